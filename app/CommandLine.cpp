@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+template <class Number>
+bool parseNumber(const std::string& text, Number& out) {
+    const char* const end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseWindow(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) && width > 0 &&
+           height > 0 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::string usage() {
+    return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
+           "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
+           "              [--screenshot FILE.png] [--summary]\n";
+}
+
+ParseResult parseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    CommandLine& o = result.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                result.error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string text;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--autoplay") {
+            o.autoplay = true;
+        } else if (flag == "--summary") {
+            o.summary = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--window") {
+            if (!value(text)) return result;
+            if (!parseWindow(text, o.windowWidth, o.windowHeight)) {
+                result.error = "--window wants WIDTHxHEIGHT, for example 960x540, not '" + text + "'";
+                return result;
+            }
+        } else if (flag == "--frames") {
+            if (!value(text)) return result;
+            if (!parseNumber(text, o.frames) || o.frames < 0) {
+                result.error = "--frames wants a whole number of frames, not '" + text + "'";
+                return result;
+            }
+        } else if (flag == "--seed") {
+            if (!value(text)) return result;
+            unsigned seed = 0;
+            if (!parseNumber(text, seed)) {
+                result.error = "--seed wants a whole number, not '" + text + "'";
+                return result;
+            }
+            o.seed = seed;
+        } else if (flag == "--data-dir") {
+            if (!value(o.dataDir)) return result;
+        } else if (flag == "--server") {
+            if (!value(o.serverUrl)) return result;
+        } else if (flag == "--screenshot") {
+            if (!value(o.screenshot)) return result;
+        } else {
+            result.error = "unknown option '" + flag + "'";
+            return result;
+        }
+    }
+    return result;
+}

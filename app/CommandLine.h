@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+/// What the command line asks of one run of the game.
+struct CommandLine {
+    int windowWidth = 960;
+    int windowHeight = 540;
+    std::string dataDir;    ///< empty: the per-user data folder
+    std::string serverUrl;  ///< empty: the deployment setting
+    bool headless = false;
+    long frames = -1;  ///< negative: until the window closes
+    bool autoplay = false;
+    std::optional<unsigned> seed;
+    std::string screenshot;
+    bool summary = false;
+    bool help = false;
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  ///< empty when the command line is good
+};
+
+ParseResult parseCommandLine(const std::vector<std::string>& args);
+
+std::string usage();

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace detail {
+
+template <class M>
+struct MethodClass;
+template <class C, class R, class A>
+struct MethodClass<R (C::*)(A)> {
+    using type = C;
+};
+template <class C, class R, class A>
+struct MethodClass<R (C::*)(A) const> {
+    using type = const C;
+};
+
+template <class T>
+struct IsReferencePayload : std::is_pointer<T> {};
+template <class T>
+struct IsReferencePayload<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsReferencePayload<engine::Ref<T>> : std::true_type {};
+
+}  // namespace detail
+
+/// One process-wide channel per payload type T. Handlers are called synchronously, in
+/// subscription order, on the snapshot of the chain taken when Trigger starts. The chain is
+/// immutable and replaced by compare-and-swap, so subscribing needs no lock.
+template <class T>
+class Eventon {
+public:
+    /// A (receiver, method) pair; two built from the same object and method compare equal.
+    class Delegate {
+    public:
+        template <auto Method>
+        static Delegate of(typename detail::MethodClass<decltype(Method)>::type* receiver) {
+            using C = typename detail::MethodClass<decltype(Method)>::type;
+            return Delegate(const_cast<void*>(static_cast<const void*>(receiver)),
+                            [](void* r, const T& param) { (static_cast<C*>(r)->*Method)(param); });
+        }
+
+        void operator()(const T& param) const { thunk_(receiver_, param); }
+        bool operator==(const Delegate& other) const {
+            return receiver_ == other.receiver_ && thunk_ == other.thunk_;
+        }
+
+    private:
+        friend class Eventon;
+        using Thunk = void (*)(void*, const T&);
+        Delegate(void* receiver, Thunk thunk) : receiver_(receiver), thunk_(thunk) {}
+
+        void* receiver_;
+        Thunk thunk_;
+    };
+
+    /// Appends `handler` to the chain (onFollow +=). The same handler may be subscribed twice.
+    static void subscribe(Delegate handler) {
+        change([&](Chain& chain) { chain.push_back(Entry{handler, newId(), 0, nullptr}); });
+    }
+
+    /// Removes the last subscription equal to `handler` (onFollow -=); nothing if none.
+    /// A once-subscription removed this way takes its remover with it.
+    static void unsubscribe(Delegate handler) {
+        change([&](Chain& chain) {
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                if (!(it->handler == handler)) continue;
+                const std::uint64_t removerId = it->removerId;
+                chain.erase(std::next(it).base());
+                if (removerId) std::erase_if(chain, [&](const Entry& e) { return e.id == removerId; });
+                return;
+            }
+        });
+    }
+
+    /// Subscribes `handler` for one delivery (onAction +=): the next Trigger calls it, then a
+    /// remover right behind it takes out exactly that subscription and itself.
+    static void subscribeOnce(Delegate handler) {
+        const std::uint64_t handlerId = newId();
+        const std::uint64_t removerId = newId();
+        auto remover = std::make_shared<OnceRemover>(OnceRemover{handlerId, removerId});
+        const Delegate removerHandler = Delegate::template of<&OnceRemover::run>(remover.get());
+        change([&](Chain& chain) {
+            chain.push_back(Entry{handler, handlerId, removerId, nullptr});
+            chain.push_back(Entry{removerHandler, removerId, 0, remover});
+        });
+    }
+
+    /// onAction -=: the same as unsubscribe.
+    static void unsubscribeOnce(Delegate handler) { unsubscribe(handler); }
+
+    /// Delivers `param` to the snapshot of the chain. An absent reference payload reaches nobody.
+    static void Trigger(const T& param) {
+        if constexpr (detail::IsReferencePayload<T>::value) {
+            if (!param) return;
+        }
+        const std::shared_ptr<const Chain> snapshot = onFollow.load(std::memory_order_acquire);
+        if (!snapshot) return;
+        for (const Entry& entry : *snapshot) entry.handler(param);
+    }
+
+    /// Entries in the chain, removers included; for tests and diagnostics.
+    static std::size_t chainLength() {
+        const std::shared_ptr<const Chain> snapshot = onFollow.load(std::memory_order_acquire);
+        return snapshot ? snapshot->size() : 0;
+    }
+
+private:
+    struct OnceRemover {
+        std::uint64_t handlerId;
+        std::uint64_t selfId;
+        void run(const T&) {
+            change([this](Chain& chain) {
+                std::erase_if(chain, [this](const Entry& e) { return e.id == handlerId || e.id == selfId; });
+            });
+        }
+    };
+
+    struct Entry {
+        Delegate handler;
+        std::uint64_t id;
+        std::uint64_t removerId;           // the remover of a once-subscription, else 0
+        std::shared_ptr<OnceRemover> keep;  // keeps a remover's record alive while it is chained
+    };
+    using Chain = std::vector<Entry>;
+
+    static std::uint64_t newId() { return nextId.fetch_add(1, std::memory_order_relaxed); }
+
+    /// Builds a new chain from the installed one and installs it with compare-and-swap,
+    /// starting again from the newly installed chain when another change got there first.
+    template <class Edit>
+    static void change(Edit&& edit) {
+        std::shared_ptr<const Chain> expected = onFollow.load(std::memory_order_acquire);
+        while (true) {
+            auto next = expected ? std::make_shared<Chain>(*expected) : std::make_shared<Chain>();
+            edit(*next);
+            std::shared_ptr<const Chain> desired = next->empty() ? nullptr : std::shared_ptr<const Chain>(std::move(next));
+            if (onFollow.compare_exchange_weak(expected, std::move(desired), std::memory_order_acq_rel,
+                                               std::memory_order_acquire))
+                return;
+        }
+    }
+
+    static inline std::atomic<std::shared_ptr<const Chain>> onFollow;
+    static inline std::atomic<std::uint64_t> nextId{1};
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+namespace engine {
+
+/// Game time of the frame loop. Every frame is one fixed step of 1/60 s of game time;
+/// the time scale scales it (0 freezes game time, real time goes on).
+class Time {
+public:
+    static constexpr double kStep = 1.0 / 60.0;
+
+    /// Scaled seconds of the current frame's step.
+    double deltaTime() const { return kStep * timeScale_; }
+    double unscaledDeltaTime() const { return kStep; }
+    /// Scaled game seconds since the engine started.
+    double time() const { return time_; }
+    double unscaledTime() const { return unscaledTime_; }
+    /// Frames begun since the engine started (the first frame is 1).
+    long frameCount() const { return frameCount_; }
+
+    float timeScale() const { return timeScale_; }
+    void setTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
+
+    int targetFrameRate() const { return targetFrameRate_; }
+    /// Frames per second the paced loop aims for; values below 1 mean "as fast as possible".
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    /// Called by the loop at the start of each frame.
+    void beginFrame() {
+        ++frameCount_;
+        time_ += deltaTime();
+        unscaledTime_ += kStep;
+    }
+
+private:
+    double time_ = 0.0;
+    double unscaledTime_ = 0.0;
+    long frameCount_ = 0;
+    float timeScale_ = 1.0f;
+    int targetFrameRate_ = 60;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/loop/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/loop/FrameService.h"
+
+namespace engine {
+
+namespace {
+
+Engine* gInstance = nullptr;
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options) : options_(options) {
+    if (gInstance) throw std::logic_error("only one Engine may exist at a time");
+    if (options_.realClock) {
+        clock_ = options_.realClock;
+    } else if (options_.pacing == Pacing::Fast) {
+        auto manual = std::make_unique<ManualClock>();
+        frameClock_ = manual.get();
+        ownedClock_ = std::move(manual);
+        clock_ = frameClock_;
+    } else {
+        ownedClock_ = std::make_unique<SteadyClock>();
+        clock_ = ownedClock_.get();
+    }
+    scene_ = std::make_unique<Scene>(time_, *clock_);
+    gInstance = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    gInstance = nullptr;
+}
+
+Engine* Engine::instance() { return gInstance; }
+
+void Engine::addService(FrameService& service) { services_.push_back(&service); }
+
+void Engine::removeService(FrameService& service) { std::erase(services_, &service); }
+
+void Engine::step() {
+    const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    if (frameClock_) frameClock_->advance(Time::kStep);
+    time_.beginFrame();
+
+    for (FrameService* s : services_) s->pollInput();
+    const double physicsStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (FrameService* s : services_) s->physicsStep(time_);
+    stats_.physicsSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - physicsStart;
+
+    scene_->update();
+    scene_->resumeRoutines();
+    scene_->lateUpdate();
+    for (FrameService* s : services_) s->render();
+    scene_->flushDestroyed();
+    for (FrameService* s : services_) s->endFrame();
+
+    ++stats_.frames;
+    stats_.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+}
+
+long Engine::run(long maxFrames) {
+    using clock = std::chrono::steady_clock;
+    long frames = 0;
+    auto deadline = clock::now();
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        step();
+        ++frames;
+        if (options_.pacing != Pacing::Paced || time_.targetFrameRate() < 1) continue;
+        const auto period = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
+        deadline += period;
+        const auto now = clock::now();
+        if (deadline < now - period * 4) deadline = now;  // fell far behind: do not race to catch up
+        std::this_thread::sleep_until(deadline);
+    }
+    return frames;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class FrameService;
+
+enum class Pacing {
+    Paced,  ///< waits for the wall clock between frames (a window a person watches)
+    Fast,   ///< runs frames back to back (headless runs, tests, bots, benchmarks)
+};
+
+struct EngineOptions {
+    Pacing pacing = Pacing::Fast;
+    /// Real clock for real-time waits; not owned. When absent, paced mode uses the system
+    /// clock and fast mode a clock that moves one step per frame, so that a fast run is
+    /// deterministic.
+    Clock* realClock = nullptr;
+};
+
+struct FrameStats {
+    long frames = 0;
+    double cpuSeconds = 0.0;      ///< process CPU time spent in frames
+    double physicsSeconds = 0.0;  ///< thread CPU time spent in the physics stage
+};
+
+/// The platform: one per process at a time. Owns the scene and the frame loop:
+/// poll input -> physics -> Update -> routines -> LateUpdate -> render -> end-of-frame destroys.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process, or nullptr when none exists.
+    static Engine* instance();
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    const Clock& realClock() const { return *clock_; }
+    Pacing pacing() const { return options_.pacing; }
+
+    /// Services are not owned and must outlive their registration.
+    void addService(FrameService& service);
+    void removeService(FrameService& service);
+
+    /// Runs one frame.
+    void step();
+    /// Runs frames until quit() or until `maxFrames` frames have run (negative: no limit).
+    /// Returns the number of frames run.
+    long run(long maxFrames = -1);
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    EngineOptions options_;
+    std::unique_ptr<Clock> ownedClock_;
+    ManualClock* frameClock_ = nullptr;  // advanced by the loop in fast mode
+    Clock* clock_ = nullptr;
+    Time time_;
+    std::vector<FrameService*> services_;
+    std::unique_ptr<Scene> scene_;
+    FrameStats stats_;
+    bool quitRequested_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/scene/Behaviour.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+void Behaviour::activate() {
+    if (!awakened_) {
+        awakened_ = true;
+        Awake();
+        if (!gameObject().activeInHierarchy()) return;
+    }
+    if (enabled_ && !enableCalled_) {
+        enableCalled_ = true;
+        OnEnable();
+    }
+}
+
+void Behaviour::deactivate() {
+    gameObject().scene().scheduler().stopAll(*this);
+    if (enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+void Behaviour::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!gameObject().activeInHierarchy()) return;
+    if (enabled && !enableCalled_) {
+        enableCalled_ = true;
+        OnEnable();
+    } else if (!enabled && enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return gameObject().scene().scheduler().start(*this, std::move(routine));
+}
+
+void Behaviour::stopRoutine(RoutineHandle handle) { gameObject().scene().scheduler().stop(handle); }
+
+void Behaviour::stopAllRoutines() { gameObject().scene().scheduler().stopAll(*this); }
+
+bool Behaviour::isRoutineRunning(RoutineHandle handle) const {
+    return gameObject().scene().scheduler().isRunning(handle);
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Collider2D;
+struct Collision2D;
+
+/// A component with code. The engine calls its hooks in this order:
+/// Awake (once, when its object is first active) -> OnEnable -> Start (once, before its
+/// first Update) -> Update -> LateUpdate every frame -> OnDisable -> OnDestroy.
+/// OnEnable and OnDisable come again on every later activation and deactivation.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    /// Enabled, with its object active in the hierarchy (OnEnable has run, OnDisable not yet).
+    bool isActiveAndEnabled() const { return enableCalled_; }
+
+    /// Runs `routine` up to its first wait; it then resumes once per frame after Update until
+    /// it ends, is stopped, or this behaviour's object becomes inactive or is destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle handle);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineHandle handle) const;
+
+    /// Physics callbacks, for both objects of a contact; called by the physics world.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+
+protected:
+    Behaviour() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    void activate();
+    void deactivate();
+
+    bool enabled_ = true;
+    bool awakened_ = false;
+    bool started_ = false;
+    bool enableCalled_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/routine/Scheduler.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+class Behaviour;
+class Clock;
+class Time;
+
+/// Owns every scene object (roots directly, the rest through their parents), keeps the
+/// per-type registry of live components and runs the behaviours' per-frame hooks.
+class Scene {
+public:
+    Scene(const Time& time, const Clock& realClock);
+    /// Destroys every object, with OnDisable and OnDestroy as at the end of a frame.
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    /// Makes an object under `parent` (nullptr: a root). Components added to an inactive
+    /// object get Awake and OnEnable only when it becomes active: build a tree inactive,
+    /// then activate it, and every Awake sees the whole tree.
+    GameObject& createObject(std::string name, Transform* parent = nullptr, bool active = true);
+
+    /// The first component registered as exactly T whose object is active in the hierarchy.
+    template <class T>
+    T* findActive() const {
+        const auto it = registry_.find(typeid(T));
+        if (it == registry_.end()) return nullptr;
+        for (Component* c : it->second)
+            if (c->gameObject().activeInHierarchy() && !c->gameObject().isDestroying()) return static_cast<T*>(c);
+        return nullptr;
+    }
+
+    /// Every live component registered as exactly T, in creation order.
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const {
+        std::vector<T*> found;
+        const auto it = registry_.find(typeid(T));
+        if (it == registry_.end()) return found;
+        for (Component* c : it->second)
+            if (includeInactive || c->gameObject().activeInHierarchy()) found.push_back(static_cast<T*>(c));
+        return found;
+    }
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    Scheduler& scheduler() { return scheduler_; }
+    std::size_t behaviourCount() const;
+
+    // The frame's phases, in the order the loop calls them.
+    void update();
+    void resumeRoutines() { scheduler_.resumeDue(); }
+    void lateUpdate();
+    void flushDestroyed();
+
+private:
+    friend class GameObject;
+
+    void registerComponent(Component& component, std::type_index type);
+    void queueDestroy(GameObject& object);
+    void destroyNow(GameObject& object);
+    void callOnDestroy(GameObject& object);
+    void unregisterTree(GameObject& object);
+    std::vector<std::unique_ptr<GameObject>>& siblingsOf(const GameObject& object);
+
+    std::unordered_map<std::type_index, std::vector<Component*>> registry_;
+    std::unordered_map<const Component*, std::type_index> registeredAs_;
+    std::vector<Behaviour*> behaviours_;  // creation order; nullptr once destroyed
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    Scheduler scheduler_;
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/scene/Transform.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+/// x' = a x + c y + tx, y' = b x + d y + ty, z' = sz z + tz.
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, sz = 1, tz = 0;
+
+    Vec3 apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, sz * p.z + tz}; }
+
+    Affine operator*(const Affine& o) const {
+        Affine r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        r.sz = sz * o.sz;
+        r.tz = sz * o.tz + tz;
+        return r;
+    }
+
+    Vec3 applyInverse(Vec3 p) const {
+        const float det = a * d - b * c;
+        if (det == 0.0f || sz == 0.0f) return {0, 0, 0};
+        const float x = p.x - tx;
+        const float y = p.y - ty;
+        return {(d * x - c * y) / det, (-b * x + a * y) / det, (p.z - tz) / sz};
+    }
+};
+
+Affine localAffine(Vec3 position, float degrees, Vec3 scale) {
+    const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float cs = std::cos(radians);
+    const float sn = std::sin(radians);
+    Affine m;
+    m.a = cs * scale.x;
+    m.b = sn * scale.x;
+    m.c = -sn * scale.y;
+    m.d = cs * scale.y;
+    m.tx = position.x;
+    m.ty = position.y;
+    m.sz = scale.z;
+    m.tz = position.z;
+    return m;
+}
+
+Affine worldAffine(const Transform* t) {
+    Affine m;
+    for (; t; t = t->parent()) m = localAffine(t->localPosition(), t->localRotation(), t->localScale()) * m;
+    return m;
+}
+
+float safeDivide(float value, float by) { return by == 0.0f ? value : value / by; }
+
+}  // namespace
+
+const std::shared_ptr<Life>& Transform::life() const { return owner_.life(); }
+
+Transform* Transform::parent() const {
+    GameObject* const p = owner_.parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* const p = parent();
+    return p ? worldAffine(p).apply(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 world) {
+    const Transform* const p = parent();
+    localPosition_ = p ? worldAffine(p).applyInverse(world) : world;
+}
+
+float Transform::rotation() const {
+    float sum = 0.0f;
+    for (const Transform* t = this; t; t = t->parent()) sum += t->localRotation_;
+    return sum;
+}
+
+void Transform::setRotation(float worldDegrees) {
+    const Transform* const p = parent();
+    localRotation_ = worldDegrees - (p ? p->rotation() : 0.0f);
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s{1, 1, 1};
+    for (const Transform* t = this; t; t = t->parent()) {
+        s.x *= t->localScale_.x;
+        s.y *= t->localScale_.y;
+        s.z *= t->localScale_.z;
+    }
+    return s;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const { return worldAffine(this).apply(local); }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const { return worldAffine(this).applyInverse(world); }
+
+void Transform::setParent(Transform* newParent, bool worldPositionStays) {
+    const Vec3 worldPosition = position();
+    const float worldRotation = rotation();
+    const Vec3 worldScale = lossyScale();
+    if (!owner_.reparent(newParent ? &newParent->gameObject() : nullptr)) return;
+    if (worldPositionStays) {
+        const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
+        localScale_ = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),
+                       safeDivide(worldScale.z, parentScale.z)};
+        setRotation(worldRotation);
+        setPosition(worldPosition);
+    }
+    owner_.refreshActive();
+}
+
+int Transform::childCount() const { return static_cast<int>(owner_.children().size()); }
+
+Transform& Transform::child(int index) const { return owner_.children().at(static_cast<size_t>(index))->transform(); }
+
+}  // namespace engine

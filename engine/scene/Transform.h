@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Vec.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+/// Position, rotation (degrees about z) and scale of a scene object, relative to its parent.
+/// Part of its GameObject; a Ref<Transform> lives as long as the object does.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+    const std::shared_ptr<Life>& life() const;
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    /// World scale, the product of the scales up the parent chain.
+    Vec3 lossyScale() const;
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Transform* parent() const;
+    /// Moves the object under `parent` (nullptr: to the scene's root). With `worldPositionStays`
+    /// the object keeps its world position, rotation and scale.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform& child(int index) const;
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    float localRotation_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/loop/Engine.h"
+#include "engine/scene/Behaviour.h"
+
+using namespace engine;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class Recorder : public Behaviour {
+public:
+    explicit Recorder(Calls& calls, std::string tag = "") : calls_(calls), tag_(std::move(tag)) {}
+
+protected:
+    void Awake() override { log("Awake"); }
+    void OnEnable() override { log("OnEnable"); }
+    void Start() override { log("Start"); }
+    void Update() override { log("Update"); }
+    void LateUpdate() override { log("LateUpdate"); }
+    void OnDisable() override { log("OnDisable"); }
+    void OnDestroy() override { log("OnDestroy"); }
+
+private:
+    void log(const char* hook) { calls_.push_back(tag_ + hook); }
+    Calls& calls_;
+    std::string tag_;
+};
+
+struct LifecycleCase {
+    const char* name;
+    void (*script)(Engine&, GameObject&);
+    Calls expected;
+};
+
+const LifecycleCase kCases[] = {
+    {"created active: one frame",
+     [](Engine& e, GameObject&) { e.step(); },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate"}},
+    {"created inactive, then activated",
+     [](Engine& e, GameObject& o) {
+         e.step();
+         o.setActive(true);
+         e.step();
+     },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate"}},
+    {"deactivated stops updates",
+     [](Engine& e, GameObject& o) {
+         e.step();
+         o.setActive(false);
+         e.step();
+     },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable"}},
+    {"reactivated: OnEnable again, no second Awake or Start",
+     [](Engine& e, GameObject& o) {
+         e.step();
+         o.setActive(false);
+         o.setActive(true);
+         e.step();
+     },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable", "OnEnable", "Update", "LateUpdate"}},
+    {"destroyed while active: deferred to the frame's end",
+     [](Engine& e, GameObject& o) {
+         e.step();
+         o.destroy();
+         e.step();
+     },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}},
+    {"parent deactivated",
+     [](Engine& e, GameObject& o) {
+         e.step();
+         o.transform().parent()->gameObject().setActive(false);
+         e.step();
+     },
+     {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnDisable"}},
+};
+
+class LifecycleOrder : public ::testing::TestWithParam<LifecycleCase> {};
+
+TEST_P(LifecycleOrder, HooksRunInOrder) {
+    const LifecycleCase& c = GetParam();
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& parent = engine.scene().createObject("parent");
+    const bool startsInactive = std::string(c.name).starts_with("created inactive");
+    GameObject& object = engine.scene().createObject("object", &parent.transform(), !startsInactive);
+    object.addComponent<Recorder>(calls);
+    c.script(engine, object);
+    EXPECT_EQ(calls, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifecycleOrder, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(Lifecycle, EveryUpdateRunsBeforeAnyLateUpdate) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    engine.scene().createObject("a").addComponent<Recorder>(calls, "a.");
+    engine.scene().createObject("b").addComponent<Recorder>(calls, "b.");
+    engine.step();
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST(Lifecycle, ActivationCascadesToChildrenButKeepsTheirOwnFlag) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& root = engine.scene().createObject("root", nullptr, false);
+    GameObject& on = engine.scene().createObject("on", &root.transform());
+    GameObject& off = engine.scene().createObject("off", &root.transform(), false);
+    on.addComponent<Recorder>(calls, "on.");
+    off.addComponent<Recorder>(calls, "off.");
+    EXPECT_FALSE(on.activeInHierarchy());
+    EXPECT_TRUE(on.activeSelf());
+
+    root.setActive(true);
+    EXPECT_TRUE(on.activeInHierarchy());
+    EXPECT_FALSE(off.activeInHierarchy());
+    EXPECT_EQ(calls, (Calls{"on.Awake", "on.OnEnable"}));
+}
+
+TEST(Lifecycle, DestroyedObjectReadsAbsentThroughRefs) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& object = engine.scene().createObject("doomed");
+    GameObject& child = engine.scene().createObject("child", &object.transform());
+    Recorder& recorder = child.addComponent<Recorder>(calls);
+    const Ref<GameObject> objectRef(object);
+    const Ref<Transform> childTransform(child.transform());
+    const Ref<Recorder> componentRef(recorder);
+
+    object.destroy();
+    EXPECT_TRUE(objectRef) << "destruction is deferred to the end of the frame";
+    engine.step();
+    EXPECT_FALSE(objectRef);
+    EXPECT_FALSE(childTransform);
+    EXPECT_FALSE(componentRef);
+    EXPECT_EQ(componentRef, nullptr);
+    EXPECT_TRUE(engine.scene().roots().empty());
+}
+
+TEST(Lifecycle, FindActiveUsesTheRegistryAndSkipsInactiveObjects) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& hidden = engine.scene().createObject("hidden", nullptr, false);
+    hidden.addComponent<Recorder>(calls);
+    EXPECT_EQ(engine.scene().findActive<Recorder>(), nullptr);
+    hidden.setActive(true);
+    EXPECT_EQ(engine.scene().findActive<Recorder>(), hidden.getComponent<Recorder>());
+}
+
+}  // namespace
