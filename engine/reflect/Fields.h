@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace engine::reflect {
+
+/// One described field: its name and the member it names.
+template <class C, class M>
+struct Field {
+    std::string_view name;
+    M C::*member;
+    using Owner = C;
+    using Type = M;
+};
+
+template <class C, class M>
+constexpr Field<C, M> field(std::string_view name, M C::*member) {
+    return {name, member};
+}
+
+/// A type whose fields are described once, in declared order:
+///
+///     struct DayData {
+///         int hour = 0, minute = 0, second = 0;
+///         static constexpr auto fields() {
+///             using engine::reflect::field;
+///             return std::tuple{field("hour", &DayData::hour), field("minute", &DayData::minute),
+///                               field("second", &DayData::second)};
+///         }
+///     };
+///
+/// The same description drives the XML store, content loading and test helpers.
+template <class C>
+concept Described = requires { C::fields(); };
+
+/// Calls f(name, member) for every described field of `object`, in declared order.
+template <Described C, class F>
+void forEachField(C& object, F&& f) {
+    std::apply([&](const auto&... fields) { (f(fields.name, object.*(fields.member)), ...); }, C::fields());
+}
+
+template <Described C, class F>
+void forEachField(const C& object, F&& f) {
+    std::apply([&](const auto&... fields) { (f(fields.name, object.*(fields.member)), ...); }, C::fields());
+}
+
+/// Field-by-field equality of two described values (nested described values compare the same way).
+template <Described C>
+bool fieldsEqual(const C& a, const C& b);
+
+namespace detail {
+template <class T>
+bool valueEqual(const T& a, const T& b) {
+    if constexpr (Described<T>) {
+        return fieldsEqual(a, b);
+    } else {
+        return a == b;
+    }
+}
+}  // namespace detail
+
+template <Described C>
+bool fieldsEqual(const C& a, const C& b) {
+    return std::apply(
+        [&](const auto&... fields) { return (detail::valueEqual(a.*(fields.member), b.*(fields.member)) && ...); },
+        C::fields());
+}
+
+}  // namespace engine::reflect

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "engine/reflect/Fields.h"
+
+/// The account record. The token is a credential: stored encrypted, never logged or shown.
+struct SignData {
+    std::optional<std::string> signToken;
+    std::optional<std::string> userId;
+
+    static constexpr auto fields() {
+        using engine::reflect::field;
+        return std::tuple{field("signToken", &SignData::signToken), field("userId", &SignData::userId)};
+    }
+};
