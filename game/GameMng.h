@@ -1,0 +1,91 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Bhv.h"
+#include "core/Events.h"
+#include "core/States.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "game/Cfg.h"
+#include "game/records/EquiptData.h"
+#include "game/records/GameData.h"
+#include "game/records/LimitData.h"
+#include "game/records/SignData.h"
+
+class Player;
+
+/// Owns a run: the game state, the course, the runner and the chaser, the stuck pause, and
+/// the player's records. Reached through Singleton<GameMng>.
+class GameMng : public Bhv {
+public:
+    /// Authored: objects (the UI root among them) kept inactive until 0.2 s after activation.
+    std::vector<engine::Ref<engine::GameObject>> elements;
+    Cfg cfg;
+
+    void startGame();
+    bool IsStuck() const { return isStuck; }
+    Player* getPlayer() const { return player.get(); }
+    GameState getGameState() const { return gameState; }
+    engine::Transform* getTheme() const { return theme.get(); }
+
+    // Player progress.
+    bool collect(const std::string& item, int number, bool isSave);
+    int getItem(const std::string& item) const;
+    bool isHat(int index) const;
+    bool selectHat(int index, bool isSave);
+    bool unlockHat(int index);
+    int getUsingHat() const;
+    const std::optional<EquiptData>& getHatData() const { return hatData; }
+    bool isPlayer(int playerIndex) const;
+    void selectPlayer(int index);
+    int getUsingPlayer() const;
+    void addVehicle(LimitData vehicle, bool isSave);
+    const std::optional<LimitData>& getVehicleData() const { return vehicleData; }
+    std::optional<std::string> getTutorial() const;
+    std::optional<std::string> setTutorial(const std::string& tutorial);
+    void signIn(const std::string& signToken, const std::string& userId);
+    void signOut();
+    std::optional<std::string> getSignToken() const;
+    std::optional<std::string> getUserId() const;
+    const std::optional<GameData>& getGameData() const { return gameData; }
+
+protected:
+    void Enable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void Disable() override;
+
+private:
+    void onGameState(GameState state);
+    void reset();
+    engine::Transform* initPlayer();
+    void enableElements(bool isEnable);
+    engine::Routine onDelayEnableElement(float delay);
+    engine::Routine OnStartUI();
+    engine::Routine onStuckEnd(float delay);
+
+    void loadGameData();
+    void loadSignData();
+    void loadHatData();
+    void loadVehicleData();
+    void saveGameData();
+    void saveSignData();
+    void saveHatData();
+    void saveVehicleData();
+
+    std::vector<engine::Ref<engine::Transform>> mdls;
+    std::optional<GameData> gameData;
+    std::optional<EquiptData> hatData;
+    std::optional<SignData> signData;
+    std::optional<LimitData> vehicleData;
+    engine::RoutineHandle gameCoroutine;
+    engine::Ref<Player> player;
+    engine::Ref<engine::Transform> theme;
+    GameState gameState = GameState::none;
+    std::vector<std::string> mdlCombos;
+    int mdl = 0;
+    bool isStuck = false;
+};
