@@ -65,6 +65,7 @@ void Engine::step() {
     scene_->lateUpdate();
     for (FrameService* s : services_) s->render();
     scene_->flushDestroyed();
+    debugLines_.expire(time_.time());
     for (FrameService* s : services_) s->endFrame();
 
     ++stats_.frames;

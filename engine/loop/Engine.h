@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/DebugLines.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
 
@@ -47,6 +48,7 @@ public:
     const Time& time() const { return time_; }
     const Clock& realClock() const { return *clock_; }
     Pacing pacing() const { return options_.pacing; }
+    DebugLines& debugLines() { return debugLines_; }
 
     /// Services are not owned and must outlive their registration.
     void addService(FrameService& service);
@@ -70,6 +72,7 @@ private:
     Time time_;
     std::vector<FrameService*> services_;
     std::unique_ptr<Scene> scene_;
+    DebugLines debugLines_;
     FrameStats stats_;
     bool quitRequested_ = false;
 };

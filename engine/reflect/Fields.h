@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace engine::reflect {
 
@@ -51,6 +53,22 @@ template <Described C>
 bool fieldsEqual(const C& a, const C& b);
 
 namespace detail {
+template <class T>
+bool valueEqual(const T& a, const T& b);
+
+template <class T>
+bool valueEqual(const std::optional<T>& a, const std::optional<T>& b) {
+    return a.has_value() == b.has_value() && (!a || valueEqual(*a, *b));
+}
+
+template <class T>
+bool valueEqual(const std::vector<T>& a, const std::vector<T>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!valueEqual(a[i], b[i])) return false;
+    return true;
+}
+
 template <class T>
 bool valueEqual(const T& a, const T& b) {
     if constexpr (Described<T>) {

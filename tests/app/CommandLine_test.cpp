@@ -1,0 +1,43 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, ReadsEveryFlag) {
+    const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
+                                            "--headless", "--frames", "600", "--autoplay", "--seed", "7",
+                                            "--screenshot", "s.png", "--summary"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 1280);
+    EXPECT_EQ(r.options.windowHeight, 720);
+    EXPECT_EQ(r.options.dataDir, "/tmp/d");
+    EXPECT_EQ(r.options.serverUrl, "https://x");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 600);
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.screenshot, "s.png");
+    EXPECT_TRUE(r.options.summary);
+}
+
+TEST(CommandLine, RefusesWhatItCannotRead) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--frames"}, "needs a value"},
+        {{"--frames", "-3"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--window", "960"}, "--window"},
+        {{"--window", "0x540"}, "--window"},
+        {{"--seed", "seven"}, "--seed"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
