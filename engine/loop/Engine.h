@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DebugLines.h"
 #include "engine/core/Time.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -49,6 +50,7 @@ public:
     const Clock& realClock() const { return *clock_; }
     Pacing pacing() const { return options_.pacing; }
     DebugLines& debugLines() { return debugLines_; }
+    JobSystem& jobs() { return jobs_; }
 
     /// Services are not owned and must outlive their registration.
     void addService(FrameService& service);
@@ -70,6 +72,7 @@ private:
     ManualClock* frameClock_ = nullptr;  // advanced by the loop in fast mode
     Clock* clock_ = nullptr;
     Time time_;
+    JobSystem jobs_;
     std::vector<FrameService*> services_;
     std::unique_ptr<Scene> scene_;
     DebugLines debugLines_;

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "engine/jobs/JobSystem.h"
+#include "engine/jobs/MoveTowards.h"
+#include "engine/loop/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(JobSystem, EveryItemRunsExactlyOnceWhateverTheWorkerCount) {
+    for (const unsigned workers : {0u, 1u, 3u}) {
+        JobSystem jobs(workers);
+        for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{63}, std::size_t{10000}}) {
+            std::vector<std::atomic<int>> hits(count);
+            for (int round = 0; round < 3; ++round)
+                jobs.parallelFor(count, 16, [&](std::size_t b, std::size_t e) {
+                    for (std::size_t i = b; i < e; ++i) hits[i].fetch_add(1);
+                });
+            for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(hits[i].load(), 3) << workers << " workers, item " << i;
+        }
+    }
+}
+
+TEST(MoveTowards, StepsEachTransformTowardsItsTargetAndLandsWhenClose) {
+    Engine engine;
+    GameObject& parent = engine.scene().createObject("piece");
+    parent.transform().setPosition({10, 0, 0});
+    std::vector<Transform*> transforms;
+    for (int i = 0; i < 200; ++i) {
+        GameObject& item = engine.scene().createObject("item", &parent.transform());
+        item.transform().setLocalPosition({static_cast<float>(i % 2), 0, 0});
+        transforms.push_back(&item.transform());
+    }
+    const std::vector<Vec3> targets(transforms.size(), Vec3{10, 3, 0});
+    const std::vector<float> speeds(transforms.size(), 0.5f);
+    moveTowardsInParallel(engine.jobs(), transforms, targets, speeds);
+    EXPECT_EQ(transforms[0]->position(), (Vec3{10, 0.5f, 0}));
+    for (int i = 0; i < 10; ++i) moveTowardsInParallel(engine.jobs(), transforms, targets, speeds);
+    for (const Transform* t : transforms) EXPECT_EQ(t->position(), (Vec3{10, 3, 0}));
+}
+
+}  // namespace
