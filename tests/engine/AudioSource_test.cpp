@@ -226,11 +226,12 @@ TEST_F(AudioSourceTest, VoicesStopWhenTheSourceGoesAway) {
         source.play();
         source.playOneShot(otherClip_);
         ASSERT_EQ(device_.playingChannels(), 2) << c.name;
+        const Ref<GameObject> alive(object);
         c.end(object, source);
         engine_->step();
         EXPECT_EQ(device_.playingChannels(), 0) << c.name;
 
-        if (!object.isDestroying()) {  // an inactive source does not start voices
+        if (alive) {  // an inactive source does not start voices
             source.play();
             source.playOneShot(otherClip_);
             EXPECT_EQ(device_.playingChannels(), 0) << c.name;
