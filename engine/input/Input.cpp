@@ -63,19 +63,35 @@ void Input::pollInput() {
 
     // Once an event of a touch or key waits for the next frame, the later ones of that
     // touch or key wait behind it, to keep their order.
-    std::set<std::pair<bool, int>> waiting;  // (is a key, id)
+    std::map<std::pair<bool, int>, int> waiting;  // (is a key, id) -> presses and releases held over
     for (const Event& event : events) {
         const bool keyed = event.kind == Event::Kind::Key;
         const bool ordered = keyed || event.kind == Event::Kind::TouchDown || event.kind == Event::Kind::TouchMove ||
                              event.kind == Event::Kind::TouchUp;
         const std::pair<bool, int> lane{keyed, event.id};
-        if (ordered && waiting.contains(lane)) {
-            deferred_.push_back(event);
-        } else if (!apply(event)) {
-            deferred_.push_back(event);
-            waiting.insert(lane);
-        }
+        if ((ordered && waiting.contains(lane)) || !apply(event)) hold(event, waiting[lane]);
     }
+}
+
+void Input::hold(const Event& event, int& heldTransitions) {
+    const auto isDown = [](const Event& e) { return e.kind == Event::Kind::Key ? e.down : e.kind == Event::Kind::TouchDown; };
+    const auto isTransition = [](const Event& e) { return e.kind != Event::Kind::TouchMove; };
+    const bool keyed = event.kind == Event::Kind::Key;
+    if (isTransition(event) && heldTransitions >= kMaxHeldTransitions) {
+        // Taps faster than frames: the newest release and press cancel out, so the backlog
+        // stays short and the final state is still right.
+        const auto last = std::find_if(deferred_.rbegin(), deferred_.rend(), [&](const Event& e) {
+            return (e.kind == Event::Kind::Key) == keyed && e.id == event.id && isTransition(e);
+        });
+        if (last != deferred_.rend() && isDown(*last) != isDown(event)) {
+            deferred_.erase(std::next(last).base());
+            --heldTransitions;
+        }
+        if (!keyed && event.position) deferred_.push_back({Event::Kind::TouchMove, event.id, event.position, true});
+        return;
+    }
+    if (isTransition(event)) ++heldTransitions;
+    deferred_.push_back(event);
 }
 
 bool Input::apply(const Event& event) {

@@ -77,6 +77,10 @@ private:
         bool down = false;
     };
 
+    /// Presses and releases of one touch or key carried to later frames, at most.
+    static constexpr int kMaxHeldTransitions = 3;
+
+    void hold(const Event& event, int& heldTransitions);
     void readSdlEvents(std::vector<Event>& out);
     void releaseEverything(std::vector<Event>& out);
     /// Applies one event to this frame; false when it must wait for the next frame.

@@ -61,6 +61,25 @@ const PhaseCase kPhaseCases[] = {
     {"two taps between two frames",
      {[](Input& in) { down(in); up(in); down(in); up(in); }, idle, idle, idle, idle},
      {"began", "ended", "began", "ended", "-"}},
+    {"taps faster than frames do not pile up",
+     {[](Input& in) {
+          for (int i = 0; i < 20; ++i) {
+              down(in);
+              up(in);
+          }
+      },
+      idle, idle, idle, idle, idle},
+     {"began", "ended", "began", "ended", "-", "-"}},
+    {"a fast tap burst still ends held when the last event is a press",
+     {[](Input& in) {
+          for (int i = 0; i < 20; ++i) {
+              down(in);
+              up(in);
+          }
+          down(in);
+      },
+      idle, idle, idle, idle, idle},
+     {"began", "ended", "began", "stationary", "stationary", "stationary"}},
     {"release without a press is ignored", {up, move, idle}, {"-", "-", "-"}},
     {"a second press while held only moves it", {down, down, up}, {"began", "stationary", "ended"}},
 };
