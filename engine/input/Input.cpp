@@ -1,0 +1,310 @@
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+
+namespace engine {
+
+namespace {
+
+Input* gCurrent = nullptr;
+
+bool isBackKey(std::int32_t code) { return code == SDLK_ESCAPE || code == SDLK_AC_BACK; }
+
+}  // namespace
+
+Input::Input(int windowWidth, int windowHeight) {
+    if (gCurrent) throw std::logic_error("only one Input may exist at a time");
+    gCurrent = this;
+    setWindowSize(windowWidth, windowHeight);
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) == 0) {
+        sdlEvents_ = true;
+    } else {
+        Log::warning(std::string("input: cannot start SDL events (") + SDL_GetError() +
+                     "); only injected input is read");
+    }
+}
+
+Input::~Input() {
+    if (Engine* const engine = Engine::instance()) engine->removeService(*this);
+    if (sdlEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    gCurrent = nullptr;
+}
+
+Input* Input::current() { return gCurrent; }
+
+void Input::setWindowSize(int width, int height) {
+    windowSize_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+}
+
+Vec2 Input::normalize(Vec2 pixels) const { return {pixels.x / windowSize_.x, pixels.y / windowSize_.y}; }
+
+void Input::pollInput() {
+    // Last frame's ends are gone; whatever is still down stays still until it moves.
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.delta = {};
+    }
+    keysPressed_.clear();
+    keysReleased_.clear();
+    backPressed_ = false;
+
+    std::vector<Event> events = std::exchange(deferred_, {});
+    readSdlEvents(events);
+    events.insert(events.end(), injected_.begin(), injected_.end());
+    injected_.clear();
+
+    // Once an event of a touch or key waits for the next frame, the later ones of that
+    // touch or key wait behind it, to keep their order.
+    std::map<std::pair<bool, int>, int> waiting;  // (is a key, id) -> presses and releases held over
+    for (const Event& event : events) {
+        const bool keyed = event.kind == Event::Kind::Key;
+        const bool ordered = keyed || event.kind == Event::Kind::TouchDown || event.kind == Event::Kind::TouchMove ||
+                             event.kind == Event::Kind::TouchUp;
+        const std::pair<bool, int> lane{keyed, event.id};
+        if ((ordered && waiting.contains(lane)) || !apply(event)) hold(event, waiting[lane]);
+    }
+}
+
+void Input::hold(const Event& event, int& heldTransitions) {
+    const auto isDown = [](const Event& e) { return e.kind == Event::Kind::Key ? e.down : e.kind == Event::Kind::TouchDown; };
+    const auto isTransition = [](const Event& e) { return e.kind != Event::Kind::TouchMove; };
+    const bool keyed = event.kind == Event::Kind::Key;
+    if (isTransition(event) && heldTransitions >= kMaxHeldTransitions) {
+        // Taps faster than frames: the newest release and press cancel out, so the backlog
+        // stays short and the final state is still right.
+        const auto last = std::find_if(deferred_.rbegin(), deferred_.rend(), [&](const Event& e) {
+            return (e.kind == Event::Kind::Key) == keyed && e.id == event.id && isTransition(e);
+        });
+        if (last != deferred_.rend() && isDown(*last) != isDown(event)) {
+            deferred_.erase(std::next(last).base());
+            --heldTransitions;
+        }
+        if (!keyed && event.position) deferred_.push_back({Event::Kind::TouchMove, event.id, event.position, true});
+        return;
+    }
+    if (isTransition(event)) ++heldTransitions;
+    deferred_.push_back(event);
+}
+
+bool Input::apply(const Event& event) {
+    switch (event.kind) {
+        case Event::Kind::TouchDown:
+        case Event::Kind::TouchMove:
+        case Event::Kind::TouchUp: return applyTouch(event);
+        case Event::Kind::Key: return applyKey(event);
+        case Event::Kind::Back: backPressed_ = true; return true;
+        case Event::Kind::Quit:
+            quitRequested_ = true;
+            if (Engine* const engine = Engine::instance()) engine->quit();
+            return true;
+    }
+    return true;
+}
+
+Touch* Input::findTouch(int id) {
+    const auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    return it == touches_.end() ? nullptr : &*it;
+}
+
+bool Input::applyTouch(const Event& event) {
+    Touch* const touch = findTouch(event.id);
+    const auto moveTo = [&](Touch& t) {
+        if (!event.position) return;
+        t.delta += *event.position - t.position;
+        t.position = *event.position;
+        t.normalized = normalize(t.position);
+    };
+    switch (event.kind) {
+        case Event::Kind::TouchDown:
+            if (!touch) {
+                const Vec2 at = event.position.value_or(Vec2{});
+                touches_.push_back({event.id, TouchPhase::Began, at, normalize(at), {}, at});
+                return true;
+            }
+            if (touch->phase == TouchPhase::Ended) return false;  // lifted this frame: down again next frame
+            moveTo(*touch);  // already down: a repeated press only moves it
+            return true;
+        case Event::Kind::TouchMove:
+            if (!touch || touch->phase == TouchPhase::Ended) return true;  // hovering: not a touch
+            moveTo(*touch);
+            if (touch->phase == TouchPhase::Stationary) touch->phase = TouchPhase::Moved;
+            return true;
+        case Event::Kind::TouchUp:
+            if (!touch || touch->phase == TouchPhase::Ended) return true;
+            if (touch->phase == TouchPhase::Began) return false;  // pressed this frame: released next frame
+            moveTo(*touch);
+            touch->phase = TouchPhase::Ended;
+            return true;
+        default: return true;
+    }
+}
+
+bool Input::applyKey(const Event& event) {
+    const std::int32_t code = event.id;
+    if (event.down) {
+        if (keysReleased_.contains(code)) return false;
+        if (!keysDown_.insert(code).second) return true;  // held already
+        keysPressed_.insert(code);
+        if (isBackKey(code)) backPressed_ = true;
+    } else {
+        if (keysPressed_.contains(code)) return false;
+        if (keysDown_.erase(code) == 0) return true;
+        keysReleased_.insert(code);
+    }
+    return true;
+}
+
+int Input::touchIdForFinger(std::int64_t finger) {
+    const auto known = fingers_.find(finger);
+    if (known != fingers_.end()) return known->second;
+    const auto taken = [&](int id) {
+        if (id == kMouseTouch && mouseDown_) return true;
+        for (const auto& [_, used] : fingers_)
+            if (used == id) return true;
+        const Touch* const t = touch(id);
+        return t && t->held();
+    };
+    int id = 0;
+    while (taken(id)) ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+void Input::releaseEverything(std::vector<Event>& out) {
+    for (const Touch& t : touches_)
+        if (t.held()) out.push_back({Event::Kind::TouchUp, t.id, std::nullopt, false});
+    for (const std::int32_t code : keysDown_) out.push_back({Event::Kind::Key, code, std::nullopt, false});
+    fingers_.clear();
+    mouseDown_ = false;
+}
+
+void Input::readSdlEvents(std::vector<Event>& out) {
+    if (!sdlEvents_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                // Touches already arrive as fingers; SDL's mouse copies of them are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                mouseDown_ = down;
+                const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                out.push_back({down ? Event::Kind::TouchDown : Event::Kind::TouchUp, kMouseTouch, at, down});
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+                out.push_back({Event::Kind::TouchMove, kMouseTouch,
+                               Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const Vec2 at{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
+                if (e.type == SDL_FINGERDOWN) {
+                    out.push_back({Event::Kind::TouchDown, touchIdForFinger(e.tfinger.fingerId), at, true});
+                    break;
+                }
+                const auto it = fingers_.find(e.tfinger.fingerId);
+                if (it == fingers_.end()) break;
+                if (e.type == SDL_FINGERMOTION) {
+                    out.push_back({Event::Kind::TouchMove, it->second, at, true});
+                } else {
+                    out.push_back({Event::Kind::TouchUp, it->second, at, false});
+                    fingers_.erase(it);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat != 0) break;
+                out.push_back({Event::Kind::Key, e.key.keysym.sym, std::nullopt, e.type == SDL_KEYDOWN});
+                break;
+            case SDL_QUIT:
+            case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    setWindowSize(e.window.data1, e.window.data2);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    releaseEverything(out);  // the releases would go to another window
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+const Touch* Input::touch(int id) const {
+    const auto it = std::find_if(touches_.begin(), touches_.end(), [id](const Touch& t) { return t.id == id; });
+    return it == touches_.end() ? nullptr : &*it;
+}
+
+bool Input::touchPressed(int id) const {
+    const Touch* const t = touch(id);
+    return t && t->phase == TouchPhase::Began;
+}
+
+bool Input::touchHeld(int id) const {
+    const Touch* const t = touch(id);
+    return t && t->held();
+}
+
+bool Input::touchReleased(int id) const {
+    const Touch* const t = touch(id);
+    return t && t->phase == TouchPhase::Ended;
+}
+
+bool Input::anyTouchPressed() const {
+    return std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; });
+}
+
+std::optional<std::int32_t> Input::keyCode(std::string_view name) const {
+    const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
+    if (code != SDLK_UNKNOWN) return code;
+    if (unknownKeyNames_.emplace(name).second) Log::warning("input: no key is called '" + std::string(name) + "'");
+    return std::nullopt;
+}
+
+bool Input::keyDown(std::string_view name) const {
+    const auto code = keyCode(name);
+    return code && keysDown_.contains(*code);
+}
+
+bool Input::keyPressed(std::string_view name) const {
+    const auto code = keyCode(name);
+    return code && keysPressed_.contains(*code);
+}
+
+bool Input::keyReleased(std::string_view name) const {
+    const auto code = keyCode(name);
+    return code && keysReleased_.contains(*code);
+}
+
+void Input::injectTouchDown(int id, Vec2 position) { injected_.push_back({Event::Kind::TouchDown, id, position, true}); }
+
+void Input::injectTouchMove(int id, Vec2 position) { injected_.push_back({Event::Kind::TouchMove, id, position, true}); }
+
+void Input::injectTouchUp(int id, std::optional<Vec2> position) {
+    injected_.push_back({Event::Kind::TouchUp, id, position, false});
+}
+
+void Input::injectKey(std::string_view name, bool down) {
+    if (const auto code = keyCode(name)) injected_.push_back({Event::Kind::Key, *code, std::nullopt, down});
+}
+
+void Input::injectBack() { injected_.push_back({Event::Kind::Back, 0, std::nullopt, true}); }
+
+void Input::injectQuit() { injected_.push_back({Event::Kind::Quit, 0, std::nullopt, false}); }
+
+}  // namespace engine

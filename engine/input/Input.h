@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Touch.h"
+#include "engine/loop/FrameService.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+/// Touches, keys, the back key and quit requests, gathered once a frame by pollInput.
+/// Register it with the Engine before every other service so the frame sees fresh input.
+/// One per process at a time; game code reaches it through Input::current().
+///
+/// The left mouse button is touch 0. A press and release that both arrive between two
+/// frames are spread over two frames (pressed in one, released in the next), so that no
+/// tap is lost; the same holds for keys.
+class Input final : public FrameService {
+public:
+    static constexpr int kMouseTouch = 0;
+
+    /// `windowWidth` x `windowHeight`: the window's size in pixels, for normalized positions.
+    Input(int windowWidth, int windowHeight);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    /// The input of this process, or nullptr when none exists.
+    static Input* current();
+
+    /// Drains SDL's events and the injected ones into this frame's state.
+    void pollInput() override;
+
+    // Touches
+    const std::vector<Touch>& touches() const { return touches_; }
+    /// The touch with that id in this frame (held or just ended), or nullptr.
+    const Touch* touch(int id) const;
+    bool touchPressed(int id = kMouseTouch) const;
+    /// Down this frame, including the frame it went down in.
+    bool touchHeld(int id = kMouseTouch) const;
+    bool touchReleased(int id = kMouseTouch) const;
+    bool anyTouchPressed() const;
+
+    // Keys, by SDL key name ("Space", "Escape", "A", "Left", "Return"...), any case
+    bool keyDown(std::string_view name) const;
+    bool keyPressed(std::string_view name) const;
+    bool keyReleased(std::string_view name) const;
+    /// The back key (Escape, or the device's back button) went down this frame.
+    bool backPressed() const { return backPressed_; }
+    /// A quit was asked for (the window closed, or the system asked); the engine is told too.
+    bool quitRequested() const { return quitRequested_; }
+
+    Vec2 windowSize() const { return windowSize_; }
+    void setWindowSize(int width, int height);
+
+    // Injection: takes effect at the next pollInput, exactly as the matching SDL events would.
+    void injectTouchDown(int id, Vec2 position);
+    void injectTouchMove(int id, Vec2 position);
+    /// Lifts the touch where it is, or at `position`.
+    void injectTouchUp(int id, std::optional<Vec2> position = std::nullopt);
+    /// Presses or releases a key by SDL key name; an unknown name is logged and ignored.
+    void injectKey(std::string_view name, bool down);
+    void injectBack();
+    void injectQuit();
+
+private:
+    struct Event {
+        enum class Kind { TouchDown, TouchMove, TouchUp, Key, Back, Quit } kind;
+        int id = 0;  // touch id or key code
+        std::optional<Vec2> position;
+        bool down = false;
+    };
+
+    /// Presses and releases of one touch or key carried to later frames, at most.
+    static constexpr int kMaxHeldTransitions = 3;
+
+    void hold(const Event& event, int& heldTransitions);
+    void readSdlEvents(std::vector<Event>& out);
+    void releaseEverything(std::vector<Event>& out);
+    /// Applies one event to this frame; false when it must wait for the next frame.
+    bool apply(const Event& event);
+    bool applyTouch(const Event& event);
+    bool applyKey(const Event& event);
+    Touch* findTouch(int id);
+    Vec2 normalize(Vec2 pixels) const;
+    std::optional<std::int32_t> keyCode(std::string_view name) const;
+    int touchIdForFinger(std::int64_t finger);
+
+    bool sdlEvents_ = false;
+    Vec2 windowSize_;
+    std::vector<Touch> touches_;
+    std::set<std::int32_t> keysDown_, keysPressed_, keysReleased_;
+    bool backPressed_ = false;
+    bool quitRequested_ = false;
+    std::vector<Event> injected_;
+    std::vector<Event> deferred_;             // events held over to the next frame
+    std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
+    bool mouseDown_ = false;                  // as last read from SDL, to keep fingers off touch 0
+    mutable std::set<std::string, std::less<>> unknownKeyNames_;  // warned once each
+};
+
+}  // namespace engine
