@@ -92,6 +92,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     layers_.set(a, b, collide);
     for (Collider2D* c : colliders_)
         if (c->fixture_) c->fixture_->Refilter();
+    refiltered_ = true;
 }
 
 void PhysicsWorld::physicsStep(const Time& time) {
@@ -207,6 +208,7 @@ void PhysicsWorld::buildShape(Collider2D& collider) {
 }
 
 void PhysicsWorld::syncFromScene() {
+    bool moved = false;  // proxies moved or refiltered: their new pairs are wanted in this step
     // Transforms moved by code since the last sync teleport their bodies.
     for (Rigidbody2D* rb : bodies_) {
         const Transform& t = rb->transform();
@@ -216,6 +218,7 @@ void PhysicsWorld::syncFromScene() {
         b2Body* const body = rb->body_;
         body->SetTransform(toB2(position), toRadians(rotation));
         if (body->GetType() != b2_staticBody) body->SetAwake(true);
+        moved = true;
         rb->syncedPosition_ = position;
         rb->syncedRotation_ = rotation;
         rb->bodyPosition_ = fromB2(body->GetPosition());
@@ -226,6 +229,7 @@ void PhysicsWorld::syncFromScene() {
         if (c->gameObject().layer() != c->layer_) {
             c->layer_ = c->gameObject().layer();
             c->fixture_->Refilter();
+            moved = true;
         }
         if (!c->ownBody_) continue;
         const Transform& t = c->transform();
@@ -235,14 +239,22 @@ void PhysicsWorld::syncFromScene() {
         c->ownBody_->SetTransform(toB2(position), toRadians(rotation));
         c->ownPosition_ = position;
         c->ownRotation_ = rotation;
+        moved = true;
     }
-    if (pendingBuilds_ == 0) return;
-    for (Collider2D* c : colliders_) {
-        if (!c->needsBuild_) continue;
-        c->needsBuild_ = false;
-        buildShape(*c);
+    if (pendingBuilds_ > 0) {
+        for (Collider2D* c : colliders_) {
+            if (!c->needsBuild_) continue;
+            c->needsBuild_ = false;
+            buildShape(*c);
+        }
+        pendingBuilds_ = 0;
     }
-    pendingBuilds_ = 0;
+    // Box2D would pair moved proxies only at the end of the step, so that their contacts
+    // began a step late; pair them now. New fixtures are paired by the step itself.
+    if (moved || refiltered_) {
+        const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+        refiltered_ = false;
+    }
 }
 
 void PhysicsWorld::writeBackAfterStep() {

@@ -98,6 +98,7 @@ private:
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;
+    bool refiltered_ = false;  // the layer matrix changed since the last sync
 };
 
 }  // namespace engine
