@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <type_traits>
+
 #include "PhysicsTestScene.h"
 
 using namespace physics_test;
@@ -158,6 +161,49 @@ TEST(PhysicsBodies, BodyTypeNamesRoundTrip) {
     for (const BodyType type : {BodyType::Dynamic, BodyType::Kinematic, BodyType::Static})
         EXPECT_EQ(bodyTypeFromString(toString(type)), type);
     EXPECT_EQ(bodyTypeFromString("Dynamic"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+/// Sets described fields by name, as a content reader does before the object is activated.
+template <class C, class V>
+void setField(C& component, std::string_view name, V value) {
+    bool found = false;
+    reflect::forEachField(component, [&](std::string_view field, auto& member) {
+        if constexpr (std::is_assignable_v<decltype(member)&, V>)
+            if (field == name) {
+                member = value;
+                found = true;
+            }
+    });
+    ASSERT_TRUE(found) << name;
+}
+
+TEST(PhysicsFields, AuthoredFieldsConfigureTheComponents) {
+    PhysicsScene s;
+    GameObject& object = s.engine.scene().createObject("authored", nullptr, false);
+    auto& body = object.addComponent<Rigidbody2D>();
+    auto& box = object.addComponent<BoxCollider2D>();
+    setField(body, "bodyType", BodyType::Kinematic);
+    setField(body, "gravityScale", 0.5f);
+    setField(body, "fixedRotation", false);
+    setField(box, "size", Vec2{3, 1});
+    setField(box, "offset", Vec2{1, 0});
+    setField(box, "isTrigger", true);
+    object.setActive(true);
+    EXPECT_EQ(body.bodyType(), BodyType::Kinematic);
+    EXPECT_FLOAT_EQ(body.gravityScale(), 0.5f);
+    EXPECT_TRUE(box.isTrigger());
+    EXPECT_EQ(s.physics.overlapPoint({2.4f, 0}).size(), 1u);  // box from x -0.5 to 2.5
+    EXPECT_TRUE(s.physics.overlapPoint({-0.6f, 0}).empty());
+    s.steps(30);
+    EXPECT_FLOAT_EQ(object.transform().position().y, 0.0f);  // kinematic: gravity does not apply
+
+    auto& circle = s.engine.scene().createObject("round").addComponent<CircleCollider2D>();
+    setField(circle, "radius", 2.0f);
+    EXPECT_FLOAT_EQ(circle.radius(), 2.0f);
 }
 
 }  // namespace
