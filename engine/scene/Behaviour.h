@@ -29,7 +29,9 @@ public:
     /// Physics callbacks, for both objects of a contact; called by the physics world.
     virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
     virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
 
 protected:
     Behaviour() = default;

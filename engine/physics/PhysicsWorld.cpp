@@ -1,0 +1,367 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/physics/Box2DConvert.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/ContactDispatcher.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+PhysicsWorld* gCurrent = nullptr;
+
+Vec2 rotate(Vec2 v, float radians) {
+    const float c = std::cos(radians);
+    const float s = std::sin(radians);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+bool isAncestorOrSelf(const GameObject& ancestor, const GameObject* object) {
+    for (; object; object = object->parent())
+        if (object == &ancestor) return true;
+    return false;
+}
+
+/// The nearest body in the world on the collider's object or an ancestor.
+Rigidbody2D* carrierOf(const Collider2D& collider) {
+    for (const GameObject* o = &collider.gameObject(); o; o = o->parent())
+        if (auto* body = o->getComponent<Rigidbody2D>(); body && body->inWorld()) return body;
+    return nullptr;
+}
+
+/// Clears a flag when the scope ends, even by an exception from a callback.
+class Flag {
+public:
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Flag() { flag_ = false; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity) {
+    if (gCurrent) throw std::logic_error("only one PhysicsWorld may exist at a time");
+    world_ = std::make_unique<b2World>(toB2(gravity));
+    contacts_ = std::make_unique<ContactDispatcher>(layers_);
+    world_->SetContactListener(contacts_.get());
+    world_->SetContactFilter(contacts_.get());
+    gCurrent = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (Engine* engine = Engine::instance()) engine->removeService(*this);
+    // Components that outlive the world forget their Box2D objects, which go with it.
+    for (Collider2D* c : colliders_) {
+        c->world_ = nullptr;
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attachedBody_ = nullptr;
+        c->needsBuild_ = false;
+    }
+    for (Rigidbody2D* b : bodies_) {
+        b->world_ = nullptr;
+        b->body_ = nullptr;
+    }
+    world_->SetContactListener(nullptr);
+    world_.reset();
+    gCurrent = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::current() { return gCurrent; }
+
+Vec2 PhysicsWorld::gravity() const { return fromB2(world_->GetGravity()); }
+
+void PhysicsWorld::setGravity(Vec2 gravity) { world_->SetGravity(toB2(gravity)); }
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (layers_.collides(a, b) == collide) return;
+    layers_.set(a, b, collide);
+    for (Collider2D* c : colliders_)
+        if (c->fixture_) c->fixture_->Refilter();
+    refiltered_ = true;
+}
+
+void PhysicsWorld::physicsStep(const Time& time) {
+    if (time.timeScale() <= 0.0f) return;
+    step();
+}
+
+void PhysicsWorld::step() {
+    if (stepping_) return;  // a callback asked for a step inside one
+    const Flag stepping(stepping_);
+    syncFromScene();
+    world_->Step(kStep, kVelocityIterations, kPositionIterations);
+    writeBackAfterStep();
+    ++steps_;
+    contacts_->dispatch();
+}
+
+void PhysicsWorld::addBody(Rigidbody2D& body) {
+    body.world_ = this;
+    bodies_.push_back(&body);
+}
+
+void PhysicsWorld::removeBody(Rigidbody2D& body) {
+    std::erase(bodies_, &body);
+    body.world_ = nullptr;
+}
+
+void PhysicsWorld::addCollider(Collider2D& collider) {
+    collider.world_ = this;
+    colliders_.push_back(&collider);
+    requestBuild(collider);
+}
+
+void PhysicsWorld::removeCollider(Collider2D& collider) {
+    releaseShape(collider);
+    if (collider.needsBuild_) {
+        collider.needsBuild_ = false;
+        --pendingBuilds_;
+    }
+    std::erase(colliders_, &collider);
+    collider.world_ = nullptr;
+}
+
+void PhysicsWorld::requestBuild(Collider2D& collider) {
+    if (collider.needsBuild_) return;
+    collider.needsBuild_ = true;
+    ++pendingBuilds_;
+}
+
+void PhysicsWorld::requestBuildBelow(const Rigidbody2D& body) {
+    for (Collider2D* c : colliders_)
+        if (isAncestorOrSelf(body.gameObject(), &c->gameObject())) requestBuild(*c);
+}
+
+void PhysicsWorld::releaseCollidersOn(Rigidbody2D& body) {
+    for (Collider2D* c : colliders_) {
+        if (c->attachedBody_ != &body) continue;
+        releaseShape(*c);
+        requestBuild(*c);  // onto an ancestor's body, or a static body of its own
+    }
+}
+
+void PhysicsWorld::releaseShape(Collider2D& collider) {
+    if (collider.ownBody_) {
+        world_->DestroyBody(collider.ownBody_);  // takes the fixture with it
+    } else if (collider.fixture_ && collider.attachedBody_ && collider.attachedBody_->body_) {
+        collider.attachedBody_->body_->DestroyFixture(collider.fixture_);
+    }
+    collider.ownBody_ = nullptr;
+    collider.fixture_ = nullptr;
+    collider.attachedBody_ = nullptr;
+}
+
+void PhysicsWorld::buildShape(Collider2D& collider) {
+    releaseShape(collider);
+    const Transform& t = collider.transform();
+    Rigidbody2D* const carrier = carrierOf(collider);
+    const Transform& frameOf = carrier ? carrier->transform() : t;
+    const Vec2 framePosition = frameOf.position().xy();
+    const float frameAngle = toRadians(frameOf.rotation());
+
+    collider.layer_ = collider.gameObject().layer();
+    if (layerBit(collider.layer_) == 0)
+        Log::warning("physics: object '" + collider.gameObject().name() + "' is on layer " +
+                     std::to_string(collider.layer_) + ", outside 0..31; it touches nothing");
+
+    b2Body* body = nullptr;
+    if (carrier) {
+        body = carrier->body_;
+        collider.attachedBody_ = carrier;
+    } else {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = toB2(framePosition);
+        def.angle = frameAngle;
+        body = world_->CreateBody(&def);
+        collider.ownBody_ = body;
+        collider.ownPosition_ = framePosition;
+        collider.ownRotation_ = frameOf.rotation();
+    }
+
+    const Vec3 scale = t.lossyScale();
+    ShapeFrame frame;
+    frame.center = rotate(t.transformPoint(Vec3(collider.offset_)).xy() - framePosition, -frameAngle);
+    frame.angle = toRadians(t.rotation()) - frameAngle;
+    frame.scale = {std::abs(scale.x), std::abs(scale.y)};
+
+    b2FixtureDef def;
+    def.isSensor = collider.isTrigger_;
+    def.density = 1.0f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider.fixture_ = collider.createFixture(*body, def, frame);
+}
+
+void PhysicsWorld::syncFromScene() {
+    bool moved = false;  // proxies moved or refiltered: their new pairs are wanted in this step
+    // Transforms moved by code since the last sync teleport their bodies.
+    for (Rigidbody2D* rb : bodies_) {
+        const Transform& t = rb->transform();
+        const Vec2 position = t.position().xy();
+        const float rotation = t.rotation();
+        if (position == rb->syncedPosition_ && rotation == rb->syncedRotation_) continue;
+        b2Body* const body = rb->body_;
+        body->SetTransform(toB2(position), toRadians(rotation));
+        if (body->GetType() != b2_staticBody) body->SetAwake(true);
+        moved = true;
+        rb->syncedPosition_ = position;
+        rb->syncedRotation_ = rotation;
+        rb->bodyPosition_ = fromB2(body->GetPosition());
+        rb->bodyAngle_ = body->GetAngle();
+    }
+    for (Collider2D* c : colliders_) {
+        if (c->needsBuild_ || !c->fixture_) continue;
+        if (c->gameObject().layer() != c->layer_) {
+            c->layer_ = c->gameObject().layer();
+            c->fixture_->Refilter();
+            moved = true;
+        }
+        if (!c->ownBody_) continue;
+        const Transform& t = c->transform();
+        const Vec2 position = t.position().xy();
+        const float rotation = t.rotation();
+        if (position == c->ownPosition_ && rotation == c->ownRotation_) continue;
+        c->ownBody_->SetTransform(toB2(position), toRadians(rotation));
+        c->ownPosition_ = position;
+        c->ownRotation_ = rotation;
+        moved = true;
+    }
+    if (pendingBuilds_ > 0) {
+        for (Collider2D* c : colliders_) {
+            if (!c->needsBuild_) continue;
+            c->needsBuild_ = false;
+            buildShape(*c);
+        }
+        pendingBuilds_ = 0;
+    }
+    // Box2D would pair moved proxies only at the end of the step, so that their contacts
+    // began a step late; pair them now. New fixtures are paired by the step itself.
+    if (moved || refiltered_) {
+        const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+        refiltered_ = false;
+    }
+}
+
+void PhysicsWorld::writeBackAfterStep() {
+    for (Rigidbody2D* rb : bodies_) {
+        const b2Body* const body = rb->body_;
+        if (body->GetType() == b2_staticBody) continue;
+        const Vec2 position = fromB2(body->GetPosition());
+        const float angle = body->GetAngle();
+        if (position == rb->bodyPosition_ && angle == rb->bodyAngle_) continue;  // asleep or at rest
+        Transform& t = rb->transform();
+        t.setPosition(Vec3(position, t.position().z));
+        if (angle != rb->bodyAngle_) t.setRotation(toDegrees(angle));
+        rb->bodyPosition_ = position;
+        rb->bodyAngle_ = angle;
+        // Read back what the transform holds, so that rounding is not taken for a move by code.
+        rb->syncedPosition_ = t.position().xy();
+        rb->syncedRotation_ = t.rotation();
+    }
+}
+
+std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask) {
+    const float length = direction.length();
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(length) || !std::isfinite(maxDistance))
+        return std::nullopt;
+    syncFromScene();
+
+    class Closest final : public b2RayCastCallback {
+    public:
+        explicit Closest(LayerMask mask) : mask_(mask) {}
+        float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+            if ((layerBit(colliderOf(*fixture)->layer_) & mask_) == 0) return -1.0f;  // look through it
+            hit = colliderOf(*fixture);
+            hitPoint = point;
+            hitNormal = normal;
+            hitFraction = fraction;
+            return fraction;
+        }
+        Collider2D* hit = nullptr;
+        b2Vec2 hitPoint{};
+        b2Vec2 hitNormal{};
+        float hitFraction = 1.0f;
+
+    private:
+        LayerMask mask_;
+    };
+
+    Closest closest(mask);
+    const Vec2 end = origin + direction * (maxDistance / length);
+    world_->RayCast(&closest, toB2(origin), toB2(end));
+    if (!closest.hit) return std::nullopt;
+    return RaycastHit2D{closest.hit, fromB2(closest.hitPoint), fromB2(closest.hitNormal),
+                        closest.hitFraction * maxDistance};
+}
+
+namespace {
+
+/// Collects the fixtures whose bounding boxes meet a box, for an exact test afterwards.
+class Candidates final : public b2QueryCallback {
+public:
+    bool ReportFixture(b2Fixture* fixture) override {
+        found.push_back(fixture);
+        return true;
+    }
+    std::vector<b2Fixture*> found;
+};
+
+}  // namespace
+
+std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
+    std::vector<Collider2D*> result;
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return result;
+    syncFromScene();
+
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB bounds;
+    box.ComputeAABB(&bounds, identity, 0);
+    Candidates candidates;
+    world_->QueryAABB(&candidates, bounds);
+    for (b2Fixture* fixture : candidates.found) {
+        Collider2D* const collider = colliderOf(*fixture);
+        if ((layerBit(collider->layer_) & mask) == 0) continue;
+        if (b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform()))
+            result.push_back(collider);
+    }
+    return result;
+}
+
+std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
+    std::vector<Collider2D*> result;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return result;
+    syncFromScene();
+
+    b2AABB bounds;
+    bounds.lowerBound = toB2(point);
+    bounds.upperBound = toB2(point);
+    Candidates candidates;
+    world_->QueryAABB(&candidates, bounds);
+    for (b2Fixture* fixture : candidates.found) {
+        Collider2D* const collider = colliderOf(*fixture);
+        if ((layerBit(collider->layer_) & mask) != 0 && fixture->TestPoint(toB2(point))) result.push_back(collider);
+    }
+    return result;
+}
+
+}  // namespace engine

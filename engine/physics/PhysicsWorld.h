@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/loop/FrameService.h"
+#include "engine/math/Vec.h"
+#include "engine/physics/PhysicsLayers.h"
+
+class b2Body;
+class b2World;
+
+namespace engine {
+
+class Collider2D;
+class ContactDispatcher;
+class Rigidbody2D;
+
+struct RaycastHit2D {
+    Collider2D* collider = nullptr;  ///< valid until the end of the frame's destroys
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0.0f;
+};
+
+/// The 2D physics world: one per process at a time, a frame service of the Engine.
+/// Each frame with a time scale above 0 runs one step of 1/60 s: transforms moved by code
+/// teleport their bodies, the world steps, bodies write their poses back to their transforms,
+/// then the contact callbacks run on every behaviour of both objects.
+class PhysicsWorld final : public FrameService {
+public:
+    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    explicit PhysicsWorld(Vec2 gravity = {0.0f, -9.81f});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world of this process, or nullptr. Components find their world through it.
+    static PhysicsWorld* current();
+
+    Vec2 gravity() const;
+    void setGravity(Vec2 gravity);
+
+    /// Whether colliders on these layers touch (contacts and triggers). All pairs do by default.
+    bool layersCollide(int a, int b) const { return layers_.collides(a, b); }
+    void setLayersCollide(int a, int b, bool collide);
+    const LayerMatrix& layerMatrix() const { return layers_; }
+
+    /// Called by the Engine once per frame: one step unless the time scale is 0.
+    void physicsStep(const Time& time) override;
+    /// One step of kStep, with the transform sync and the callbacks.
+    void step();
+    long stepCount() const { return steps_; }
+
+    /// The nearest collider hit by the ray from `origin` along `direction` within `maxDistance`,
+    /// among colliders on the layers of `mask`. Triggers are hit too.
+    std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask = kAllLayers);
+    /// Every collider that overlaps the box (centre, full size, angle in degrees).
+    std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0.0f, LayerMask mask = kAllLayers);
+    /// Every collider that contains the point.
+    std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = kAllLayers);
+
+    std::size_t bodyCount() const { return bodies_.size(); }
+    std::size_t colliderCount() const { return colliders_.size(); }
+
+private:
+    friend class Collider2D;
+    friend class Rigidbody2D;
+
+    // Called by the components.
+    void addBody(Rigidbody2D& body);
+    void removeBody(Rigidbody2D& body);
+    void addCollider(Collider2D& collider);
+    void removeCollider(Collider2D& collider);
+    void requestBuild(Collider2D& collider);
+    /// Rebuilds every collider below `body`'s object that is in the world.
+    void requestBuildBelow(const Rigidbody2D& body);
+    /// Destroys the fixtures that hang on `body`, before the body itself goes; they are
+    /// rebuilt elsewhere at the next sync if still enabled.
+    void releaseCollidersOn(Rigidbody2D& body);
+    void releaseShape(Collider2D& collider);
+    b2World& box2d() { return *world_; }
+
+    void buildShape(Collider2D& collider);
+    /// Teleports bodies whose transforms moved, refilters changed layers, builds pending shapes.
+    void syncFromScene();
+    void writeBackAfterStep();
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<ContactDispatcher> contacts_;
+    LayerMatrix layers_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::size_t pendingBuilds_ = 0;
+    long steps_ = 0;
+    bool stepping_ = false;
+    bool refiltered_ = false;  // the layer matrix changed since the last sync
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PhysicsTestScene.h"
+#include "engine/core/Log.h"
+
+using namespace physics_test;
+
+namespace {
+
+constexpr int kObstacle = 3, kGround = 4;
+
+/// Along the ray y = 0.5 going right: an obstacle at x 2.5..3.5, a ground block at 5.5..6.5,
+/// and an inactive box at x 1 that must never be found.
+struct Course : PhysicsScene {
+    Course() {
+        box("obstacle", {3, 0.5f}, {1, 1}, kObstacle);
+        box("block", {6, 0.5f}, {1, 1}, kGround);
+        box("hidden", {1, 0.5f}, {1, 1}).setActive(false);
+    }
+};
+
+struct RayCase {
+    const char* name;
+    Vec2 direction;
+    float maxDistance;
+    LayerMask mask;
+    const char* expected;  // nullptr: no hit
+    float distance;
+};
+
+class PhysicsRaycast : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(PhysicsRaycast, FirstHitOnTheMaskedLayers) {
+    const RayCase& c = GetParam();
+    Course s;
+    const auto hit = s.physics.raycast({0, 0.5f}, c.direction, c.maxDistance, c.mask);
+    if (!c.expected) {
+        EXPECT_FALSE(hit.has_value());
+        return;
+    }
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().name(), c.expected);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->point.x, c.distance, 1e-3f);
+    EXPECT_NEAR(hit->normal.x, -1.0f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsRaycast,
+    ::testing::Values(RayCase{"nearest", {1, 0}, 100, kAllLayers, "obstacle", 2.5f},
+                      RayCase{"direction_is_normalised", {7, 0}, 100, kAllLayers, "obstacle", 2.5f},
+                      RayCase{"masked_past_the_obstacle", {1, 0}, 100, layerBit(kGround), "block", 5.5f},
+                      RayCase{"too_short", {1, 0}, 2, kAllLayers, nullptr, 0},
+                      RayCase{"empty_mask", {1, 0}, 100, 0, nullptr, 0},
+                      RayCase{"away_from_everything", {-1, 0}, 100, kAllLayers, nullptr, 0},
+                      RayCase{"zero_direction", {0, 0}, 100, kAllLayers, nullptr, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<std::string> names(const std::vector<Collider2D*>& colliders) {
+    std::vector<std::string> n;
+    for (const Collider2D* c : colliders) n.push_back(c->gameObject().name());
+    std::sort(n.begin(), n.end());
+    return n;
+}
+
+TEST(PhysicsOverlap, BoxAndPointFindEveryColliderOnTheMask) {
+    Course s;
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names(s.physics.overlapBox({4.5f, 0.5f}, {4, 0.2f})), (Names{"block", "obstacle"}));
+    EXPECT_EQ(names(s.physics.overlapBox({4.5f, 0.5f}, {4, 0.2f}, 0, layerBit(kGround))), (Names{"block"}));
+    EXPECT_EQ(names(s.physics.overlapBox({4.5f, 0.5f}, {1.8f, 0.2f})), Names{});  // in the gap
+    // Turned upright, a long thin box in the gap meets neither.
+    EXPECT_EQ(names(s.physics.overlapBox({4.5f, 0.5f}, {4, 0.2f}, 90)), Names{});
+    EXPECT_EQ(names(s.physics.overlapPoint({3.4f, 0.9f})), (Names{"obstacle"}));
+    EXPECT_EQ(names(s.physics.overlapPoint({3.6f, 0.5f})), Names{});
+    EXPECT_EQ(names(s.physics.overlapPoint({1, 0.5f})), Names{});  // the inactive box
+    EXPECT_EQ(names(s.physics.overlapPoint({3, 0.5f}, layerBit(kGround))), Names{});
+}
+
+TEST(PhysicsOverlap, QueriesSeeCollidersAddedAndMovedThisFrame) {
+    Course s;
+    GameObject& fresh = s.box("fresh", {10, 0}, {1, 1});
+    EXPECT_EQ(names(s.physics.overlapPoint({10, 0})), (std::vector<std::string>{"fresh"}));
+    fresh.transform().setPosition({20, 0, 0});
+    EXPECT_TRUE(s.physics.overlapPoint({10, 0}).empty());
+    EXPECT_EQ(s.physics.overlapPoint({20, 0}).size(), 1u);
+    fresh.getComponent<BoxCollider2D>()->setSize({4, 1});
+    EXPECT_EQ(s.physics.overlapPoint({21.5f, 0}).size(), 1u);
+}
+
+TEST(PhysicsOverlap, ScaleAndOffsetShapeTheCollider) {
+    PhysicsScene s;
+    GameObject& object = s.engine.scene().createObject("scaled");
+    object.transform().setPosition({0, 0, 0});
+    object.transform().setLocalScale({2, 1, 1});
+    auto& circle = object.addComponent<CircleCollider2D>(0.5f);
+    circle.setOffset({1, 0});  // scaled with the object: centre at x 2, radius 1
+    EXPECT_EQ(s.physics.overlapPoint({2.9f, 0}).size(), 1u);
+    EXPECT_TRUE(s.physics.overlapPoint({0.9f, 0}).empty());
+}
+
+TEST(PhysicsOverlap, DegenerateShapesWarnAndStillWork) {
+    CapturedLog captured;
+    PhysicsScene s;
+    s.box("flat", {0, 0}, {0, 1});
+    EXPECT_EQ(s.physics.overlapPoint({0, 0}).size(), 1u);
+    EXPECT_TRUE(captured.contains("too small"));
+    EXPECT_TRUE(s.physics.overlapBox({0, 0}, {0, 0}).empty());  // a query with no area finds nothing
+}
+
+}  // namespace
