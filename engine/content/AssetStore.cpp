@@ -54,7 +54,7 @@ void AssetStore::fill(Entry& entry, const ErasedLoader& loader, bool detailed, c
     try {
         entry.asset = loader(file, errors_);
         if (!entry.asset) {
-            entry.problem = detailed ? "'" + key + "' has errors" : "asset '" + key + "' could not be loaded";
+            entry.problem = detailed ? "asset '" + key + "' has errors" : "asset '" + key + "' could not be loaded";
             entry.reported = detailed;
         }
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #include "engine/content/Template.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldCodec.h"
@@ -17,6 +18,8 @@ namespace {
 using Node = Template::Node;
 
 constexpr int kLayerCount = 32;
+
+constexpr std::array<std::string_view, 6> kNodeFields = {"name", "layer", "active", "transform", "components", "children"};
 
 /// The authored "transform" of an object.
 struct TransformSpec {
@@ -90,6 +93,10 @@ public:
         if (!value.is_object()) return detail::expected(context, "an object", value);
         for (const auto& [key, item] : value.items()) {
             if (key == "name") continue;  // read by the caller: the path needs it first
+            if (std::find(kNodeFields.begin(), kNodeFields.end(), key) == kNodeFields.end()) {
+                context.fail("unknown field '" + key + "'");
+                continue;
+            }
             const auto scope = context.field(key);
             if (key == "layer") {
                 FieldCodec<int>::read(item, node.layer, context);
@@ -107,10 +114,8 @@ public:
                 node.rotation = transform.rotation;
             } else if (key == "components") {
                 readComponents(item, node, context);
-            } else if (key == "children") {
-                readChildren(item, node, context);
             } else {
-                context.fail("unknown field");
+                readChildren(item, node, context);
             }
         }
     }

@@ -109,9 +109,9 @@ protected:
 };
 
 /// A content root in a fresh temporary folder, with the test types registered.
-class ContentFixture : public ::testing::Test {
-protected:
-    ContentFixture() : root_(makeRoot()), library_(root_) {
+class TestContent {
+public:
+    TestContent() : root_(makeRoot()), library_(root_) {
         library_.components().add<Pickup>("Pickup");
         library_.components().add<Box>("Box");
         library_.components().add<Marker>("Marker");
@@ -125,7 +125,7 @@ protected:
         });
     }
 
-    ~ContentFixture() override {
+    ~TestContent() {
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
@@ -153,5 +153,7 @@ protected:
     ContentLibrary library_;
     int spriteLoads_ = 0;
 };
+
+class ContentFixture : public ::testing::Test, public TestContent {};
 
 }  // namespace content_test
