@@ -15,10 +15,13 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& folder
     const auto keep = [&](const std::filesystem::directory_entry& entry) {
         if (entry.is_regular_file(error) && entry.path().extension() == ".json") files.push_back(entry.path());
     };
+    // Stepped with error codes: an unreadable folder is skipped, never thrown.
     if (recursive) {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error)) keep(entry);
+        for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            keep(*it);
     } else {
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) keep(entry);
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+            keep(*it);
     }
     std::sort(files.begin(), files.end());
     return files;
