@@ -13,7 +13,8 @@ std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& folder
     std::vector<std::filesystem::path> files;
     std::error_code error;
     const auto keep = [&](const std::filesystem::directory_entry& entry) {
-        if (entry.is_regular_file(error) && entry.path().extension() == ".json") files.push_back(entry.path());
+        std::error_code unreadable;
+        if (entry.is_regular_file(unreadable) && entry.path().extension() == ".json") files.push_back(entry.path());
     };
     // Stepped with error codes: an unreadable folder is skipped, never thrown.
     if (recursive) {
