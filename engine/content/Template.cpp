@@ -22,15 +22,15 @@ constexpr int kLayerCount = 32;
 constexpr std::array<std::string_view, 6> kNodeFields = {"name", "layer", "active", "transform", "components", "children"};
 
 /// The authored "transform" of an object.
-struct TransformSpec {
+struct AuthoredTransform {
     Vec3 position{};
     Vec3 scale{1.0f, 1.0f, 1.0f};
     float rotation = 0.0f;
 
     static constexpr auto fields() {
         using reflect::field;
-        return std::tuple{field("position", &TransformSpec::position), field("scale", &TransformSpec::scale),
-                          field("rotation", &TransformSpec::rotation)};
+        return std::tuple{field("position", &AuthoredTransform::position), field("scale", &AuthoredTransform::scale),
+                          field("rotation", &AuthoredTransform::rotation)};
     }
 };
 
@@ -56,7 +56,7 @@ public:
         const Node* const target = findNode(root_, request.path);
         if (!target) return context.fail("'" + request.path + "' names no object of this template");
         if (request.accepts && std::none_of(target->components.begin(), target->components.end(),
-                                            [&](const Template::ComponentSpec& c) { return request.accepts(*c.type); }))
+                                            [&](const Template::AuthoredComponent& c) { return request.accepts(*c.type); }))
             context.fail("object '" + target->path + "' has no " + typeName(*request.target) + " component");
     }
 
@@ -107,8 +107,8 @@ public:
             } else if (key == "active") {
                 FieldCodec<bool>::read(item, node.active, context);
             } else if (key == "transform") {
-                TransformSpec transform;
-                FieldCodec<TransformSpec>::read(item, transform, context);
+                AuthoredTransform transform;
+                FieldCodec<AuthoredTransform>::read(item, transform, context);
                 node.position = transform.position;
                 node.scale = transform.scale;
                 node.rotation = transform.rotation;
@@ -123,7 +123,7 @@ public:
     /// Reads every authored field value into scratch values: types, ranges, assets, references.
     void checkFields(const Node& node, const Node& root) {
         TreeChecker checker(root);
-        for (const Template::ComponentSpec& component : node.components) {
+        for (const Template::AuthoredComponent& component : node.components) {
             ReadContext context(errors_, assets_, {.file = file_, .object = node.path, .component = component.type->name()},
                                 &checker);
             for (const auto& [slot, value] : component.fields) {
@@ -155,18 +155,18 @@ private:
                 context.fail("unknown component type '" + typeName + "'");
                 continue;
             }
-            Template::ComponentSpec spec{registered, {}};
+            Template::AuthoredComponent authored{registered, {}};
             for (const auto& [key, value] : item.items()) {
                 if (key == "type") continue;
                 if (const FieldSlot* const slot = registered->field(key))
-                    spec.fields.emplace_back(slot, value);
+                    authored.fields.emplace_back(slot, value);
                 else
                     errors_.push_back({.file = file_,
                                        .object = node.path,
                                        .component = typeName,
                                        .problem = "unknown field '" + key + "'"});
             }
-            node.components.push_back(std::move(spec));
+            node.components.push_back(std::move(authored));
         }
     }
 
@@ -215,11 +215,11 @@ private:
         transform.setLocalPosition(node.position);
         transform.setLocalScale(node.scale);
         transform.setLocalRotation(node.rotation);
-        for (const Template::ComponentSpec& spec : node.components) {
-            Component& component = spec.type->addTo(object);
-            ReadContext context(errors_, assets_, {.file = file_, .object = node.path, .component = spec.type->name()},
+        for (const Template::AuthoredComponent& authored : node.components) {
+            Component& component = authored.type->addTo(object);
+            ReadContext context(errors_, assets_, {.file = file_, .object = node.path, .component = authored.type->name()},
                                 &binder_);
-            for (const auto& [slot, value] : spec.fields) {
+            for (const auto& [slot, value] : authored.fields) {
                 const auto scope = context.field(slot->name);
                 slot->apply(value, component, context);
             }

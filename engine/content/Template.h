@@ -45,7 +45,7 @@ public:
     /// The same, with the root placed at `worldPosition` and its active flag set to `active`.
     GameObject& instantiate(Scene& scene, Transform* parent, Vec3 worldPosition, bool active) const;
 
-    struct ComponentSpec {
+    struct AuthoredComponent {
         const ComponentType* type = nullptr;
         std::vector<std::pair<const FieldSlot*, nlohmann::json>> fields;
     };
@@ -58,7 +58,7 @@ public:
         Vec3 position{};
         Vec3 scale{1.0f, 1.0f, 1.0f};
         float rotation = 0.0f;  // degrees
-        std::vector<ComponentSpec> components;
+        std::vector<AuthoredComponent> components;
         std::vector<Node> children;
     };
 
