@@ -30,7 +30,16 @@ bool prepareHeadless() {
     setenv("SDL_VIDEODRIVER", kOffscreenDriver, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Keeps the window's pixels in memory instead of probing for a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return true;
+}
+
+/// Stops video; the last subsystem out also shuts SDL down, which releases what SDL keeps
+/// process-wide (its session-bus connection, its hints).
+void quitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 }  // namespace
@@ -46,7 +55,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
                                                 options.width, options.height, flags);
     if (!window) {
         Log::error(std::string("Cannot open the window: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         return nullptr;
     }
     SDL_Renderer* renderer = nullptr;
@@ -55,7 +64,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (!renderer) {
         Log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        quitVideo();
         return nullptr;
     }
     return std::unique_ptr<Window>(new Window(window, std::make_unique<Renderer>(renderer), options.headless));
@@ -67,7 +76,7 @@ Window::Window(SDL_Window* window, std::unique_ptr<Renderer> renderer, bool head
 Window::~Window() {
     renderer_.reset();
     SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
 }
 
 Vec2 Window::querySize() const {
