@@ -1,0 +1,121 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) { setController(std::move(controller)); }
+
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    clips_.clear();
+    bools_.clear();
+    floats_.clear();
+    state_.clear();
+    played_ = 0.0f;
+    if (!controller_) return;
+    clips_ = controller_->clips();
+    bools_.insert(controller_->bools().begin(), controller_->bools().end());
+    floats_.insert(controller_->floats().begin(), controller_->floats().end());
+    if (isActiveAndEnabled() && !controller_->defaultState().empty()) play(controller_->defaultState());
+}
+
+const AnimationClip* Animator::findClip(std::string_view state) const {
+    const auto it = std::find_if(clips_.begin(), clips_.end(), [&](const AnimationClip& c) { return c.name == state; });
+    return it == clips_.end() ? nullptr : &*it;
+}
+
+bool Animator::play(std::string_view state) {
+    if (!findClip(state)) return false;
+    if (state_ == state) return true;
+    return play(state, 0.0f);
+}
+
+bool Animator::play(std::string_view state, float normalizedTime) {
+    const AnimationClip* const clip = findClip(state);
+    if (!clip) return false;
+    state_ = std::string(state);
+    played_ = std::max(0.0f, normalizedTime) * clip->length;
+    return true;
+}
+
+float Animator::normalizedTime() const {
+    const AnimationClip* const clip = findClip(state_);
+    if (!clip || clip->length <= 0.0f) return 0.0f;
+    const float t = played_ / clip->length;
+    return clip->loop ? t : std::min(t, 1.0f);
+}
+
+void Animator::setBool(std::string_view name, bool value) {
+    if (const auto it = bools_.find(name); it != bools_.end())
+        it->second = value;
+    else
+        bools_.emplace(std::string(name), value);
+}
+
+bool Animator::getBool(std::string_view name) const {
+    const auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+void Animator::setFloat(std::string_view name, float value) {
+    if (const auto it = floats_.find(name); it != floats_.end())
+        it->second = value;
+    else
+        floats_.emplace(std::string(name), value);
+}
+
+float Animator::getFloat(std::string_view name) const {
+    const auto it = floats_.find(name);
+    return it != floats_.end() ? it->second : 0.0f;
+}
+
+void Animator::OnEnable() {
+    if (controller_ && !controller_->defaultState().empty()) play(controller_->defaultState(), 0.0f);
+}
+
+void Animator::Update() {
+    const Engine* const engine = Engine::instance();
+    if (!engine) return;
+    const Time& time = engine->time();
+    advance(static_cast<float>(unscaledTime_ ? time.unscaledDeltaTime() : time.deltaTime()));
+}
+
+void Animator::advance(float seconds) {
+    applyTransitions();
+    const AnimationClip* const clip = findClip(state_);
+    if (!clip) return;
+    apply(*clip, clip->sampleTime(played_));
+    played_ += seconds * std::max(0.0f, clip->speed);
+    if (!clip->loop) played_ = std::min(played_, clip->length);
+}
+
+void Animator::applyTransitions() {
+    if (!controller_) return;
+    for (const AnimatorTransition& t : controller_->transitions()) {
+        if (t.to == state_ || (!t.from.empty() && t.from != state_)) continue;
+        if (getBool(t.parameter) != t.value) continue;
+        play(t.to, 0.0f);
+        return;
+    }
+}
+
+void Animator::apply(const AnimationClip& clip, float time) {
+    Transform& t = transform();
+    if (!clip.position.empty()) t.setLocalPosition(sampleCurve(clip.position, time, t.localPosition()));
+    if (!clip.scale.empty()) t.setLocalScale(sampleCurve(clip.scale, time, t.localScale()));
+    if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
+    if (clip.sprites.empty() && clip.color.empty()) return;
+    SpriteRenderer* const renderer = gameObject().getComponent<SpriteRenderer>();
+    if (!renderer) return;
+    if (const SpriteKey* key = sampleSprites(clip.sprites, time)) renderer->setSprite(key->sprite);
+    if (!clip.color.empty()) renderer->setColor(sampleCurve(clip.color, time, renderer->color()));
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+class AnimatorController;
+
+/// Plays the states of a controller on its object: each Update samples the current clip and
+/// sets the object's local position, scale and rotation and its SpriteRenderer's sprite and
+/// colour (each only when the clip has that track), then advances by the frame's time.
+class Animator final : public Behaviour {
+public:
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
+    /// Takes the controller's clips and parameter defaults; plays its default state when active.
+    void setController(std::shared_ptr<const AnimatorController> controller);
+
+    /// This animator's copy of the controller's clips, in authored order; changes here (a frame
+    /// rate, a speed) affect this animator only.
+    std::span<AnimationClip> clips() { return clips_; }
+    std::span<const AnimationClip> clips() const { return clips_; }
+    bool hasState(std::string_view state) const { return findClip(state) != nullptr; }
+
+    /// Plays the state (the first clip of that name) from its start; a state already playing
+    /// goes on. False, with nothing changed, when there is no such state.
+    bool play(std::string_view state);
+    /// Plays the state from `normalizedTime` (0 its start, 1 its end), even when already playing.
+    bool play(std::string_view state, float normalizedTime);
+    /// The playing state's name; empty before any.
+    const std::string& currentState() const { return state_; }
+    /// Played time over the clip's length: past 1 on later loops of a looping clip, held at 1
+    /// at the end of one that does not loop.
+    float normalizedTime() const;
+
+    /// Unknown parameters read false / 0; setting one creates it.
+    void setBool(std::string_view name, bool value);
+    bool getBool(std::string_view name) const;
+    void setFloat(std::string_view name, float value);
+    float getFloat(std::string_view name) const;
+
+    /// Advance with unscaled time (UI animations that run while the game is paused).
+    bool useUnscaledTime() const { return unscaledTime_; }
+    void setUseUnscaledTime(bool unscaled) { unscaledTime_ = unscaled; }
+
+    /// Samples the current state onto the object and advances it `seconds` (before speed);
+    /// what Update does with the frame's time.
+    void advance(float seconds);
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    const AnimationClip* findClip(std::string_view state) const;
+    void applyTransitions();
+    void apply(const AnimationClip& clip, float time);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<AnimationClip> clips_;
+    std::map<std::string, bool, std::less<>> bools_;
+    std::map<std::string, float, std::less<>> floats_;
+    std::string state_;
+    float played_ = 0.0f;  // seconds into the state, speed applied
+    bool unscaledTime_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/render/RenderService.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+namespace {
+
+RenderService* gInstance = nullptr;
+
+}  // namespace
+
+RenderService::RenderService(const WindowOptions& options)
+    : window_(Window::open(options)),
+      passes_{{nullptr, kWorldOrder}},
+      screen_{static_cast<float>(options.width), static_cast<float>(options.height)} {
+    if (window_) {
+        screen_ = window_->querySize();
+        SpriteLibrary::shared().setRasterScale(pixelScale());
+    }
+    gInstance = this;
+}
+
+RenderService::~RenderService() {
+    if (gInstance == this) gInstance = nullptr;
+}
+
+RenderService* RenderService::instance() { return gInstance; }
+
+Renderer* RenderService::renderer() { return window_ ? &window_->renderer() : nullptr; }
+
+void RenderService::addPass(RenderPass& pass, int drawOrder) {
+    removePass(pass);
+    const auto after = std::upper_bound(passes_.begin(), passes_.end(), drawOrder,
+                                        [](int order, const Pass& p) { return order < p.order; });
+    passes_.insert(after, Pass{&pass, drawOrder});
+}
+
+void RenderService::removePass(RenderPass& pass) {
+    std::erase_if(passes_, [&](const Pass& p) { return p.pass == &pass; });
+}
+
+void RenderService::render() {
+    if (!window_) return;
+    const Vec2 size = window_->querySize();
+    if (size.y > 0.0f && size != screen_) {
+        screen_ = size;
+        SpriteLibrary::shared().setRasterScale(pixelScale());
+    }
+    Renderer& renderer = window_->renderer();
+    const Camera* const camera = Camera::main();
+    renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
+    // A pass may remove itself while drawing: walk a copy.
+    const std::vector<Pass> passes = passes_;
+    for (const Pass& p : passes) {
+        if (p.pass)
+            p.pass->draw(renderer, camera);
+        else
+            drawWorld(renderer, camera);
+    }
+    renderer.present();
+    ++framesPresented_;
+}
+
+void RenderService::drawWorld(Renderer& renderer, const Camera* camera) {
+    if (!camera) return;
+    Engine* const engine = Engine::instance();
+    if (!engine) return;
+    std::vector<SpriteRenderer*> visible = engine->scene().findAll<SpriteRenderer>();
+    std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
+    for (const SpriteRenderer* r : visible) r->draw(renderer, *camera, screen_);
+}
+
+bool RenderService::saveScreenshot(const std::filesystem::path& file) const {
+    if (!window_) {
+        Log::error("Cannot save a screenshot to " + file.string() + ": no window");
+        return false;
+    }
+    SDL_Renderer* const sdl = window_->renderer().sdl();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl, &w, &h) != 0 || w <= 0 || h <= 0) {
+        Log::error("Cannot save a screenshot to " + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    SDL_Surface* const shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool saved = shot && SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+    if (saved) {
+        // The frame is opaque whatever the alpha the renderer kept.
+        SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(shot->pixels) + y * shot->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xff000000u;
+        }
+        saved = IMG_SavePNG(shot, file.c_str()) == 0;
+    }
+    if (!saved) Log::error("Cannot save a screenshot to " + file.string() + ": " + SDL_GetError());
+    if (shot) SDL_FreeSurface(shot);
+    return saved;
+}
+
+}  // namespace engine

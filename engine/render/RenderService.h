@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/loop/FrameService.h"
+#include "engine/math/Vec.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+class Camera;
+class RenderPass;
+class Renderer;
+
+/// Draws the frame in the render stage: clears to the main camera's background, draws the
+/// visible sprite renderers in order, then the render passes, and presents.
+/// One per process at a time; register it with Engine::addService.
+class RenderService final : public FrameService {
+public:
+    static constexpr int kWorldOrder = 0;
+
+    /// Opens the window; when that fails the error is logged and isOpen() is false.
+    explicit RenderService(const WindowOptions& options = {});
+    ~RenderService() override;
+    RenderService(const RenderService&) = delete;
+    RenderService& operator=(const RenderService&) = delete;
+
+    /// The render service of this process, or nullptr.
+    static RenderService* instance();
+
+    bool isOpen() const { return window_ != nullptr; }
+    /// nullptr when the window did not open.
+    Renderer* renderer();
+    /// Window size in pixels as of the last frame (the requested size before the first).
+    Vec2 screenSize() const { return screen_; }
+    /// Screen pixels per design pixel (the design screen is 1920 x 1080, fitted by height).
+    float pixelScale() const { return screen_.y / 1080.0f; }
+    long framesPresented() const { return framesPresented_; }
+
+    /// Not owned; must stay alive while registered. Equal orders draw in registration order.
+    void addPass(RenderPass& pass, int drawOrder);
+    void removePass(RenderPass& pass);
+
+    /// Writes the last presented frame, at window size, as a PNG file. False (logged) on failure.
+    bool saveScreenshot(const std::filesystem::path& file) const;
+
+    void render() override;
+
+private:
+    struct Pass {
+        RenderPass* pass;  // nullptr: the world
+        int order;
+    };
+
+    void drawWorld(Renderer& renderer, const Camera* camera);
+
+    std::unique_ptr<Window> window_;
+    std::vector<Pass> passes_;
+    Vec2 screen_;
+    long framesPresented_ = 0;
+};
+
+}  // namespace engine

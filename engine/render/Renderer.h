@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Vec.h"
+#include "engine/render/Rect.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture2D;
+
+/// Drawing in screen pixels on the window's SDL renderer, which it owns.
+/// Handed to render passes; y goes down, (0, 0) is the top-left corner.
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// For engine code that draws with SDL directly (text, for one).
+    SDL_Renderer* sdl() const { return renderer_; }
+    /// Outlives nothing: textures uploaded here hold it weakly to know when SDL freed them.
+    std::weak_ptr<const void> lifeToken() const { return life_; }
+
+    void clear(Color color);
+    void fillRect(const RectF& rect, Color color);
+    /// Draws `source` (texture pixels) into `target` (screen pixels), turned `clockwiseDegrees`
+    /// about `centre` (relative to the target's top-left corner), mirrored as asked, tinted
+    /// by `tint` (its alpha is the opacity). False when the texture cannot be drawn.
+    bool drawTexture(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
+                     Vec2 centre, bool flipX, bool flipY, Color tint);
+    void present();
+
+private:
+    SDL_Renderer* renderer_;
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+};
+
+}  // namespace engine

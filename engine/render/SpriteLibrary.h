@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace engine {
+
+class Sprite;
+
+/// Loads sprites from files and keeps them by path. SVG files are rasterised at the raster
+/// scale (screen pixels per design pixel; 100 SVG user units are one world unit), PNG and
+/// JPEG files are read at their own size with 100 pixels per unit. Pivot at the centre.
+class SpriteLibrary {
+public:
+    /// The library behind loadSprite; the render service sets its raster scale to the window's.
+    static SpriteLibrary& shared();
+
+    /// The sprite of `file`, loaded on first request; nullptr, with an error naming the file,
+    /// when it is missing or cannot be read. Failures are not kept: a fixed file loads later.
+    std::shared_ptr<const Sprite> load(const std::filesystem::path& file);
+
+    float rasterScale() const;
+    /// Applies to sprites loaded from now on; clear() to rasterise the kept ones again.
+    void setRasterScale(float scale);
+    void clear();
+    std::size_t size() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    float rasterScale_ = 1.0f;
+};
+
+/// SpriteLibrary::shared().load(file).
+std::shared_ptr<const Sprite> loadSprite(const std::filesystem::path& file);
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/render/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kOffscreenDriver = "offscreen";
+
+bool hasVideoDriver(std::string_view name) {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+        if (const char* driver = SDL_GetVideoDriver(i); driver && name == driver) return true;
+    return false;
+}
+
+/// Asks SDL for no screen and no sound card, before any subsystem starts.
+bool prepareHeadless() {
+    if (!hasVideoDriver(kOffscreenDriver)) {
+        Log::error("Cannot run headless: this SDL build has no offscreen video driver");
+        return false;
+    }
+    setenv("SDL_VIDEODRIVER", kOffscreenDriver, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Keeps the window's pixels in memory instead of probing for a GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return true;
+}
+
+/// Stops video; the last subsystem out also shuts SDL down, which releases what SDL keeps
+/// process-wide (its session-bus connection, its hints).
+void quitVideo() {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options) {
+    if (options.headless && !prepareHeadless()) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::error(std::string("Cannot start SDL video: ") + SDL_GetError());
+        return nullptr;
+    }
+    const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    SDL_Window* const window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                                options.width, options.height, flags);
+    if (!window) {
+        Log::error(std::string("Cannot open the window: ") + SDL_GetError());
+        quitVideo();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = nullptr;
+    if (!options.headless) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        Log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        quitVideo();
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(window, std::make_unique<Renderer>(renderer), options.headless));
+}
+
+Window::Window(SDL_Window* window, std::unique_ptr<Renderer> renderer, bool headless)
+    : window_(window), renderer_(std::move(renderer)), headless_(headless) {}
+
+Window::~Window() {
+    renderer_.reset();
+    SDL_DestroyWindow(window_);
+    quitVideo();
+}
+
+Vec2 Window::querySize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/math/Vec.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+
+struct WindowOptions {
+    int width = 960;
+    int height = 540;
+    std::string title = "runner";
+    /// No screen: SDL's offscreen video driver and the software renderer (tests, bots, benchmarks).
+    bool headless = false;
+};
+
+/// The game's window and its renderer. Owns SDL's video subsystem while it lives.
+class Window {
+public:
+    /// Opens the window; nullptr, with a logged error, when SDL cannot.
+    static std::unique_ptr<Window> open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    Renderer& renderer() { return *renderer_; }
+    bool headless() const { return headless_; }
+    /// The window's size in pixels, asked of SDL.
+    Vec2 querySize() const;
+
+private:
+    Window(SDL_Window* window, std::unique_ptr<Renderer> renderer, bool headless);
+
+    SDL_Window* window_;
+    std::unique_ptr<Renderer> renderer_;
+    bool headless_;
+};
+
+}  // namespace engine

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+struct SampleCase {
+    const char* name;
+    float length, frameRate;
+    bool loop;
+    float played;
+    float expected;
+};
+
+TEST(AnimClip, SampleTimeWrapsHoldsAndSnapsToFrames) {
+    const SampleCase cases[] = {
+        {"inside", 1.0f, 60.0f, false, 0.5f, 0.5f},
+        {"held at the end", 1.0f, 60.0f, false, 3.2f, 1.0f},
+        {"wrapped when looping", 1.0f, 60.0f, true, 2.25f, 0.25f},
+        {"snapped down to a frame", 1.0f, 10.0f, false, 0.37f, 0.3f},
+        {"exact frame kept despite float error", 1.0f, 10.0f, false, 0.3f, 0.3f},
+        {"negative treated as the start", 1.0f, 60.0f, true, -1.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationClip clip;
+        clip.length = c.length;
+        clip.frameRate = c.frameRate;
+        clip.loop = c.loop;
+        EXPECT_NEAR(clip.sampleTime(c.played), c.expected, 1e-4);
+    }
+}
+
+TEST(AnimClip, CurvesInterpolateLinearlyAndHoldTheirEnds) {
+    const std::vector<Keyframe<float>> keys{{0.2f, 10.0f}, {0.6f, 30.0f}, {1.0f, 30.0f}};
+    EXPECT_FLOAT_EQ(sampleCurve(keys, 0.0f, -1.0f), 10.0f);
+    EXPECT_FLOAT_EQ(sampleCurve(keys, 0.4f, -1.0f), 20.0f);
+    EXPECT_FLOAT_EQ(sampleCurve(keys, 0.8f, -1.0f), 30.0f);
+    EXPECT_FLOAT_EQ(sampleCurve(keys, 5.0f, -1.0f), 30.0f);
+    EXPECT_FLOAT_EQ(sampleCurve(std::vector<Keyframe<float>>{}, 0.5f, -1.0f), -1.0f);
+
+    const std::vector<Keyframe<Color>> fade{{0.0f, {1, 0, 0, 1}}, {1.0f, {0, 0, 1, 0}}};
+    EXPECT_EQ(sampleCurve(fade, 0.5f, Color{}), (Color{0.5f, 0, 0.5f, 0.5f}));
+
+    const std::vector<SpriteKey> frames{{0.0f, "a", nullptr}, {0.5f, "b", nullptr}};
+    EXPECT_EQ(sampleSprites(frames, 0.49f)->path, "a");
+    EXPECT_EQ(sampleSprites(frames, 0.5f)->path, "b");
+    EXPECT_EQ(sampleSprites({}, 0.5f), nullptr);
+}
+
+AnimationClip movingClip(std::string name, float length, bool loop) {
+    AnimationClip clip;
+    clip.name = std::move(name);
+    clip.length = length;
+    clip.loop = loop;
+    clip.position = {{0.0f, {0, 0, 0}}, {length, {length * 6.0f, 0, 0}}};  // 6 units a second
+    return clip;
+}
+
+TEST(AnimAnimatorPlay, PlaysStatesByNameAndAdvancesWithScaledOrUnscaledTime) {
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>(
+        std::vector<AnimationClip>{movingClip("Idle", 1.0f, true), movingClip("Run", 0.5f, false)},
+        std::vector<AnimatorTransition>{}, "Idle");
+    auto& object = engine.scene().createObject("runner");
+    auto& animator = object.addComponent<Animator>(controller);
+    EXPECT_EQ(animator.currentState(), "Idle") << "the default state plays on enable";
+
+    EXPECT_FALSE(animator.play("Fly"));
+    EXPECT_EQ(animator.currentState(), "Idle") << "an unknown state changes nothing";
+    EXPECT_TRUE(animator.play("Run"));
+    engine.step();  // shows the state's start, then advances one step
+    EXPECT_FLOAT_EQ(object.transform().localPosition().x, 0.0f);
+    for (int i = 0; i < 14; ++i) engine.step();
+    EXPECT_NEAR(object.transform().localPosition().x, 14.0f / 60.0f * 6.0f, 1e-3);
+    EXPECT_NEAR(animator.normalizedTime(), 15.0f / 30.0f, 1e-4);
+
+    EXPECT_TRUE(animator.play("Run"));
+    EXPECT_NEAR(animator.normalizedTime(), 0.5f, 1e-4) << "playing the current state goes on";
+    for (int i = 0; i < 40; ++i) engine.step();
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 1.0f) << "a clip that does not loop holds its end";
+    EXPECT_NEAR(object.transform().localPosition().x, 3.0f, 1e-4);
+
+    animator.play("Idle");
+    engine.time().setTimeScale(0.0f);
+    for (int i = 0; i < 10; ++i) engine.step();
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), 0.0f) << "scaled time frozen";
+    animator.setUseUnscaledTime(true);
+    for (int i = 0; i < 90; ++i) engine.step();
+    EXPECT_NEAR(animator.normalizedTime(), 1.5f, 1e-3) << "unscaled time runs; a loop goes past 1";
+
+    animator.setEnabled(false);
+    const float stopped = animator.normalizedTime();
+    engine.step();
+    EXPECT_FLOAT_EQ(animator.normalizedTime(), stopped) << "a disabled animator stays";
+}
+
+TEST(AnimAnimatorPlay, SpeedAndFrameRateArePerAnimator) {
+    Engine engine;
+    AnimationClip clip = movingClip("Run", 1.0f, true);
+    clip.speed = 2.0f;
+    const auto controller = std::make_shared<AnimatorController>(std::vector<AnimationClip>{clip});
+    auto& fast = engine.scene().createObject("a").addComponent<Animator>(controller);
+    auto& stepped = engine.scene().createObject("b").addComponent<Animator>(controller);
+    stepped.clips()[0].frameRate = 4.0f;  // samples a quarter second at a time
+
+    for (int i = 0; i < 13; ++i) engine.step();  // 12 steps advanced before the last sample: 0.4 s of clip
+    EXPECT_NEAR(fast.gameObject().transform().localPosition().x, 0.4f * 6.0f, 1e-3);
+    EXPECT_NEAR(stepped.gameObject().transform().localPosition().x, 0.25f * 6.0f, 1e-3);
+    EXPECT_FLOAT_EQ(fast.clips()[0].frameRate, 60.0f);
+    EXPECT_FLOAT_EQ(controller->clips()[0].frameRate, 60.0f) << "the shared asset is untouched";
+}
+
+TEST(AnimAnimatorPlay, BoolTransitionsAndParameters) {
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>(
+        std::vector<AnimationClip>{movingClip("Run", 1.0f, true), movingClip("Jump", 0.5f, false), movingClip("Die", 1.0f, false)},
+        std::vector<AnimatorTransition>{{"Run", "Jump", "airborne", true}, {"Jump", "Run", "airborne", false}, {"", "Die", "dead", true}},
+        "Run");
+    controller->setFloatDefault("pace", 1.5f);
+    auto& animator = engine.scene().createObject("runner").addComponent<Animator>(controller);
+
+    EXPECT_FLOAT_EQ(animator.getFloat("pace"), 1.5f) << "defaults come from the controller";
+    EXPECT_FALSE(animator.getBool("unknown"));
+    EXPECT_FLOAT_EQ(animator.getFloat("unknown"), 0.0f);
+    animator.setFloat("pace", 3.0f);
+    EXPECT_FLOAT_EQ(animator.getFloat("pace"), 3.0f);
+
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Run");
+    animator.setBool("airborne", true);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Jump");
+    animator.setBool("airborne", false);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Run");
+    animator.setBool("dead", true);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Die");
+    animator.setBool("airborne", true);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Die") << "the transition's source state is required";
+
+    animator.setController(nullptr);
+    EXPECT_EQ(animator.currentState(), "");
+    EXPECT_FALSE(animator.play("Run"));
+    engine.step();
+}
+
+using AnimDrawn = RenderFixture;
+
+TEST_F(AnimDrawn, PlayingAStateChangesWhatIsDrawnOverFrames) {
+    AnimationClip walk;
+    walk.name = "Walk";
+    walk.length = 0.5f;
+    walk.frameRate = 10.0f;
+    walk.loop = true;
+    walk.sprites = {{0.0f, "red", sprite("red.svg", squareSvg("#ff0000"))},
+                    {0.25f, "green", sprite("green.svg", squareSvg("#00ff00"))}};
+    AnimationClip fade;
+    fade.name = "Fade";
+    fade.length = 1.0f;
+    fade.color = {{0.0f, {1, 1, 1, 1}}, {1.0f, {0, 0, 1, 1}}};
+    const auto controller = std::make_shared<AnimatorController>(std::vector<AnimationClip>{fade, walk});
+
+    auto& renderer = place(sprite("white.svg", squareSvg("#ffffff")), {0, 0, 0});
+    auto& animator = renderer.gameObject().addComponent<Animator>(controller);
+    EXPECT_TRUE(near(frame()->pixel(480, 270), kWhite)) << "the first clip plays by default";
+
+    ASSERT_TRUE(animator.play("Walk"));
+    EXPECT_TRUE(near(frame()->pixel(480, 270), kRed));
+    for (int i = 0; i < 13; ++i) engine.step();  // 14 steps played: past 0.2 s, before 0.25 s
+    EXPECT_TRUE(near(frame()->pixel(480, 270), kRed)) << "at 0.233 s";
+    for (int i = 0; i < 3; ++i) engine.step();
+    EXPECT_TRUE(near(frame()->pixel(480, 270), kGreen)) << "at 0.3 s, the first frame at or past the 0.25 s key";
+    for (int i = 0; i < 11; ++i) engine.step();
+    EXPECT_TRUE(near(frame()->pixel(480, 270), kRed)) << "looped back to the first frame at 0.5 s";
+
+    ASSERT_TRUE(animator.play("Fade"));
+    for (int i = 0; i < 30; ++i) engine.step();
+    const Color half = frame()->pixel(480, 270);
+    EXPECT_TRUE(near(half, Color{0.5f, 0.0f, 0.0f, 1.0f})) << "the red frame tinted half way from white to blue: " << half;
+}
+
+}  // namespace
