@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/AppImages.h"
 #include "core/BinaryIO.h"
 #include "core/Platform.h"
 #include "engine/core/Log.h"
@@ -59,6 +60,15 @@ public:
     static void DrawLine(engine::Vec3 start, engine::Vec3 end, engine::Color color, float duration);
     /// A debug ray from `start` along `direction` (its length is the vector's length).
     static void DrawRay(engine::Vec3 start, engine::Vec3 direction, engine::Color color, float duration);
+
+    /// A texture decoded from PNG or JPEG bytes at the image's size; nullptr for other bytes.
+    static std::shared_ptr<engine::Texture2D> BytesToTexture2D(std::span<const std::uint8_t> bytes) {
+        return AppImages::BytesToTexture2D(bytes);
+    }
+    /// A sprite over the whole decoded image: pivot at the centre, 100 pixels per unit.
+    static std::shared_ptr<engine::Sprite> BytesToSprite(std::span<const std::uint8_t> bytes) {
+        return AppImages::BytesToSprite(bytes);
+    }
 
     /// Writes the bytes to the file, creating or replacing it; false (and an error logged) on failure.
     static bool BytesToFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

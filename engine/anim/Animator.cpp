@@ -76,6 +76,11 @@ float Animator::getFloat(std::string_view name) const {
     return it != floats_.end() ? it->second : 0.0f;
 }
 
+void Animator::Awake() {
+    if (authoredController && !controller_) setController(authoredController);
+    if (authoredUnscaledTime) unscaledTime_ = true;
+}
+
 void Animator::OnEnable() {
     if (controller_ && !controller_->defaultState().empty()) play(controller_->defaultState(), 0.0f);
 }

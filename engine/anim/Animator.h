@@ -5,9 +5,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/reflect/Fields.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -20,6 +22,15 @@ class AnimatorController;
 class Animator final : public Behaviour {
 public:
     Animator() = default;
+
+    /// Authored in content: the controller and the time it runs on, taken on Awake.
+    std::shared_ptr<const AnimatorController> authoredController;
+    bool authoredUnscaledTime = false;
+    static constexpr auto fields() {
+        using reflect::field;
+        return std::tuple{field("controller", &Animator::authoredController),
+                          field("unscaledTime", &Animator::authoredUnscaledTime)};
+    }
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
 
     const std::shared_ptr<const AnimatorController>& controller() const { return controller_; }
@@ -58,6 +69,7 @@ public:
     void advance(float seconds);
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 

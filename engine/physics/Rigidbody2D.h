@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+
+#include "engine/content/EnumNames.h"
+
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -21,6 +25,10 @@ enum class BodyType {
 };
 
 std::string_view toString(BodyType type);
+/// The names content files use for body types.
+constexpr std::array<content::EnumName<BodyType>, 3> enumNames(BodyType) {
+    return {{{"dynamic", BodyType::Dynamic}, {"kinematic", BodyType::Kinematic}, {"static", BodyType::Static}}};
+}
 /// "dynamic", "kinematic" or "static"; nullopt for anything else.
 std::optional<BodyType> bodyTypeFromString(std::string_view name);
 

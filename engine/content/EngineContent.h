@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine::content {
+
+class ContentLibrary;
+
+/// Lets content files use the engine's own components (sprites, camera, animator, audio,
+/// bodies and colliders) and its asset kinds (sprites, animator controllers, audio clips),
+/// all named by paths from the content root.
+void addEngineContent(ContentLibrary& library);
+
+}  // namespace engine::content

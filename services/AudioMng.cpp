@@ -1,0 +1,156 @@
+#include "services/AudioMng.h"
+
+#include "engine/scene/GameObject.h"
+
+std::vector<engine::AudioSource*> AudioMng::sourcesOf(Audio audio) const {
+    std::vector<engine::AudioSource*> found;
+    const auto add = [&found](const engine::Ref<engine::AudioSource>& source) {
+        if (engine::AudioSource* const s = source.get()) found.push_back(s);
+    };
+    switch (audio) {
+        case Audio::All:
+            add(sound);
+            add(music);
+            add(theme);
+            break;
+        case Audio::Sound: add(sound); break;
+        case Audio::Music: add(music); break;
+        case Audio::Theme: add(theme); break;
+    }
+    return found;
+}
+
+void AudioMng::OnEnable() { Init(); }
+
+void AudioMng::Init() {
+    for (engine::AudioSource* const source : {music.get(), sound.get(), theme.get()})
+        if (source) {
+            source->mute = false;
+            source->volume = 1.0f;
+        }
+    LoadData();
+}
+
+void AudioMng::LoadData() {
+    data = AudioData{1.0f, 1.0f, 1.0f};
+    if (engine::AudioSource* const s = music.get()) s->mute = false, s->volume = data->music;
+    if (engine::AudioSource* const s = sound.get()) s->mute = false, s->volume = data->sound;
+    if (engine::AudioSource* const s = theme.get()) s->mute = false, s->volume = data->theme;
+    // The stored volumes are read from the save store once it exists.
+}
+
+void AudioMng::SaveData() {
+    // Written to the save store under "audio_data" once it exists.
+}
+
+void AudioMng::resetData() {
+    if (!data) data = AudioData{1.0f, 1.0f, 1.0f};
+    if (engine::AudioSource* const s = music.get()) s->volume = data->music;
+    if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;
+    if (engine::AudioSource* const s = theme.get()) s->volume = data->theme;
+}
+
+void AudioMng::setValue(Audio audio, float value) {
+    if (!data) data = AudioData{1.0f, 1.0f, 1.0f};
+    switch (audio) {
+        case Audio::Sound:
+            data->sound = value;
+            if (engine::AudioSource* const s = sound.get()) s->volume = value;
+            break;
+        case Audio::Music:
+            data->music = value;
+            if (engine::AudioSource* const s = music.get()) s->volume = value;
+            break;
+        case Audio::Theme:
+            data->theme = value;
+            if (engine::AudioSource* const s = theme.get()) s->volume = value;
+            break;
+        case Audio::All:
+            data->sound = data->music = data->theme = value;
+            break;
+    }
+    SaveData();
+}
+
+void AudioMng::Load(engine::content::ContentLibrary& content) {
+    if (audioCfg) audioCfg->Load(content);
+}
+
+void AudioMng::silent(Audio audio, bool isSilent) {
+    for (engine::AudioSource* const source : sourcesOf(audio)) source->gameObject().setActive(!isSilent);
+}
+
+void AudioMng::Play(Audio audio, const std::string& clipName, bool isLoop) {
+    if (clipName.empty() || !audioCfg) return;
+    const std::shared_ptr<const engine::AudioClip> clip = audioCfg->GetClip(clipName);
+    if (!clip) return;
+    if (isLoop) AddLoop(audio, clip->name(), static_cast<float>(clip->lengthSeconds()));
+    playOnce(audio, clip, true);
+}
+
+void AudioMng::playOnce(Audio audio, const std::shared_ptr<const engine::AudioClip>& clip, bool activeOnly) {
+    for (engine::AudioSource* const source : sourcesOf(audio))
+        if (!activeOnly || source->gameObject().activeInHierarchy()) source->playOneShot(clip);
+}
+
+void AudioMng::changeClip(Audio audio, const std::string& clipName) {
+    if (clipName.empty() || !audioCfg) return;
+    const std::shared_ptr<const engine::AudioClip> clip = audioCfg->GetClip(clipName);
+    if (!clip) return;
+    for (engine::AudioSource* const source : sourcesOf(audio)) {
+        if (!source->gameObject().activeInHierarchy()) continue;
+        source->stop();
+        source->clip = clip;
+        source->play();
+    }
+}
+
+void AudioMng::Stop(Audio audio) {
+    for (engine::AudioSource* const source : sourcesOf(audio)) source->stop();
+    StopAllLoop(audio);
+}
+
+bool AudioMng::IsLoopNull(const std::string& clipName) const {
+    if (clipName.empty()) return false;
+    for (const LoopClip& loop : clips)
+        if (loop.clipName == clipName) return true;
+    return false;
+}
+
+void AudioMng::AddLoop(Audio audio, const std::string& clipName, float time) {
+    if (clipName.empty()) return;
+    if (!IsLoopNull(clipName)) {
+        const engine::RoutineHandle routine = startRoutine(OnLoopPlay(audio, clipName, time));
+        clips.push_back(LoopClip{audio, clipName, routine});
+        return;
+    }
+    // Each registered entry of that name gets the next repetition's routine.
+    for (LoopClip& loop : clips)
+        if (loop.clipName == clipName) loop.loopCoroutine = startRoutine(OnLoopPlay(audio, clipName, time));
+}
+
+engine::Routine AudioMng::OnLoopPlay(Audio audio, std::string clipName, float time) {
+    if (!gameObject().activeInHierarchy() || clipName.empty() || !audioCfg) co_return;
+    co_await engine::WaitRealtime(time);
+    const std::shared_ptr<const engine::AudioClip> clip = audioCfg->GetClip(clipName);
+    if (!clip) co_return;
+    playOnce(audio, clip, false);
+    AddLoop(audio, clip->name(), time);
+}
+
+void AudioMng::StopLoop(const std::string& clipName) {
+    if (clipName.empty()) return;
+    std::erase_if(clips, [&](const LoopClip& loop) {
+        if (loop.clipName != clipName || !loop.loopCoroutine) return false;
+        stopRoutine(loop.loopCoroutine);
+        return true;
+    });
+}
+
+void AudioMng::StopAllLoop(Audio audio) {
+    std::erase_if(clips, [&](const LoopClip& loop) {
+        if (loop.audio != audio || !loop.loopCoroutine) return false;
+        stopRoutine(loop.loopCoroutine);
+        return true;
+    });
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/GameObject.h"
+#include "services/PoolCfg.h"
+
+/// Hands out copies of templates by name, reusing a free copy (one not active in the
+/// hierarchy) before making a new one. Reached through Singleton<Pool>.
+class Pool : public engine::Behaviour {
+public:
+    std::shared_ptr<PoolCfg> poolCfg;
+
+    /// A copy of the template `templateName` at world position `local`, activated as
+    /// `isActive`; nullptr for an unknown name.
+    engine::GameObject* GetMember(engine::Vec3 local, const std::string& templateName, bool isActive);
+
+    /// Every copy any pool has made and not lost to destruction, oldest first.
+    static std::size_t memberCount() { return members.size(); }
+    /// The copies made of one template.
+    static std::size_t copiesOf(const std::string& templateName);
+
+private:
+    std::shared_ptr<const engine::content::Template> GetTemplate(const std::string& templateName) const;
+
+    static inline std::vector<engine::Ref<engine::GameObject>> members;
+};
