@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kPeakCeilingDb = -1.0;
 constexpr double kEffectLoudnessDb = -11.0;
-constexpr double kThemeLoudnessDb = -14.0;  // music sits under the effects
+constexpr double kThemeLoudnessDb = -21.0;  // average level: music sits under the effects
 
 struct Runner {
     const char* name;
@@ -30,9 +30,9 @@ std::vector<ClipRecipe> clipCatalogue() {
         {"collision", collision, kEffectLoudnessDb, false},
         {"bone_break", boneBreak, kEffectLoudnessDb, false},
         {"plat_run_on", platRunOn, kEffectLoudnessDb, false},
-        {"chainsaw", chainsaw, kEffectLoudnessDb, false},
-        {"cheer", cheer, kEffectLoudnessDb, false},
-        {"baby_crying", babyCrying, kEffectLoudnessDb, false},
+        {"chainsaw", chainsaw, -13.0, false},  // long and steady: sounds louder,
+        {"cheer", cheer, -12.0, false},
+        {"baby_crying", babyCrying, -12.0, false},
     };
     for (const Runner& runner : kRunners) {
         const double pitch = runner.pitch;
@@ -52,7 +52,7 @@ Signal finishClip(const ClipRecipe& recipe) {
         removeRumble(s);
         fadeEnds(s, 0.002, 0.01);
     }
-    normalise(s, recipe.loudnessDb, kPeakCeilingDb);
+    normalise(s, recipe.loudnessDb, kPeakCeilingDb, recipe.loops ? Loudness::Average : Loudness::LoudestWindow);
     return s;
 }
 

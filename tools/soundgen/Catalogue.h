@@ -14,7 +14,7 @@ namespace soundgen {
 struct ClipRecipe {
     std::string name;            // file name without ".wav"
     std::function<Signal()> render;
-    double loudnessDb;           // target for the loudest 50 ms (RMS, dBFS)
+    double loudnessDb;           // RMS target, dBFS: of the loudest 50 ms, or of the whole loop
     bool loops;                  // themes: no fades, the ends join
 };
 

@@ -94,7 +94,7 @@ Signal crash() {
     addVoice(s, 0.0, 0.3, [&](double t, double) {
         const double f = glide(t, 0.0, 0.1, 110.0, 42.0);
         const double body = sineCycles(thud.step(f, kRate)) + 0.8 * muffle.process(noise.bipolar());
-        return percussive(t, 0.001, 0.06) * body;
+        return softClip(2.5 * percussive(t, 0.001, 0.08) * body);  // squashed: a fat thud, not a spike
     });
     // Bits bouncing after the hit: short clicks at shrinking gaps, each quieter.
     Random scatter(43);
@@ -104,7 +104,7 @@ Signal crash() {
         BandPass rattle(scatter.range(1800.0, 3600.0), 4.0, kRate);
         Random grit(100 + static_cast<std::uint64_t>(i));
         addVoice(s, at, 0.05, [&](double t, double) {
-            return level * percussive(t, 0.0005, 0.008) * rattle.process(grit.bipolar()) * 3.0;
+            return level * percussive(t, 0.0005, 0.008) * rattle.process(grit.bipolar()) * 1.2;
         });
         at += scatter.range(0.025, 0.06);
         level *= 0.78;
@@ -132,9 +132,10 @@ Signal boneBreak() {
     Signal s(kEffectRate, 0.45);
     Random noise(61);
     HighPass sharp(1800.0, kRate);
+    LowPass dull(8000.0, kRate);
     Phase snap;
     addVoice(s, 0.0, 0.2, [&](double t, double) {
-        const double crack = sharp.process(noise.bipolar()) * percussive(t, 0.0004, 0.012);
+        const double crack = dull.process(sharp.process(noise.bipolar())) * percussive(t, 0.0004, 0.012);
         const double body = sineCycles(snap.step(glide(t, 0.0, 0.05, 260.0, 120.0), kRate)) *
                             percussive(t, 0.001, 0.03);
         return softClip(3.0 * (crack + 0.7 * body));

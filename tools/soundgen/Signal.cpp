@@ -53,8 +53,15 @@ void removeRumble(Signal& s) {
     for (double& v : s.samples) v = dc.process(v);
 }
 
-void normalise(Signal& s, double loudnessDb, double peakCeilingDb) {
-    const double loudness = loudestWindowRms(s);
+double rmsOf(const Signal& s) {
+    if (s.samples.empty()) return 0.0;
+    double sum = 0.0;
+    for (const double v : s.samples) sum += v * v;
+    return std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+void normalise(Signal& s, double loudnessDb, double peakCeilingDb, Loudness measure) {
+    const double loudness = measure == Loudness::Average ? rmsOf(s) : loudestWindowRms(s);
     const double peak = peakOf(s);
     if (loudness <= 0.0 || peak <= 0.0) return;
     const double gain = std::min(dbToGain(loudnessDb) / loudness, dbToGain(peakCeilingDb) / peak);

@@ -33,8 +33,13 @@ void fadeEnds(Signal& s, double inSeconds, double outSeconds);
 // Removes the DC offset and rumble below ~20 Hz.
 void removeRumble(Signal& s);
 
-// Scales to the target loudness (dBFS, see loudestWindowRms), never above the peak ceiling (dBFS).
-void normalise(Signal& s, double loudnessDb, double peakCeilingDb);
+double rmsOf(const Signal& s);
+
+// How a clip's loudness is judged: by its loudest moment (short effects) or on average (music).
+enum class Loudness { LoudestWindow, Average };
+
+// Scales to the target loudness (dBFS), never above the peak ceiling (dBFS).
+void normalise(Signal& s, double loudnessDb, double peakCeilingDb, Loudness measure = Loudness::LoudestWindow);
 
 // Folds everything past `loopSamples` back onto the start, so notes ringing over the loop point
 // carry on into the next pass: the clip then loops without a seam.
