@@ -1,34 +1,116 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <random>
 
+#include "app/ContentRoot.h"
+#include "app/GameContent.h"
+#include "app/SampleShow.h"
 #include "app/Summary.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
 #include "game/GameMng.h"
+#include "services/AudioMng.h"
+#include "services/Pool.h"
 
 namespace {
 
-/// The scene every run starts from: the game manager, which holds the rest inactive
-/// until it has loaded the records.
-GameMng& buildScene(engine::Scene& scene) {
-    engine::GameObject& root = scene.createObject("GameMng", nullptr, false);
-    GameMng& manager = root.addComponent<GameMng>();
-    root.setActive(true);
-    return manager;
+struct Scene {
+    GameMng* manager = nullptr;
+};
+
+engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent, const char* name) {
+    return scene.createObject(name, &parent.transform()).addComponent<engine::AudioSource>();
+}
+
+/// The scene every run starts from. The managers come first; the game manager holds its
+/// elements inactive until it has loaded the records.
+Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, unsigned seed) {
+    engine::GameObject& cameraObject = scene.createObject("Main Camera");
+    cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
+    cameraObject.addComponent<engine::Camera>().setBackground({0.53f, 0.80f, 0.95f, 1.0f});
+
+    engine::GameObject& poolObject = scene.createObject("Pool", nullptr, false);
+    poolObject.transform().setPosition({0.0f, -50.0f, 0.0f});
+    Pool& pool = poolObject.addComponent<Pool>();
+    if (const auto authored = content.loadConfig<PoolCfg>("pool")) {
+        pool.poolCfg = std::make_shared<PoolCfg>(*authored);
+        pool.poolCfg->Load(content);
+    }
+    poolObject.setActive(true);
+
+    engine::GameObject& audioObject = scene.createObject("AudioMng", nullptr, false);
+    AudioMng& audio = audioObject.addComponent<AudioMng>();
+    audio.sound = addChannel(scene, audioObject, "Sound");
+    audio.music = addChannel(scene, audioObject, "Music");
+    audio.theme = addChannel(scene, audioObject, "Theme");
+    if (const auto authored = content.loadConfig<AudioCfg>("audio")) {
+        audio.audioCfg = std::make_shared<AudioCfg>(*authored);
+        audio.Load(content);
+    }
+    audioObject.setActive(true);
+
+    engine::GameObject& managerObject = scene.createObject("GameMng", nullptr, false);
+    GameMng& manager = managerObject.addComponent<GameMng>();
+    engine::GameObject& sample = scene.createObject("SampleShow", nullptr, false);
+    sample.addComponent<SampleShow>(seed);
+    manager.elements.emplace_back(sample);
+    managerObject.setActive(true);
+    return Scene{&manager};
+}
+
+void printErrors(const engine::content::ContentErrors& errors) {
+    std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", errors.size());
+    for (const auto& error : errors) std::fprintf(stderr, "  %s\n", error.message().c_str());
 }
 
 }  // namespace
 
 int runGame(const CommandLine& options) {
+    // Services outlive the engine: its scene's teardown still reaches them.
+    engine::AudioOptions audioOptions;
+    audioOptions.headless = options.headless;
+    engine::AudioDevice audio(audioOptions);
+    engine::Input input(options.windowWidth, options.windowHeight);
+    engine::PhysicsWorld physics;
+    engine::WindowOptions windowOptions;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    windowOptions.headless = options.headless;
+    engine::RenderService render(windowOptions);
+    if (!render.isOpen()) {
+        std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
+        return 1;
+    }
+    engine::content::ContentLibrary content(contentRoot());
+    addGameContent(content);
+
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
-    const GameMng& manager = buildScene(engine.scene());
+    engine.addService(input);
+    engine.addService(physics);
+    engine.addService(render);
+
+    const unsigned seed = options.seed.value_or(std::random_device{}());
+    const Scene scene = buildScene(engine.scene(), content, seed);
+    if (!content.errors().empty()) {
+        printErrors(content.errors());
+        return 1;
+    }
 
     engine.run(options.frames);
 
+    int status = 0;
+    if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
     if (options.summary) {
-        std::printf("%s\n", runSummary(engine, &manager).c_str());
+        std::printf("%s\n", runSummary(engine, scene.manager).c_str());
         std::fflush(stdout);
     }
-    return 0;
+    return status;
 }

@@ -4,6 +4,13 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/render/Texture2D.h"
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -41,6 +48,23 @@ TEST(RunnerBinary, HeadlessRunPrintsItsSummaryLast) {
     EXPECT_EQ(summary.at("frames"), 600);
     EXPECT_TRUE(summary.at("state").is_string());
     EXPECT_GT(summary.at("cpu_us_per_frame").get<double>(), 0.0);
+}
+
+TEST(RunnerBinary, HeadlessScreenshotShowsTheScene) {
+    const std::string file = ::testing::TempDir() + "runner-shot-" + std::to_string(::getpid()) + ".png";
+    const Result r = runRunner("--headless --frames 120 --screenshot " + file + " --summary");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto image = engine::Texture2D::decode(bytes);
+    ASSERT_TRUE(image) << "not a PNG: " << file;
+    EXPECT_EQ(image->width(), 960);
+    EXPECT_EQ(image->height(), 540);
+    // Not blank: the sky at the top and the ground at the bottom differ.
+    const engine::Color sky = image->pixel(480, 20);
+    const engine::Color ground = image->pixel(480, 530);
+    EXPECT_GT(std::abs(sky.b - ground.b) + std::abs(sky.r - ground.r), 0.3f);
+    std::remove(file.c_str());
 }
 
 TEST(RunnerBinary, UnknownFlagIsAClearErrorAndNonZeroExit) {
