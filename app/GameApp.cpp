@@ -13,8 +13,10 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
+#include "engine/store/SettingsStore.h"
 #include "game/GameMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
@@ -73,6 +75,17 @@ void printErrors(const engine::content::ContentErrors& errors) {
 }  // namespace
 
 int runGame(const CommandLine& options) {
+    engine::DataPaths::setUserDataFolder(options.dataDir);
+    engine::DataPaths::setAppDataFolder(contentRoot());
+    std::string storeError;
+    const std::unique_ptr<engine::SettingsStore> store =
+        engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
+    if (!store) {
+        std::fprintf(stderr, "runner: cannot open the save store: %s\n", storeError.c_str());
+        return 1;
+    }
+    engine::SettingsStore::install(store.get());
+
     // Services outlive the engine: its scene's teardown still reaches them.
     engine::AudioOptions audioOptions;
     audioOptions.headless = options.headless;

@@ -2,8 +2,10 @@
 
 #include "core/Eventon.h"
 #include "engine/loop/Engine.h"
+#include "services/AudioMng.h"
 
 namespace {
+static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
 using GameStateChannel = Eventon<GameState>;
 }  // namespace
 
