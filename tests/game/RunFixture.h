@@ -17,6 +17,7 @@
 #include "engine/content/EngineContent.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "game/Fx.h"
 #include "game/GameMng.h"
 #include "game/Hat.h"
