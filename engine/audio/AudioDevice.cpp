@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -31,25 +33,34 @@ AudioDevice::AudioDevice(AudioOptions options) {
     if (gCurrent) throw std::logic_error("only one AudioDevice may exist at a time");
     gCurrent = this;
 
-    const std::string driver = !options.driver.empty() ? options.driver : options.headless ? "dummy" : "";
-    if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::warning(std::string("audio: cannot start SDL audio (") + SDL_GetError() + "); running without sound");
-        return;
+    // The system's own device first; when it cannot open (no sound card), the silent dummy
+    // driver, so that clips still load and the game runs without sound.
+    std::vector<std::string> drivers{!options.driver.empty() ? options.driver : options.headless ? "dummy" : ""};
+    if (options.driver.empty() && !options.headless) drivers.push_back("dummy");
+    for (std::size_t i = 0; i < drivers.size() && !open_; ++i) {
+        const bool last = i + 1 == drivers.size();
+        if (!drivers[i].empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers[i].c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::warning(std::string("audio: cannot start SDL audio (") + SDL_GetError() + ")" +
+                         (last ? "; running without sound" : "; trying the silent driver"));
+            continue;
+        }
+        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+            Log::warning(std::string("audio: cannot open the audio device (") + SDL_GetError() + ")" +
+                         (last ? "; running without sound" : "; trying the silent driver"));
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            continue;
+        }
+        subsystemStarted_ = true;
+        open_ = true;
     }
-    subsystemStarted_ = true;
+    if (!open_) return;
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         Log::info(std::string("audio: OGG clips are not supported here (") + SDL_GetError() + ")");
-
-    if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
-        Log::warning(std::string("audio: cannot open the audio device (") + SDL_GetError() + "); running without sound");
-        return;
-    }
     Uint16 format = 0;
     Mix_QuerySpec(&frequency_, &format, &outputChannels_);
     bytesPerFrame_ = static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8 * outputChannels_;
     mixingChannels_ = Mix_AllocateChannels(std::clamp(options.mixingChannels, 1, kMaxMixingChannels));
-    open_ = true;
     Log::info("audio: " + std::string(SDL_GetCurrentAudioDriver()) + " driver, " + std::to_string(frequency_) +
               " Hz, " + std::to_string(outputChannels_) + " channels out, " + std::to_string(mixingChannels_) +
               " mixing channels");
