@@ -159,4 +159,27 @@ TEST(Lifecycle, FindActiveUsesTheRegistryAndSkipsInactiveObjects) {
     EXPECT_EQ(engine.scene().findActive<Recorder>(), hidden.getComponent<Recorder>());
 }
 
+// Turns on another behaviour from its own Awake.
+class Enabler : public Behaviour {
+public:
+    Behaviour* target = nullptr;
+
+protected:
+    void Awake() override { target->setEnabled(true); }
+};
+
+TEST(Lifecycle, ABehaviourEnabledFromAnEarlierSiblingsAwakeGetsAwakeBeforeOnEnable) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& object = engine.scene().createObject("object", nullptr, false);
+    Enabler& enabler = object.addComponent<Enabler>();
+    Recorder& target = object.addComponent<Recorder>(calls);
+    target.setEnabled(false);
+    enabler.target = &target;
+    object.setActive(true);
+    EXPECT_EQ(calls, (Calls{"Awake", "OnEnable"}));
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
 }  // namespace
