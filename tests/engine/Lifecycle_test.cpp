@@ -182,4 +182,35 @@ TEST(Lifecycle, ABehaviourEnabledFromAnEarlierSiblingsAwakeGetsAwakeBeforeOnEnab
     EXPECT_EQ(calls, (Calls{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
 }
 
+// Moves its own object to another parent from OnDestroy, as a pooled effect going home might.
+class LeavesOnDestroy : public Recorder {
+public:
+    LeavesOnDestroy(Calls& calls, std::string tag, Transform& home) : Recorder(calls, std::move(tag)), home_(home) {}
+
+protected:
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        transform().setParent(&home_);
+    }
+
+private:
+    Transform& home_;
+};
+
+TEST(Lifecycle, EveryChildOfADestroyedObjectGetsOnDestroyEvenWhenOneLeavesFromItsHook) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& home = engine.scene().createObject("home");
+    GameObject& doomed = engine.scene().createObject("doomed");
+    engine.scene().createObject("a", &doomed.transform()).addComponent<LeavesOnDestroy>(calls, "a.", home.transform());
+    engine.scene().createObject("b", &doomed.transform()).addComponent<Recorder>(calls, "b.");
+    engine.scene().createObject("c", &doomed.transform()).addComponent<Recorder>(calls, "c.");
+    engine.step();
+    calls.clear();
+    doomed.destroy();
+    engine.step();
+    std::erase_if(calls, [](const std::string& c) { return !c.ends_with("OnDestroy"); });
+    EXPECT_EQ(calls, (Calls{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
+}
+
 }  // namespace
