@@ -45,10 +45,10 @@ RoutineHandle Scheduler::start(Behaviour& owner, Routine routine) {
     const std::uint64_t id = nextId_++;
     entries_.push_back(Entry{id, Ref<Behaviour>(owner), routine.release()});
     ++depth_;
-    resume(index);
+    const bool waiting = resume(index);
     --depth_;
     if (depth_ == 0) sweep();
-    return RoutineHandle(id);
+    return waiting ? RoutineHandle(id) : RoutineHandle{};
 }
 
 bool Scheduler::resume(std::size_t index) {

@@ -54,6 +54,10 @@ public:
         } guard{this};
         while (true) co_await NextFrame();
     }
+    Routine endsAtOnce() {
+        wokeAt.push_back(0);
+        co_return;
+    }
     Routine fails() {
         co_await NextFrame();
         throw std::runtime_error("broken routine");
@@ -164,6 +168,14 @@ TEST_F(RoutineFixture, ARoutineWhoseLocalsStopOrStartRoutinesWhileItIsTornDownLe
     frames(2);
     EXPECT_EQ(waiter.wokeAt.size(), 3u);
     EXPECT_EQ(engine.scene().scheduler().count(), 1u);
+}
+
+TEST_F(RoutineFixture, ARoutineThatEndsInItsFirstRunGivesAnEmptyHandle) {
+    const RoutineHandle handle = waiter.startRoutine(waiter.endsAtOnce());
+    EXPECT_EQ(waiter.wokeAt, std::vector<long>{0});
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(waiter.isRoutineRunning(handle));
+    EXPECT_TRUE(waiter.startRoutine(waiter.everyFrame(1))) << "one that waits gives a handle";
 }
 
 }  // namespace
