@@ -8,7 +8,9 @@ namespace engine {
 
 Scene::Scene(const Time& time, const Clock& realClock) : scheduler_(time, realClock) {}
 
-Scene::~Scene() {
+Scene::~Scene() { destroyAll(); }
+
+void Scene::destroyAll() {
     while (!roots_.empty()) destroyNow(*roots_.back());
 }
 

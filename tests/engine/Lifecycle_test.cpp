@@ -213,4 +213,30 @@ TEST(Lifecycle, EveryChildOfADestroyedObjectGetsOnDestroyEvenWhenOneLeavesFromIt
     EXPECT_EQ(calls, (Calls{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
 }
 
+// Looks for a Recorder through the engine when it goes away, as a singleton lookup does.
+class LooksUpOnTeardown : public Behaviour {
+public:
+    explicit LooksUpOnTeardown(int& found) : found_(found) {}
+
+protected:
+    void OnDisable() override { lookUp(); }
+    void OnDestroy() override { lookUp(); }
+
+private:
+    void lookUp() {
+        if (Engine::instance()->scene().findActive<Recorder>() == nullptr) ++found_;
+    }
+    int& found_;
+};
+
+TEST(Lifecycle, HooksRunByTheEnginesTeardownCanStillSearchTheScene) {
+    int emptySearches = 0;  // outlives the engine, whose teardown still calls hooks
+    {
+        Engine engine;
+        engine.scene().createObject("looker").addComponent<LooksUpOnTeardown>(emptySearches);
+        engine.step();
+    }
+    EXPECT_EQ(emptySearches, 2);
+}
+
 }  // namespace
