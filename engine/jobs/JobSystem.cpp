@@ -1,6 +1,7 @@
 #include "engine/jobs/JobSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -46,6 +47,7 @@ void JobSystem::parallelFor(std::size_t count, std::size_t minBatch,
     std::unique_lock lock(mutex_);
     done_.wait(lock, [this] { return finished_ == count_; });
     work_ = nullptr;
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 std::size_t JobSystem::drain() {
@@ -62,7 +64,15 @@ std::size_t JobSystem::drain() {
             next_ = end;
             work = work_;
         }
-        (*work)(begin, end);
+        try {
+            (*work)(begin, end);
+        } catch (...) {
+            // The first failure goes to the caller; the ranges not handed out yet are dropped.
+            const std::lock_guard lock(mutex_);
+            if (!error_) error_ = std::current_exception();
+            finished_ += count_ - next_;
+            next_ = count_;
+        }
         ++ran;
         bool all = false;
         {

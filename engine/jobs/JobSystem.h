@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -20,7 +21,8 @@ public:
     JobSystem& operator=(const JobSystem&) = delete;
 
     /// Calls work(begin, end) over [0, count) split into ranges of at least `minBatch`
-    /// items, on the workers and the caller; returns when all ranges are done.
+    /// items, on the workers and the caller; returns when all ranges are done. When a range
+    /// throws, the ranges not yet begun are skipped and the first error is rethrown here.
     /// Not reentrant: call it from one thread at a time.
     void parallelFor(std::size_t count, std::size_t minBatch, const std::function<void(std::size_t, std::size_t)>& work);
 
@@ -42,6 +44,7 @@ private:
     std::size_t next_ = 0;       // first item not yet handed out
     std::size_t finished_ = 0;   // items whose range has run
     unsigned long generation_ = 0;
+    std::exception_ptr error_;  // the first failure of the current call
     bool stopping_ = false;
 };
 

@@ -40,6 +40,8 @@ Engine::Engine(EngineOptions options) : options_(options) {
 }
 
 Engine::~Engine() {
+    // Teardown hooks may still reach the scene through Engine::instance().
+    scene_->destroyAll();
     scene_.reset();
     gInstance = nullptr;
 }

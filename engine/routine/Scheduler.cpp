@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -33,8 +34,9 @@ bool ownerActive(const Ref<Behaviour>& owner) {
 }  // namespace
 
 Scheduler::~Scheduler() {
-    for (Entry& e : entries_)
-        if (e.coroutine) e.coroutine.destroy();
+    ++depth_;  // no sweep from a destructor that a frame's locals run
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].coroutine) std::exchange(entries_[i].coroutine, {}).destroy();
 }
 
 RoutineHandle Scheduler::start(Behaviour& owner, Routine routine) {
@@ -43,10 +45,10 @@ RoutineHandle Scheduler::start(Behaviour& owner, Routine routine) {
     const std::uint64_t id = nextId_++;
     entries_.push_back(Entry{id, Ref<Behaviour>(owner), routine.release()});
     ++depth_;
-    resume(index);
+    const bool waiting = resume(index);
     --depth_;
     if (depth_ == 0) sweep();
-    return RoutineHandle(id);
+    return waiting ? RoutineHandle(id) : RoutineHandle{};
 }
 
 bool Scheduler::resume(std::size_t index) {
@@ -125,11 +127,20 @@ std::size_t Scheduler::count() const {
 }
 
 void Scheduler::sweep() {
-    std::erase_if(entries_, [](Entry& e) {
-        if (!e.stopped || e.running) return false;
-        e.coroutine.destroy();
-        return true;
-    });
+    // Frames are destroyed only once their entries are out of the list, and with the depth
+    // raised: a routine's locals may stop or start routines from their destructors.
+    ++depth_;
+    std::vector<Routine::Handle> doomed;
+    do {
+        doomed.clear();
+        std::erase_if(entries_, [&doomed](const Entry& e) {
+            if (!e.stopped || e.running) return false;
+            doomed.push_back(e.coroutine);
+            return true;
+        });
+        for (const Routine::Handle coroutine : doomed) coroutine.destroy();
+    } while (!doomed.empty());
+    --depth_;
 }
 
 }  // namespace engine

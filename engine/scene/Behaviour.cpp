@@ -29,10 +29,10 @@ void Behaviour::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (!gameObject().activeInHierarchy()) return;
-    if (enabled && !enableCalled_) {
-        enableCalled_ = true;
-        OnEnable();
-    } else if (!enabled && enableCalled_) {
+    if (enabled) {
+        // Not awakened yet when an earlier sibling's hook enables it mid-activation: Awake first.
+        activate();
+    } else if (enableCalled_) {
         enableCalled_ = false;
         OnDisable();
     }

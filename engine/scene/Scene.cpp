@@ -8,7 +8,9 @@ namespace engine {
 
 Scene::Scene(const Time& time, const Clock& realClock) : scheduler_(time, realClock) {}
 
-Scene::~Scene() {
+Scene::~Scene() { destroyAll(); }
+
+void Scene::destroyAll() {
     while (!roots_.empty()) destroyNow(*roots_.back());
 }
 
@@ -90,9 +92,14 @@ void Scene::callOnDestroy(GameObject& object) {
             b->awakened_ = false;
             b->OnDestroy();
         }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) {
-        object.children_[i]->destroying_ = true;
-        callOnDestroy(*object.children_[i]);
+    // A hook may move a child away: walk the children as they were, skipping any that left.
+    std::vector<GameObject*> kids;
+    kids.reserve(object.children_.size());
+    for (const auto& child : object.children_) kids.push_back(child.get());
+    for (GameObject* kid : kids) {
+        if (kid->parent_ != &object) continue;
+        kid->destroying_ = true;
+        callOnDestroy(*kid);
     }
 }
 

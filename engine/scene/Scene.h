@@ -22,6 +22,8 @@ public:
     Scene(const Time& time, const Clock& realClock);
     /// Destroys every object, with OnDisable and OnDestroy as at the end of a frame.
     ~Scene();
+    /// The same, leaving an empty scene: for an owner whose hooks still reach the scene.
+    void destroyAll();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

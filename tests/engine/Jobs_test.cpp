@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/jobs/JobSystem.h"
@@ -23,6 +24,21 @@ TEST(JobSystem, EveryItemRunsExactlyOnceWhateverTheWorkerCount) {
             for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(hits[i].load(), 3) << workers << " workers, item " << i;
         }
     }
+}
+
+TEST(JobSystem, AFailingRangeReachesTheCallerAfterEveryRangeHasStoppedAndTheSystemStaysUsable) {
+    JobSystem jobs(3);
+    for (int round = 0; round < 20; ++round) {
+        // Every range fails, on whichever thread takes it; the work object dies with the call.
+        EXPECT_THROW(jobs.parallelFor(10000, 16,
+                                      [](std::size_t, std::size_t) { throw std::runtime_error("broken range"); }),
+                     std::runtime_error);
+    }
+    std::vector<std::atomic<int>> hits(10000);
+    jobs.parallelFor(hits.size(), 16, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) hits[i].fetch_add(1);
+    });
+    for (const std::atomic<int>& h : hits) ASSERT_EQ(h.load(), 1);
 }
 
 TEST(MoveTowards, StepsEachTransformTowardsItsTargetAndLandsWhenClose) {

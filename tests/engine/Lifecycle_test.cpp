@@ -159,4 +159,84 @@ TEST(Lifecycle, FindActiveUsesTheRegistryAndSkipsInactiveObjects) {
     EXPECT_EQ(engine.scene().findActive<Recorder>(), hidden.getComponent<Recorder>());
 }
 
+// Turns on another behaviour from its own Awake.
+class Enabler : public Behaviour {
+public:
+    Behaviour* target = nullptr;
+
+protected:
+    void Awake() override { target->setEnabled(true); }
+};
+
+TEST(Lifecycle, ABehaviourEnabledFromAnEarlierSiblingsAwakeGetsAwakeBeforeOnEnable) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& object = engine.scene().createObject("object", nullptr, false);
+    Enabler& enabler = object.addComponent<Enabler>();
+    Recorder& target = object.addComponent<Recorder>(calls);
+    target.setEnabled(false);
+    enabler.target = &target;
+    object.setActive(true);
+    EXPECT_EQ(calls, (Calls{"Awake", "OnEnable"}));
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"Awake", "OnEnable", "Start", "Update", "LateUpdate"}));
+}
+
+// Moves its own object to another parent from OnDestroy, as a pooled effect going home might.
+class LeavesOnDestroy : public Recorder {
+public:
+    LeavesOnDestroy(Calls& calls, std::string tag, Transform& home) : Recorder(calls, std::move(tag)), home_(home) {}
+
+protected:
+    void OnDestroy() override {
+        Recorder::OnDestroy();
+        transform().setParent(&home_);
+    }
+
+private:
+    Transform& home_;
+};
+
+TEST(Lifecycle, EveryChildOfADestroyedObjectGetsOnDestroyEvenWhenOneLeavesFromItsHook) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& home = engine.scene().createObject("home");
+    GameObject& doomed = engine.scene().createObject("doomed");
+    engine.scene().createObject("a", &doomed.transform()).addComponent<LeavesOnDestroy>(calls, "a.", home.transform());
+    engine.scene().createObject("b", &doomed.transform()).addComponent<Recorder>(calls, "b.");
+    engine.scene().createObject("c", &doomed.transform()).addComponent<Recorder>(calls, "c.");
+    engine.step();
+    calls.clear();
+    doomed.destroy();
+    engine.step();
+    std::erase_if(calls, [](const std::string& c) { return !c.ends_with("OnDestroy"); });
+    EXPECT_EQ(calls, (Calls{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
+}
+
+// Looks for a Recorder through the engine when it goes away, as a singleton lookup does.
+class LooksUpOnTeardown : public Behaviour {
+public:
+    explicit LooksUpOnTeardown(int& found) : found_(found) {}
+
+protected:
+    void OnDisable() override { lookUp(); }
+    void OnDestroy() override { lookUp(); }
+
+private:
+    void lookUp() {
+        if (Engine::instance()->scene().findActive<Recorder>() == nullptr) ++found_;
+    }
+    int& found_;
+};
+
+TEST(Lifecycle, HooksRunByTheEnginesTeardownCanStillSearchTheScene) {
+    int emptySearches = 0;  // outlives the engine, whose teardown still calls hooks
+    {
+        Engine engine;
+        engine.scene().createObject("looker").addComponent<LooksUpOnTeardown>(emptySearches);
+        engine.step();
+    }
+    EXPECT_EQ(emptySearches, 2);
+}
+
 }  // namespace

@@ -36,6 +36,28 @@ public:
         co_await NextFrame();
         wokeAt.push_back(-2);
     }
+    /// Holds a local whose destructor stops every routine of this behaviour, as a scope
+    /// guard inside a routine might.
+    Routine stopsAllWhenDestroyed() {
+        struct StopAllOnExit {
+            Waiter* owner;
+            ~StopAllOnExit() { owner->stopAllRoutines(); }
+        } guard{this};
+        while (true) co_await NextFrame();
+    }
+    Routine startsOneWhenDestroyed() {
+        struct StartOnExit {
+            Waiter* owner;
+            ~StartOnExit() {
+                if (owner->gameObject().activeInHierarchy()) owner->startRoutine(owner->everyFrame(1));
+            }
+        } guard{this};
+        while (true) co_await NextFrame();
+    }
+    Routine endsAtOnce() {
+        wokeAt.push_back(0);
+        co_return;
+    }
     Routine fails() {
         co_await NextFrame();
         throw std::runtime_error("broken routine");
@@ -126,6 +148,34 @@ TEST_F(RoutineFixture, AFailingRoutineIsLoggedAndEnds) {
     frames(2);
     EXPECT_FALSE(waiter.isRoutineRunning(handle));
     EXPECT_TRUE(log.contains("broken routine"));
+}
+
+TEST_F(RoutineFixture, ARoutineWhoseLocalsStopOrStartRoutinesWhileItIsTornDownLeavesTheOthersIntact) {
+    // Locals of a stopped routine are destroyed during the scheduler's clean-up; their
+    // destructors reach back into the scheduler.
+    waiter.startRoutine(waiter.everyFrame(100));
+    const RoutineHandle stopper = waiter.startRoutine(waiter.stopsAllWhenDestroyed());
+    waiter.startRoutine(waiter.everyFrame(100));
+    frames(1);
+    waiter.stopRoutine(stopper);
+    EXPECT_EQ(engine.scene().scheduler().count(), 0u);
+
+    const RoutineHandle starter = waiter.startRoutine(waiter.startsOneWhenDestroyed());
+    waiter.startRoutine(waiter.everyFrame(100));
+    waiter.wokeAt.clear();
+    waiter.stopRoutine(starter);
+    EXPECT_EQ(engine.scene().scheduler().count(), 2u) << "the long routine and the one the destructor started";
+    frames(2);
+    EXPECT_EQ(waiter.wokeAt.size(), 3u);
+    EXPECT_EQ(engine.scene().scheduler().count(), 1u);
+}
+
+TEST_F(RoutineFixture, ARoutineThatEndsInItsFirstRunGivesAnEmptyHandle) {
+    const RoutineHandle handle = waiter.startRoutine(waiter.endsAtOnce());
+    EXPECT_EQ(waiter.wokeAt, std::vector<long>{0});
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(waiter.isRoutineRunning(handle));
+    EXPECT_TRUE(waiter.startRoutine(waiter.everyFrame(1))) << "one that waits gives a handle";
 }
 
 }  // namespace
