@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 
 #include "engine/reflect/Fields.h"
@@ -10,6 +11,8 @@ struct DayData {
     std::int32_t hour = 0;
     std::int32_t minute = 0;
     std::int32_t second = 0;
+
+    static constexpr std::string_view kName = "DayData";
 
     static constexpr auto fields() {
         using engine::reflect::field;
@@ -24,6 +27,8 @@ struct YearData {
     std::int32_t month = 0;
     std::int32_t year = 0;
 
+    static constexpr std::string_view kName = "YearData";
+
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("day", &YearData::day), field("month", &YearData::month),
@@ -34,6 +39,8 @@ struct YearData {
 struct TimeData {
     DayData dayData;
     YearData yearData;
+
+    static constexpr std::string_view kName = "TimeData";
 
     static constexpr auto fields() {
         using engine::reflect::field;

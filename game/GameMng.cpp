@@ -19,12 +19,11 @@ void GameMng::Enable() {
 
 void GameMng::OnStart() {
     reset();
-    // The records exist from the first frame on; reading them from the save store comes
-    // with the store.
-    gameData = GameData{};
-    signData = SignData{};
-    hatData = EquiptData{};
-    vehicleData = LimitData{};
+    // The records exist from the first frame on, read from the save store.
+    loadGameData();
+    loadSignData();
+    loadHatData();
+    loadVehicleData();
 }
 
 void GameMng::OnUpdate() {}

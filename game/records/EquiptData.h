@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -10,6 +11,8 @@
 struct EquiptData {
     std::vector<std::int32_t> equips{0};
     std::int32_t equip = 0;
+
+    static constexpr std::string_view kName = "EquiptData";
 
     static constexpr auto fields() {
         using engine::reflect::field;

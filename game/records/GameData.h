@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct GameData {
     std::int32_t point = 0;
     std::int32_t meter = 0;   ///< metres run over all runs
     std::int32_t player = 0;  ///< the character in use
+
+    static constexpr std::string_view kName = "GameData";
 
     static constexpr auto fields() {
         using engine::reflect::field;

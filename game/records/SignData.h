@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/reflect/Fields.h"
@@ -10,6 +11,8 @@
 struct SignData {
     std::optional<std::string> signToken;
     std::optional<std::string> userId;
+
+    static constexpr std::string_view kName = "SignData";
 
     static constexpr auto fields() {
         using engine::reflect::field;

@@ -1,0 +1,46 @@
+#include "engine/platform/DataPaths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+std::filesystem::path& userOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+std::filesystem::path& appOverride() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+}  // namespace
+
+std::filesystem::path DataPaths::defaultUserDataFolder() {
+    // The base directory specification ignores relative values.
+    if (const char* const xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "runner";
+    if (const char* const home = std::getenv("HOME"); home && home[0] != '\0')
+        return std::filesystem::path(home) / ".local" / "share" / "runner";
+    return std::filesystem::current_path() / "runner-data";
+}
+
+std::filesystem::path DataPaths::userDataFolder() {
+    return userOverride().empty() ? defaultUserDataFolder() : userOverride();
+}
+
+void DataPaths::setUserDataFolder(std::filesystem::path folder) { userOverride() = std::move(folder); }
+
+std::filesystem::path DataPaths::appDataFolder() {
+    if (!appOverride().empty()) return appOverride();
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : exe.parent_path();
+}
+
+void DataPaths::setAppDataFolder(std::filesystem::path folder) { appOverride() = std::move(folder); }
+
+}  // namespace engine

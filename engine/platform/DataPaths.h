@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+
+namespace engine {
+
+/// The two folders the game reads and writes files in.
+///
+/// - The user data folder holds the settings store and the key file: `$XDG_DATA_HOME/runner`,
+///   else `~/.local/share/runner`; the `--data-dir` flag replaces it.
+/// - The application data folder holds the shipped content; by default the folder of the
+///   running executable, set by the app once it knows where the content lies.
+///
+/// Both are process settings made on the main thread at start-up.
+class DataPaths {
+public:
+    /// The user data folder in force: the one set with setUserDataFolder, else the default.
+    static std::filesystem::path userDataFolder();
+    /// Replaces the user data folder (the --data-dir flag); an empty path restores the default.
+    static void setUserDataFolder(std::filesystem::path folder);
+    /// `$XDG_DATA_HOME/runner` when that variable holds an absolute path, else
+    /// `$HOME/.local/share/runner`, else `./runner-data` when HOME is unset too.
+    static std::filesystem::path defaultUserDataFolder();
+
+    static std::filesystem::path appDataFolder();
+    /// An empty path restores the default (the executable's folder).
+    static void setAppDataFolder(std::filesystem::path folder);
+};
+
+}  // namespace engine
