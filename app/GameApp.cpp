@@ -5,6 +5,7 @@
 
 #include "app/ContentRoot.h"
 #include "app/GameContent.h"
+#include "app/RunStarter.h"
 #include "app/SampleShow.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
@@ -13,13 +14,29 @@
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/core/Random.h"
+#include "game/EquipCfg.h"
 #include "game/GameMng.h"
+#include "game/Layers.h"
+#include "game/MdlCfg.h"
+#include "game/PlayerCfg.h"
+#include "game/TransformMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
 
 namespace {
+
+constexpr engine::Vec3 kManagerPosition{2.0f, 0.0f, 0.0f};
+
+/// Items touch only the runner and the chaser: nothing else may take them.
+void setRunLayers(engine::PhysicsWorld& physics) {
+    for (int layer = 0; layer < engine::kPhysicsLayerCount; ++layer)
+        if (layer != layers::runner && layer != layers::deadly) physics.setLayersCollide(layers::item, layer, false);
+}
 
 struct Scene {
     GameMng* manager = nullptr;
@@ -56,8 +73,20 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     }
     audioObject.setActive(true);
 
+    engine::GameObject& moverObject = scene.createObject("TransformMng");
+    moverObject.addComponent<TransformMng>();
+
+    // The runner starts 2 units left of the manager, at the left end of the first piece.
     engine::GameObject& managerObject = scene.createObject("GameMng", nullptr, false);
+    managerObject.transform().setPosition(kManagerPosition);
     GameMng& manager = managerObject.addComponent<GameMng>();
+    manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
+    manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
+    manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
+    engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
+    starter.addComponent<RunStarter>();
+    manager.elements.emplace_back(starter);
+    // Shown until the run's own content (pieces, runners) is authored.
     engine::GameObject& sample = scene.createObject("SampleShow", nullptr, false);
     sample.addComponent<SampleShow>(seed);
     manager.elements.emplace_back(sample);
@@ -73,6 +102,17 @@ void printErrors(const engine::content::ContentErrors& errors) {
 }  // namespace
 
 int runGame(const CommandLine& options) {
+    engine::DataPaths::setUserDataFolder(options.dataDir);
+    engine::DataPaths::setAppDataFolder(contentRoot());
+    std::string storeError;
+    const std::unique_ptr<engine::SettingsStore> store =
+        engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
+    if (!store) {
+        std::fprintf(stderr, "runner: cannot open the save store: %s\n", storeError.c_str());
+        return 1;
+    }
+    engine::SettingsStore::install(store.get());
+
     // Services outlive the engine: its scene's teardown still reaches them.
     engine::AudioOptions audioOptions;
     audioOptions.headless = options.headless;
@@ -98,6 +138,8 @@ int runGame(const CommandLine& options) {
     engine.addService(render);
 
     const unsigned seed = options.seed.value_or(std::random_device{}());
+    engine::Random::seed(seed);
+    setRunLayers(physics);
     const Scene scene = buildScene(engine.scene(), content, seed);
     if (!content.errors().empty()) {
         printErrors(content.errors());

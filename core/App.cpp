@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "engine/loop/Engine.h"
+#include "engine/platform/DataPaths.h"
 #include "engine/platform/Network.h"
 
 namespace {
@@ -109,6 +110,8 @@ Platform App::GetPlatform() {
     return Platform::some_else;
 #endif
 }
+
+std::filesystem::path App::GetPath() { return engine::DataPaths::userDataFolder(); }
 
 std::string App::HexToBinary(std::string_view hex) {
     static constexpr std::array<const char*, 16> kNibbles = {"0000", "0001", "0010", "0011", "0100", "0101",

@@ -101,6 +101,8 @@ public:
     static std::optional<std::string> BytesToBase64(std::span<const std::uint8_t> bytes);
 
     static Platform GetPlatform();
+    /// The per-user folder where the game may keep files across launches and updates.
+    static std::filesystem::path GetPath();
 
     /// Four binary digits per hexadecimal digit; other characters contribute nothing.
     static std::string HexToBinary(std::string_view hex);

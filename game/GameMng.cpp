@@ -1,9 +1,16 @@
 #include "game/GameMng.h"
 
 #include "core/Eventon.h"
+#include "core/Singleton.h"
 #include "engine/loop/Engine.h"
+#include "game/GiveBack.h"
+#include "game/Player.h"
+#include "game/PlayerCfg.h"
+#include "services/AudioMng.h"
+#include "services/Pool.h"
 
 namespace {
+static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
 using GameStateChannel = Eventon<GameState>;
 }  // namespace
 
@@ -26,15 +33,23 @@ void GameMng::OnStart() {
     loadVehicleData();
 }
 
-void GameMng::OnUpdate() {}
+void GameMng::OnUpdate() { initMdl(); }
 
 void GameMng::Disable() {
     GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&GameMng::onGameState>(this));
 }
 
 void GameMng::startGame() {
+    // The intro dialog opens here once it exists; its count-down publishes play.
     gameState = GameState::intro;  // never published: subscribers see only play and reset
+    genMdlCombos();
     if (!player) initPlayer();
+    Pool* const pool = Singleton<Pool>::Ins();
+    if (!pool) return;
+    // The chaser places itself behind the runner when it hears where it is.
+    if (engine::GameObject* const chaser = pool->GetMember(transform().position(), "mr_deadline", true))
+        Eventon<SetPositionEvent>::Trigger(
+            SetPositionEvent{engine::Ref<engine::Transform>(chaser->transform()), engine::Vec3{0.0f, 0.0f, 0.0f}});
 }
 
 void GameMng::onGameState(GameState state) {
@@ -44,7 +59,7 @@ void GameMng::onGameState(GameState state) {
 
 void GameMng::reset() {
     for (const engine::Ref<engine::Transform>& piece : mdls)
-        if (piece) Eventon<PoolMemberOnReturn>::Trigger(PoolMemberOnReturn{piece});
+        if (engine::Transform* const transform = piece.get()) giveBack(*transform);
     mdls.clear();
     mdlCombos.clear();
     player.reset();
@@ -55,9 +70,18 @@ void GameMng::reset() {
 }
 
 engine::Transform* GameMng::initPlayer() {
-    // The runner is a copy of the selected character's template, taken from the object pool;
-    // without a pool no runner is placed.
-    return nullptr;
+    if (Player* const current = player.get()) giveBack(current->transform());
+    Pool* const pool = Singleton<Pool>::Ins();
+    if (!cfg.playerCfg || !pool) return nullptr;
+    const int selected = gameData ? gameData->player : 0;
+    const std::string name = cfg.playerCfg->getPlayerBase(selected).pTemplate;
+    const engine::Vec3 at = transform().position();
+    engine::GameObject* const copy = pool->GetMember(at, name, true);
+    if (!copy) return nullptr;
+    const engine::Vec3 start{at.x - 2.0f, at.y, copy->transform().position().z};
+    Eventon<SetPositionEvent>::Trigger(SetPositionEvent{engine::Ref<engine::Transform>(copy->transform()), start});
+    player = copy->getComponent<Player>();
+    return &copy->transform();
 }
 
 void GameMng::enableElements(bool isEnable) {
@@ -80,9 +104,20 @@ engine::Routine GameMng::OnStartUI() {
     }
 }
 
+engine::Routine GameMng::onGenMdlCombos(float delay) {
+    co_await engine::Wait(delay);
+    stopRoutine(gameCoroutine);
+    const engine::RoutineHandle rebuild = gameCoroutine;
+    genMdlCombos();
+    Eventon<InitMdlEvent>::Trigger(InitMdlEvent{true});
+    // A rebuild that laid no course still ends the pause, so that a run never freezes.
+    if (gameCoroutine == rebuild) gameCoroutine = startRoutine(onStuckEnd(0.2f));
+}
+
 engine::Routine GameMng::onStuckEnd(float delay) {
     co_await engine::Wait(delay);
     stopRoutine(gameCoroutine);
     isStuck = false;
     Eventon<InitMdlEvent>::Trigger(InitMdlEvent{false});
+    // The play screen's cloud is hidden here once the play screen exists.
 }

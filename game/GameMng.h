@@ -52,6 +52,11 @@ public:
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
 
+    // The course, as laid now (for the HUD's diagnostics and tests).
+    const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
+    const std::vector<std::string>& getMdlCombos() const { return mdlCombos; }
+    int getMdl() const { return mdl; }
+
 protected:
     void Enable() override;
     void OnStart() override;
@@ -65,7 +70,12 @@ private:
     void enableElements(bool isEnable);
     engine::Routine onDelayEnableElement(float delay);
     engine::Routine OnStartUI();
+    engine::Routine onGenMdlCombos(float delay);
     engine::Routine onStuckEnd(float delay);
+
+    // The course (GameMngCourse.cpp).
+    void genMdlCombos();
+    void initMdl();
 
     void loadGameData();
     void loadSignData();

@@ -4,7 +4,11 @@
 #include <algorithm>
 
 #include "core/Eventon.h"
+#include "core/Singleton.h"
 #include "game/GameMng.h"
+#include "game/MrDeadline.h"
+#include "game/Player.h"
+#include "services/AudioMng.h"
 #include "io/SaveSlot.h"
 
 void GameMng::loadGameData() {
@@ -51,12 +55,16 @@ bool GameMng::collect(const std::string& item, int number, bool isSave) {
         gameData->meter += number;
         answer = true;
     } else if (item == "magnet") {
-        // The runner's magnet, the play screen's "Nam Châm" notice and the "magnet" sound are
-        // wired here when the runner exists. A magnet never saves.
+        // A magnet never saves.
+        Player* const runner = player.get();
+        if (!runner) return false;
+        runner->onMagnet();
+        // The play screen's "Nam Châm" notice goes here once the play screen exists.
+        if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "magnet", false);
         return false;
     } else if (item == "punch") {
-        // The chaser's onBack and the play screen's "Deadline" notice are wired here when the
-        // chaser exists; the answer stays false and the save below still happens.
+        if (MrDeadline* const chaser = Singleton<MrDeadline>::Ins()) chaser->onBack();
+        // The play screen's "Deadline" notice goes here once the play screen exists.
     }
     if (isSave) saveGameData();
     return answer;

@@ -53,6 +53,8 @@ private:
     void onGameState(GameState state);
     void onSetPosition(SetPositionEvent event);
 
+    /// Subscribes (or unsubscribes) the six handlers, in order.
+    void listen(bool on);
     void reset();
     void chase();
     void enableBody();

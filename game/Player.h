@@ -42,8 +42,6 @@ public:
     void onMagnet();
     /// One item picked up: `num` points of power.
     void collect(int num);
-    /// A jump pad's throw: counted like any other jump.
-    void padJump();
 
     float getPower() const { return power; }
     float getSpeed() const { return speed; }

@@ -1,6 +1,9 @@
 #include "services/AudioMng.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/store/SettingsStore.h"
+#include "io/SaveSlot.h"
+#include "io/XmlIO.h"
 
 std::vector<engine::AudioSource*> AudioMng::sourcesOf(Audio audio) const {
     std::vector<engine::AudioSource*> found;
@@ -36,14 +39,15 @@ void AudioMng::LoadData() {
     if (engine::AudioSource* const s = music.get()) s->mute = false, s->volume = data->music;
     if (engine::AudioSource* const s = sound.get()) s->mute = false, s->volume = data->sound;
     if (engine::AudioSource* const s = theme.get()) s->mute = false, s->volume = data->theme;
-    // The stored volumes are read from the save store once it exists.
+    // A damaged record is kept aside by the slot and the fresh volumes stay.
+    if (std::optional<AudioData> stored = saveslot::load<AudioData>(kSaveKey)) data = *stored;
 }
 
-void AudioMng::SaveData() {
-    // Written to the save store under "audio_data" once it exists.
-}
+void AudioMng::SaveData() { XmlIO::SetPrefs(kSaveKey, data); }
 
 void AudioMng::resetData() {
+    if (engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->has(kSaveKey))
+        store->remove(kSaveKey);
     if (!data) data = AudioData{1.0f, 1.0f, 1.0f};
     if (engine::AudioSource* const s = music.get()) s->volume = data->music;
     if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -17,6 +18,9 @@
 /// Reached through Singleton<AudioMng>.
 class AudioMng : public engine::Behaviour {
 public:
+    /// The settings-store key of the volumes.
+    static constexpr std::string_view kSaveKey = "audio_data";
+
     std::shared_ptr<AudioCfg> audioCfg;
     engine::Ref<engine::AudioSource> sound;
     engine::Ref<engine::AudioSource> music;

@@ -24,7 +24,9 @@ struct Result {
 
 Result runRunner(const std::string& args) {
     Result result;
-    const std::string command = std::string(RUNNER_BINARY) + " " + args + " 2>&1";
+    // Every run keeps its saves in a folder of its own, never in the user's.
+    const std::string dataDir = ::testing::TempDir() + "runner-data-" + std::to_string(::getpid());
+    const std::string command = std::string(RUNNER_BINARY) + " --data-dir " + dataDir + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};

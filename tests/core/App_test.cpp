@@ -10,6 +10,7 @@
 #include "core/TimeData.h"
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/DataPaths.h"
 
 namespace {
 
@@ -143,4 +144,13 @@ TEST(AppDebugLines, LastTheirDurationInGameTime) {
     EXPECT_TRUE(engine.debugLines().lines().empty());
 }
 
+}  // namespace
+
+namespace {
+TEST(AppPath, IsThePerUserDataFolder) {
+    engine::DataPaths::setUserDataFolder("/tmp/runner-app-path");
+    EXPECT_EQ(App::GetPath(), std::filesystem::path("/tmp/runner-app-path"));
+    engine::DataPaths::setUserDataFolder({});
+    EXPECT_EQ(App::GetPath(), engine::DataPaths::defaultUserDataFolder());
+}
 }  // namespace

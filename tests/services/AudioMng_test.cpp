@@ -7,6 +7,7 @@
 #include "engine/content/EngineContent.h"
 #include "engine/core/Clock.h"
 #include "engine/loop/Engine.h"
+#include "engine/store/SettingsStore.h"
 
 namespace {
 
@@ -91,6 +92,22 @@ TEST_F(AudioMngFixture, VolumesPerChannelAndForAll) {
     EXPECT_FLOAT_EQ(manager.music->volume, 1.0f) << "All stores the value without touching the sources";
     manager.resetData();
     EXPECT_FLOAT_EQ(manager.music->volume, 0.2f);
+}
+
+TEST_F(AudioMngFixture, VolumesSurviveARestartAndResetRemovesThem) {
+    const auto store = engine::SettingsStore::open(dir.path() / "data");
+    ASSERT_TRUE(store);
+    engine::SettingsStore::install(store.get());
+    manager.setValue(Audio::Sound, 0.5f);
+    managerObject.setActive(false);
+    managerObject.setActive(true);  // a restart reads the stored record again
+    EXPECT_FLOAT_EQ(manager.GetData().sound, 0.5f);
+    EXPECT_FLOAT_EQ(manager.GetData().music, 1.0f);
+
+    manager.resetData();
+    EXPECT_FALSE(store->has(AudioMng::kSaveKey));
+    EXPECT_FLOAT_EQ(manager.sound->volume, 0.5f) << "the volumes in memory are applied again";
+    engine::SettingsStore::install(nullptr);
 }
 
 TEST_F(AudioMngFixture, LoopsRepeatOnRealTimeUntilStopped) {

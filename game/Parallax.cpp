@@ -1,0 +1,35 @@
+#include "game/Parallax.h"
+
+#include "core/Singleton.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameMng.h"
+#include "game/Player.h"
+
+namespace {
+constexpr float kJumpBackX = -19.1f;
+}
+
+void Parallax::Enable() {
+    if (local != engine::Vec3{})
+        transform().setLocalPosition(local);
+    else
+        local = transform().localPosition();
+}
+
+void Parallax::OnUpdate() {
+    // The tutorial dialog's check goes here once the dialog exists.
+    move();
+}
+
+void Parallax::move() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
+    // The tutorial and pause dialogs' checks go here once the dialogs exist.
+    const Player* const runner = manager->getPlayer();
+    if (!runner || runner->IsDie()) return;
+    if (distance > 0.0f && engine::distance(transform().position(), runner->transform().position()) > distance) return;
+    engine::Vec3 position = transform().localPosition();
+    position.x -= speed;
+    transform().setLocalPosition(position);
+    if (position.x <= kJumpBackX) transform().setLocalPosition(local);
+}

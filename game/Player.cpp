@@ -1,0 +1,342 @@
+#include "game/Player.h"
+
+#include <cmath>
+
+#include "core/Eventon.h"
+#include "core/Singleton.h"
+#include "engine/loop/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/Cfg.h"
+#include "game/EquipCfg.h"
+#include "game/GameMng.h"
+#include "game/GiveBack.h"
+#include "game/PlayerCfg.h"
+#include "services/AnimatorMng.h"
+#include "services/AudioMng.h"
+#include "services/Pool.h"
+
+namespace {
+constexpr float kMeterPerFrame = 0.1f;
+constexpr float kCameraZ = -10.0f;
+constexpr float kThemeAhead = 2.0f;
+constexpr float kCryBelowHat = 0.5f;
+constexpr int kMaxJumpIndex = 2;  // jumps 0, 1 and 2 are accepted before touching ground
+constexpr engine::Color kOpaque{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
+
+template <class T>
+void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
+    if (on)
+        Eventon<T>::subscribe(handler);
+    else
+        Eventon<T>::unsubscribe(handler);
+}
+
+/// The nearest integer, halves going to the even neighbour.
+long nearestEven(float value) { return std::lrint(static_cast<double>(value)); }
+
+/// Until the intro dialog exists, the intro state stands for it: the runner waits for `play`.
+bool isIntroOpen(const GameMng& manager) { return manager.getGameState() == GameState::intro; }
+}  // namespace
+
+void Player::Enable() {
+    reset();
+    if (!gameObject().activeInHierarchy()) return;
+    subscribeIf<MrDeadlineHitEvent>(true, Eventon<MrDeadlineHitEvent>::Delegate::of<&Player::onMrDeadlineHit>(this));
+    subscribeIf<ShopPanelAcceptEvent>(true,
+                                      Eventon<ShopPanelAcceptEvent>::Delegate::of<&Player::onShopPanelAccept>(this));
+    subscribeIf<InitMdlEvent>(true, Eventon<InitMdlEvent>::Delegate::of<&Player::onInitMdl>(this));
+    subscribeIf<PlayerState>(true, Eventon<PlayerState>::Delegate::of<&Player::onPlayerState>(this));
+    subscribeIf<GameState>(true, Eventon<GameState>::Delegate::of<&Player::onGameState>(this));
+    subscribeIf<SetPositionEvent>(true, Eventon<SetPositionEvent>::Delegate::of<&Player::onSetPosition>(this));
+}
+
+void Player::Disable() {
+    subscribeIf<MrDeadlineHitEvent>(false, Eventon<MrDeadlineHitEvent>::Delegate::of<&Player::onMrDeadlineHit>(this));
+    subscribeIf<ShopPanelAcceptEvent>(false,
+                                      Eventon<ShopPanelAcceptEvent>::Delegate::of<&Player::onShopPanelAccept>(this));
+    subscribeIf<InitMdlEvent>(false, Eventon<InitMdlEvent>::Delegate::of<&Player::onInitMdl>(this));
+    subscribeIf<PlayerState>(false, Eventon<PlayerState>::Delegate::of<&Player::onPlayerState>(this));
+    subscribeIf<GameState>(false, Eventon<GameState>::Delegate::of<&Player::onGameState>(this));
+    subscribeIf<SetPositionEvent>(false, Eventon<SetPositionEvent>::Delegate::of<&Player::onSetPosition>(this));
+}
+
+void Player::reset() {
+    if (engine::Transform* const cry = fxCry.get()) giveBack(*cry);
+    meter = 0.0f;
+    jump = 0;
+    magnetDuration = 0.0f;
+    speed = saveSpeed = Cfg::runSpeed;
+    power = 0.0f;
+    isRush = false;
+    isDie = false;
+    stopPlayerRoutine();
+    setGravity(1.0f);
+    enableRunSmoke(false);
+    enableFireRush(false);
+    playAnim("Idle");
+    displayHat();
+}
+
+void Player::control() {
+    if (magnetDuration > 0.0f) {
+        const engine::Engine* const engine = engine::Engine::instance();
+        magnetDuration -= engine ? static_cast<float>(engine->time().deltaTime()) : 0.0f;
+        if (magnetDuration < 0.0f) {
+            Eventon<ItemEvent::Magnet>::Trigger(ItemEvent::Magnet{false});
+            magnetDuration = 0.0f;
+        }
+    }
+    const engine::Vec3 at = transform().position();
+    if (engine::Camera* const camera = engine::Camera::main())
+        camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager)) return;
+    // The pause and tutorial dialogs' checks go here once the dialogs exist.
+    meter += kMeterPerFrame;
+    if (meter >= 100.0f && nearestEven(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
+    const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
+    transform().setPosition({moved.x, moved.y, 0.0f});
+    if (engine::Transform* const theme = manager->getTheme()) theme->setPosition({moved.x + kThemeAhead, 0.0f, 0.0f});
+}
+
+void Player::setPlayerState(PlayerState state) {
+    if (isDie) return;
+    GameMng* const manager = Singleton<GameMng>::Ins();
+    switch (state) {
+        case PlayerState::run:
+            jump = 0;
+            setGravity(Cfg::downGravity);
+            enableRunSmoke(true);
+            if (!manager || !isIntroOpen(*manager)) playAnim("Run");
+            return;
+        case PlayerState::rush:
+            if (!manager || manager->IsStuck()) return;
+            // An open tutorial dialog is closed here once it exists.
+            if (isRush || power < Cfg::maxPower) return;
+            isRush = true;
+            if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(false);
+            setGravity(0.0f);
+            enableFireRush(true);
+            if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setVelocity({0.0f, 0.0f});
+            // The play screen's rush button is switched off here once it exists.
+            saveSpeed = speed;
+            speed = Cfg::rushSpeed;
+            power = 0.0f;
+            restartRoutine(onRushDone(Cfg::rushDuration));
+            playAnim("Run");
+            // The play screen's "Tăng Tốc" notice goes here once it exists.
+            playSound("rush");
+            // Quest counter 3 (rushes) + 1 goes here once quests exist.
+            Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::rush});
+            return;
+        case PlayerState::jump:
+            if (!manager || manager->IsStuck()) return;
+            // An open tutorial dialog is closed here once it exists.
+            if (jump > kMaxJumpIndex) return;
+            playAnim("Jump_1");
+            jumpUp();
+            ++jump;
+            // Quest counter 1 (jumps) + 1 goes here once quests exist.
+            if (const std::string character = characterTemplate(); !character.empty()) playSound(character + "_jump");
+            if (manager->getTutorial() == "hold") restartRoutine(onTutorial("hold"));
+            return;
+        case PlayerState::die: {
+            // An open tutorial dialog is closed here once it exists.
+            isDie = true;
+            playAnim("Die");
+            dropHat();
+            restartRoutine(onEndShow());
+            if (manager) manager->collect("meter", static_cast<int>(nearestEven(meter)), true);
+            // Quest counter 0 + the x reached (truncated), then the quest save, go here once quests exist.
+            playSound("crash");
+            if (const std::string character = characterTemplate(); !character.empty())
+                playSound(character + "_get_hit");
+            return;
+        }
+        case PlayerState::none: return;
+    }
+}
+
+void Player::jumpUp() {
+    if (engine::Rigidbody2D* const rigidbody = body.get()) {
+        rigidbody->setVelocity({rigidbody->velocity().x, Cfg::jumpPower});
+        setGravity(Cfg::downGravity);
+    }
+    Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::jump});
+}
+
+void Player::pushJump() {
+    jumpUp();
+    ++jump;
+}
+
+void Player::holdJump(bool isHold) {
+    const engine::Rigidbody2D* const rigidbody = body.get();
+    if (!rigidbody || rigidbody->velocity().y >= 0.0f) return;
+    if (isHold) {
+        setGravity(Cfg::jumpGravity);
+        // Quest counter 2 (holds) + 1 goes here once quests exist.
+    } else {
+        stopPlayerRoutine();
+        setGravity(Cfg::downGravity);
+    }
+    // An open tutorial dialog is closed here once it exists.
+}
+
+void Player::onMagnet() {
+    magnetDuration = Cfg::magnetDuration;
+    Eventon<ItemEvent::Magnet>::Trigger(ItemEvent::Magnet{true});
+}
+
+void Player::collect(int num) {
+    power += static_cast<float>(num);
+    ++point;
+    if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position(), "fx_collect", true);
+    playSound("collect");
+    if (power < Cfg::maxPower) return;
+    // The play screen's rush button is switched on here once it exists.
+    if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "rush")
+        restartRoutine(onTutorial("rush"));
+}
+
+bool Player::isShield() const {
+    const engine::Transform& own = transform();
+    for (int i = 0; i < own.childCount(); ++i)
+        if (own.child(i).gameObject().name().find("shield") != std::string::npos) return true;
+    return false;
+}
+
+void Player::displayHat() {
+    engine::SpriteRenderer* const renderer = hat.get();
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!renderer || !manager || !manager->cfg.hatCfg) return;
+    const int worn = manager->getHatData() ? manager->getHatData()->equip : 0;
+    std::shared_ptr<const engine::Sprite> sprite = manager->cfg.hatCfg->getEquip(worn).spr;
+    renderer->setColor(sprite ? kOpaque : kClear);
+    renderer->setSprite(std::move(sprite));
+}
+
+void Player::dropHat() {
+    Pool* const pool = Singleton<Pool>::Ins();
+    engine::SpriteRenderer* const renderer = hat.get();
+    if (!pool || !renderer || !renderer->sprite()) return;
+    if (engine::GameObject* const dropped = pool->GetMember(renderer->transform().position(), "hat", true))
+        Eventon<HatEvent>::Trigger(HatEvent{engine::Ref<engine::Transform>(dropped->transform()), renderer->sprite()});
+    renderer->setColor(kClear);
+}
+
+void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
+    playAnim("Hit");
+    Pool* const pool = Singleton<Pool>::Ins();
+    const engine::SpriteRenderer* const renderer = hat.get();
+    if (!pool || !renderer) return;
+    const engine::Vec3 hatAt = renderer->transform().position();
+    engine::GameObject* const cry = pool->GetMember({hatAt.x, hatAt.y - kCryBelowHat, 0.0f}, "fx_cry", true);
+    if (!cry) return;
+    cry->transform().setParent(&transform(), true);
+    cry->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+    fxCry = &cry->transform();
+}
+
+void Player::onShopPanelAccept(ShopPanelAcceptEvent) { displayHat(); }
+
+void Player::onInitMdl(InitMdlEvent event) {
+    if (event.isInit) {
+        setGravity(0.0f);
+        // Back at the start without the fall it was in.
+        if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setVelocity({0.0f, 0.0f});
+        transform().setPosition(startPosition);
+        return;
+    }
+    jump = 0;
+    isRush = false;
+    stopPlayerRoutine();
+    setGravity(Cfg::downGravity);
+}
+
+void Player::onGameState(GameState state) {
+    if (state == GameState::reset) {
+        reset();
+        giveBack(transform());
+        return;
+    }
+    if (state != GameState::play) return;
+    playAnim("Run");
+    if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "jump")
+        restartRoutine(onTutorial("jump"));
+}
+
+void Player::onPlayerState(PlayerState state) { setPlayerState(state); }
+
+void Player::onSetPosition(SetPositionEvent event) {
+    if (!event.transform || event.transform.get() != &transform()) return;
+    transform().setPosition(event.position);
+    startPosition = event.position;
+}
+
+void Player::setGravity(float gravity) {
+    if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setGravityScale(gravity);
+}
+
+void Player::enableRunSmoke(bool isEnable) {
+    if (engine::GameObject* const smoke = runSmoke.get()) smoke->setActive(isEnable);
+}
+
+void Player::enableFireRush(bool isEnable) {
+    if (engine::GameObject* const fire = rushFire.get()) fire->setActive(isEnable);
+}
+
+void Player::playAnim(const std::string& anim) {
+    if (animator && !anim.empty()) AnimatorMng::Play(animator.get(), anim);
+}
+
+void Player::playSound(const std::string& clip) const {
+    if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, clip, false);
+}
+
+std::string Player::characterTemplate() const {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager || !manager->cfg.playerCfg) return {};
+    const int selected = manager->getGameData() ? manager->getGameData()->player : 0;
+    return manager->cfg.playerCfg->getPlayerBase(selected).pTemplate;
+}
+
+void Player::stopPlayerRoutine() {
+    if (playerCoroutine) stopRoutine(playerCoroutine);
+}
+
+void Player::restartRoutine(engine::Routine routine) {
+    stopPlayerRoutine();
+    playerCoroutine = startRoutine(std::move(routine));
+}
+
+engine::Routine Player::onRushDone(float delay) {
+    co_await engine::WaitRealtime(delay);
+    stopPlayerRoutine();
+    if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(true);
+    speed = saveSpeed;
+    isRush = false;
+    enableFireRush(false);
+    setGravity(Cfg::downGravity);
+    // A shield follows the rush for the effect's own lifetime.
+    if (Pool* const pool = Singleton<Pool>::Ins())
+        if (engine::GameObject* const shield = pool->GetMember(transform().position(), "fx_shield", true)) {
+            shield->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+            shield->transform().setParent(&transform(), true);
+        }
+}
+
+engine::Routine Player::onEndShow() {
+    co_await engine::Wait(4.0);
+    stopPlayerRoutine();
+    // The end dialog opens here once it exists.
+}
+
+engine::Routine Player::onTutorial(std::string tutorial) {
+    if (tutorial.empty() || isDie) co_return;
+    co_await engine::Wait(0.5);
+    stopPlayerRoutine();
+    // The tutorial dialog opens here once it exists, showing the hint for `tutorial`.
+}

@@ -1,0 +1,26 @@
+#include "game/ThemeParallax.h"
+
+#include "core/Singleton.h"
+#include "game/GameMng.h"
+#include "game/Player.h"
+
+namespace {
+constexpr float kWrapFromX = -19.1f;
+constexpr float kWrapToX = Cfg::mdlDistance.x;
+}  // namespace
+
+void ThemeParallax::scroll() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
+    // The tutorial, pause and end dialogs' checks go here once the dialogs exist.
+    const Player* const runner = manager->getPlayer();
+    if (!runner || runner->IsDie()) return;
+    for (const ThemeLayer& entry : layers) {
+        engine::Transform* const layer = entry.layer.get();
+        if (!layer) continue;
+        engine::Vec3 position = layer->localPosition();
+        position.x -= entry.speed;
+        if (position.x <= kWrapFromX) position.x = kWrapToX;
+        layer->setLocalPosition(position);
+    }
+}
