@@ -10,6 +10,7 @@
 #include "game/EquipCfg.h"
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
+#include "game/Meter.h"
 #include "game/PlayerCfg.h"
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
@@ -32,8 +33,6 @@ void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
         Eventon<T>::unsubscribe(handler);
 }
 
-/// The nearest integer, halves going to the even neighbour.
-long nearestEven(float value) { return std::lrint(static_cast<double>(value)); }
 
 /// Until the intro dialog exists, the intro state stands for it: the runner waits for `play`.
 bool isIntroOpen(const GameMng& manager) { return manager.getGameState() == GameState::intro; }
@@ -95,7 +94,7 @@ void Player::control() {
     if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager)) return;
     // The pause and tutorial dialogs' checks go here once the dialogs exist.
     meter += kMeterPerFrame;
-    if (meter >= 100.0f && nearestEven(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
+    if (meter >= 100.0f && roundMeter(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
     const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
     transform().setPosition({moved.x, moved.y, 0.0f});
     if (engine::Transform* const theme = manager->getTheme()) theme->setPosition({moved.x + kThemeAhead, 0.0f, 0.0f});
@@ -148,7 +147,7 @@ void Player::setPlayerState(PlayerState state) {
             playAnim("Die");
             dropHat();
             restartRoutine(onEndShow());
-            if (manager) manager->collect("meter", static_cast<int>(nearestEven(meter)), true);
+            if (manager) manager->collect("meter", roundMeter(meter), true);
             // Quest counter 0 + the x reached (truncated), then the quest save, go here once quests exist.
             playSound("crash");
             if (const std::string character = characterTemplate(); !character.empty())
