@@ -24,7 +24,8 @@ bool parseWindow(const std::string& text, int& width, int& height) {
 std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
-           "              [--screenshot FILE.png] [--summary]\n";
+           "              [--screenshot FILE.png] [--summary] [--combo N]\n"
+           "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -69,6 +70,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (flag == "--combo") {
+            if (!value(text)) return result;
+            int combo = 0;
+            if (!parseNumber(text, combo) || combo < 0) {
+                result.error = "--combo wants the index of a combo, not '" + text + "'";
+                return result;
+            }
+            o.combo = combo;
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
         } else if (flag == "--server") {

@@ -13,6 +13,7 @@ struct CommandLine {
     bool headless = false;
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
+    std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;

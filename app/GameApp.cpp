@@ -5,7 +5,9 @@
 
 #include "app/ContentRoot.h"
 #include "app/GameContent.h"
+#include "app/ComboChoice.h"
 #include "app/RunStarter.h"
+#include "app/RunStats.h"
 #include "app/SampleShow.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
@@ -25,6 +27,7 @@
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
+#include "game/bot/AutoPlay.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
 
@@ -40,6 +43,7 @@ void setRunLayers(engine::PhysicsWorld& physics) {
 
 struct Scene {
     GameMng* manager = nullptr;
+    RunStats* stats = nullptr;
 };
 
 engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent, const char* name) {
@@ -48,7 +52,9 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 
 /// The scene every run starts from. The managers come first; the game manager holds its
 /// elements inactive until it has loaded the records.
-Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, unsigned seed) {
+Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, unsigned seed,
+                 const CommandLine& options) {
+    RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
     engine::GameObject& cameraObject = scene.createObject("Main Camera");
     cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
     cameraObject.addComponent<engine::Camera>().setBackground({0.53f, 0.80f, 0.95f, 1.0f});
@@ -81,6 +87,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     managerObject.transform().setPosition(kManagerPosition);
     GameMng& manager = managerObject.addComponent<GameMng>();
     manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
+    if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
     engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
@@ -90,8 +97,9 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     engine::GameObject& sample = scene.createObject("SampleShow", nullptr, false);
     sample.addComponent<SampleShow>(seed);
     manager.elements.emplace_back(sample);
+    if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>();
     managerObject.setActive(true);
-    return Scene{&manager};
+    return Scene{&manager, &stats};
 }
 
 void printErrors(const engine::content::ContentErrors& errors) {
@@ -140,9 +148,13 @@ int runGame(const CommandLine& options) {
     const unsigned seed = options.seed.value_or(std::random_device{}());
     engine::Random::seed(seed);
     setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, seed);
+    const Scene scene = buildScene(engine.scene(), content, seed, options);
     if (!content.errors().empty()) {
         printErrors(content.errors());
+        return 1;
+    }
+    if (options.combo && !scene.manager->cfg.mdlCfg) {
+        std::fprintf(stderr, "runner: --combo %d: config/mdl.json has no such combo\n", *options.combo);
         return 1;
     }
 
@@ -151,7 +163,7 @@ int runGame(const CommandLine& options) {
     int status = 0;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
     if (options.summary) {
-        std::printf("%s\n", runSummary(engine, scene.manager).c_str());
+        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats).c_str());
         std::fflush(stdout);
     }
     return status;

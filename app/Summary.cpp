@@ -2,16 +2,47 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <sys/resource.h>
+
+#include "app/RunStats.h"
 #include "core/States.h"
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
+#include "services/Pool.h"
 
-std::string runSummary(const engine::Engine& engine, const GameMng* manager) {
-    const engine::FrameStats& stats = engine.stats();
-    const double frames = stats.frames > 0 ? static_cast<double>(stats.frames) : 1.0;
+namespace {
+
+long maxRssKb() {
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;  // kilobytes on Linux
+}
+
+}  // namespace
+
+std::string runSummary(const engine::Engine& engine, const GameMng* manager, const RunStats* stats) {
+    const engine::FrameStats& frameStats = engine.stats();
+    const double frames = frameStats.frames > 0 ? static_cast<double>(frameStats.frames) : 1.0;
     nlohmann::json summary;
-    summary["frames"] = stats.frames;
+    summary["frames"] = frameStats.frames;
     summary["state"] = toString(manager ? manager->getGameState() : GameState::none);
-    summary["cpu_us_per_frame"] = stats.cpuSeconds * 1e6 / frames;
+    if (manager) {
+        summary["coin"] = manager->getItem("coin");
+        summary["gem"] = manager->getItem("gem");
+        summary["total_meter"] = manager->getItem("meter");
+    }
+    if (stats) {
+        summary["meter"] = std::lround(stats->lastMeter);
+        summary["runs"] = stats->runs;
+        summary["deaths"] = stats->deaths;
+        summary["rebuilds"] = stats->rebuilds;
+        summary["rushes"] = stats->rushes;
+        summary["magnets"] = stats->magnets;
+        summary["pool_excess"] = stats->poolExcess();
+    }
+    summary["pool_copies"] = Pool::memberCount();
+    summary["cpu_us_per_frame"] = frameStats.cpuSeconds * 1e6 / frames;
+    summary["physics_us_per_frame"] = frameStats.physicsSeconds * 1e6 / frames;
+    summary["max_rss_kb"] = maxRssKb();
     return summary.dump();
 }

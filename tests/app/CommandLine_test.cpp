@@ -7,7 +7,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
                                             "--headless", "--frames", "600", "--autoplay", "--seed", "7",
-                                            "--screenshot", "s.png", "--summary"});
+                                            "--screenshot", "s.png", "--summary", "--combo", "2"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.windowWidth, 1280);
     EXPECT_EQ(r.options.windowHeight, 720);
@@ -19,6 +19,7 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_TRUE(r.options.summary);
+    EXPECT_EQ(r.options.combo, 2);
 }
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
@@ -33,6 +34,8 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--window", "960"}, "--window"},
         {{"--window", "0x540"}, "--window"},
         {{"--seed", "seven"}, "--seed"},
+        {{"--combo", "-1"}, "--combo"},
+        {{"--combo", "first"}, "--combo"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseCommandLine(c.args);

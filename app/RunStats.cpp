@@ -1,0 +1,70 @@
+#include "app/RunStats.h"
+
+#include "core/Eventon.h"
+#include "core/Singleton.h"
+#include "engine/loop/Engine.h"
+#include "game/GameMng.h"
+#include "game/Player.h"
+#include "services/Pool.h"
+#include "services/PoolMember.h"
+
+void RunStats::OnEnable() {
+    Eventon<GameState>::subscribe(Eventon<GameState>::Delegate::of<&RunStats::onGameState>(this));
+    Eventon<InitMdlEvent>::subscribe(Eventon<InitMdlEvent>::Delegate::of<&RunStats::onInitMdl>(this));
+    Eventon<ItemEvent::Magnet>::subscribe(Eventon<ItemEvent::Magnet>::Delegate::of<&RunStats::onMagnet>(this));
+    Eventon<PoolMemberOnReturn>::subscribe(Eventon<PoolMemberOnReturn>::Delegate::of<&RunStats::onReturn>(this));
+}
+
+void RunStats::OnDisable() {
+    Eventon<GameState>::unsubscribe(Eventon<GameState>::Delegate::of<&RunStats::onGameState>(this));
+    Eventon<InitMdlEvent>::unsubscribe(Eventon<InitMdlEvent>::Delegate::of<&RunStats::onInitMdl>(this));
+    Eventon<ItemEvent::Magnet>::unsubscribe(Eventon<ItemEvent::Magnet>::Delegate::of<&RunStats::onMagnet>(this));
+    Eventon<PoolMemberOnReturn>::unsubscribe(Eventon<PoolMemberOnReturn>::Delegate::of<&RunStats::onReturn>(this));
+}
+
+void RunStats::onGameState(GameState state) {
+    if (state == GameState::play) ++runs;
+}
+
+void RunStats::onInitMdl(InitMdlEvent event) {
+    if (event.isInit) ++rebuilds;
+}
+
+void RunStats::onMagnet(ItemEvent::Magnet event) {
+    if (event.isMagnet) ++magnets;
+}
+
+// Heard before the copy's own handler puts it away: it still counts as alive here.
+void RunStats::onReturn(PoolMemberOnReturn) { countAlive(); }
+
+void RunStats::LateUpdate() {
+    countAlive();
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    const Player* const runner = manager ? manager->getPlayer() : nullptr;
+    const bool rush = runner && runner->IsRush();
+    const bool die = runner && runner->IsDie();
+    if (rush && !wasRush_) ++rushes;
+    if (die && !wasDie_) ++deaths;
+    wasRush_ = rush;
+    wasDie_ = die;
+    if (runner) lastMeter = runner->getMeter();
+}
+
+void RunStats::countAlive() {
+    engine::Engine* const engine = engine::Engine::instance();
+    if (!engine) return;
+    std::map<std::string, std::size_t> alive;
+    for (const PoolMember* member : engine->scene().findAll<PoolMember>(true))
+        if (member->gameObject().activeInHierarchy()) ++alive[member->GetName()];
+    for (const auto& [name, count] : alive)
+        if (count > peakAlive[name]) peakAlive[name] = count;
+}
+
+std::size_t RunStats::poolExcess() const {
+    std::size_t excess = 0;
+    for (const auto& [name, peak] : peakAlive) {
+        const std::size_t copies = Pool::copiesOf(name);
+        if (copies > peak) excess += copies - peak;
+    }
+    return excess;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "core/Events.h"
+#include "core/States.h"
+#include "engine/scene/Behaviour.h"
+
+/// Counts what happened in this process for the summary: runs, deaths, course rebuilds,
+/// rushes and magnets, and for every pool template the most copies ever alive at once.
+/// Created before the pool hands anything out, so that it hears a copy given back while
+/// that copy is still active.
+class RunStats : public engine::Behaviour {
+public:
+    int runs = 0;
+    int deaths = 0;
+    int rebuilds = 0;
+    int rushes = 0;
+    int magnets = 0;
+    float lastMeter = 0.0f;
+    std::map<std::string, std::size_t> peakAlive;  ///< by template name
+
+    /// Copies the pool made beyond the most that were ever alive at once, over all templates.
+    std::size_t poolExcess() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+private:
+    void onGameState(GameState state);
+    void onInitMdl(InitMdlEvent event);
+    void onMagnet(ItemEvent::Magnet event);
+    void onReturn(PoolMemberOnReturn event);
+    void countAlive();
+
+    bool wasRush_ = false;
+    bool wasDie_ = false;
+};

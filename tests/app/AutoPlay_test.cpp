@@ -1,0 +1,107 @@
+// The bot plays the shipped courses through the real game binary, the way a person would.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+    nlohmann::json summary;
+};
+
+/// The game in fast mode on a small window (the frames are the same, drawn cheaply), with a
+/// fresh save folder, bot on.
+GameRun playHeadless(const std::string& args) {
+    static int runs = 0;
+    const std::string dataDir =
+        ::testing::TempDir() + "runner-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
+    std::filesystem::remove_all(dataDir);
+    const std::string command = std::string(RUNNER_BINARY) + " --headless --autoplay --window 192x108 --summary --data-dir " +
+                                dataDir + " " + args + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(dataDir);
+    const auto end = run.output.find_last_not_of('\n');
+    if (end == std::string::npos) return run;
+    const auto start = run.output.rfind('\n', end);
+    run.summary = nlohmann::json::parse(run.output.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
+    return run;
+}
+
+nlohmann::json combos() {
+    std::ifstream in(RUNNER_SOURCE_DIR "/content/config/mdl.json");
+    return nlohmann::json::parse(in).at("combos");
+}
+
+struct ComboRun {
+    int combo;
+    unsigned seed;
+};
+
+class BotPlaysCombo : public ::testing::TestWithParam<ComboRun> {};
+
+// The whole course of a combo (4 + N pieces) ends in the stuck pause that lays the next one;
+// the bot must reach it without a death.
+TEST_P(BotPlaysCombo, ReachesTheEndOfTheCourseAlive) {
+    const ComboRun c = GetParam();
+    const nlohmann::json all = combos();
+    ASSERT_LT(static_cast<std::size_t>(c.combo), all.size());
+    const std::size_t pieces = all[static_cast<std::size_t>(c.combo)].at("mdls").size();
+    // Start-up and count-down, then the course at the slowest speed, then the stuck pause.
+    const long frames = 600 + static_cast<long>(19.2 * static_cast<double>(3 + pieces) / 0.12);
+    const GameRun run = playHeadless("--combo " + std::to_string(c.combo) + " --seed " + std::to_string(c.seed) +
+                                 " --frames " + std::to_string(frames));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.summary.is_object()) << run.output;
+    EXPECT_EQ(run.summary.at("deaths"), 0) << run.summary.dump();
+    EXPECT_GE(run.summary.at("rebuilds").get<int>(), 1) << run.summary.dump();
+    EXPECT_GT(run.summary.at("coin").get<int>(), 0) << run.summary.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo,
+                         ::testing::Values(ComboRun{0, 1}, ComboRun{0, 2}, ComboRun{0, 3}, ComboRun{1, 1}, ComboRun{1, 2},
+                                           ComboRun{1, 3}, ComboRun{2, 1}, ComboRun{2, 2}, ComboRun{2, 3}),
+                         [](const auto& info) {
+                             return "combo" + std::to_string(info.param.combo) + "_seed" + std::to_string(info.param.seed);
+                         });
+
+// Ten minutes of play: course rebuilds, coins, a magnet and rushes, and a pool that never
+// made more copies of a template than were alive at once.
+TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
+    const GameRun run = playHeadless("--frames 36000 --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.summary.is_object()) << run.output;
+    const nlohmann::json& s = run.summary;
+    EXPECT_EQ(s.at("frames"), 36000);
+    EXPECT_GE(s.at("rebuilds").get<int>(), 1) << s.dump();
+    EXPECT_GT(s.at("coin").get<int>(), 0) << s.dump();
+    EXPECT_GE(s.at("magnets").get<int>(), 1) << s.dump();
+    EXPECT_GE(s.at("rushes").get<int>(), 1) << s.dump();
+    EXPECT_GT(s.at("meter").get<int>(), 0) << s.dump();
+    EXPECT_EQ(s.at("pool_excess"), 0) << s.dump();
+    EXPECT_GT(s.at("pool_copies").get<int>(), 0) << s.dump();
+    EXPECT_GT(s.at("max_rss_kb").get<long>(), 0) << s.dump();
+}
+
+TEST(BotLongRun, AComboOutsideTheCatalogueIsRefused) {
+    const GameRun run = playHeadless("--combo 99 --frames 10");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("--combo 99"), std::string::npos) << run.output;
+}
+
+}  // namespace
