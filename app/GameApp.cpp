@@ -8,7 +8,6 @@
 #include "app/ComboChoice.h"
 #include "app/RunStarter.h"
 #include "app/RunStats.h"
-#include "app/SampleShow.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -52,8 +51,7 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 
 /// The scene every run starts from. The managers come first; the game manager holds its
 /// elements inactive until it has loaded the records.
-Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, unsigned seed,
-                 const CommandLine& options) {
+Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options) {
     RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
     engine::GameObject& cameraObject = scene.createObject("Main Camera");
     cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
@@ -93,10 +91,6 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
     starter.addComponent<RunStarter>();
     manager.elements.emplace_back(starter);
-    // Shown until the run's own content (pieces, runners) is authored.
-    engine::GameObject& sample = scene.createObject("SampleShow", nullptr, false);
-    sample.addComponent<SampleShow>(seed);
-    manager.elements.emplace_back(sample);
     if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>();
     managerObject.setActive(true);
     return Scene{&manager, &stats};
@@ -145,10 +139,9 @@ int runGame(const CommandLine& options) {
     engine.addService(physics);
     engine.addService(render);
 
-    const unsigned seed = options.seed.value_or(std::random_device{}());
-    engine::Random::seed(seed);
+    engine::Random::seed(options.seed.value_or(std::random_device{}()));
     setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, seed, options);
+    const Scene scene = buildScene(engine.scene(), content, options);
     if (!content.errors().empty()) {
         printErrors(content.errors());
         return 1;
