@@ -72,7 +72,8 @@ bool VideoPlayer::catchUp() {
             if (!decoder_->decodeNext()) return false;
             pending_ = true;
         }
-        if (decoder_->frameTime() > time_ && framesShown_ > 0) return true;
+        // A microsecond of slack: sixty steps of 1/60 s add up to a hair under one second.
+        if (decoder_->frameTime() > time_ + 1e-6 && framesShown_ > 0) return true;
         frame_ = decoder_->pixels();
         frameChanged_ = true;
         ++framesShown_;
