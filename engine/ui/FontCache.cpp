@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <set>
 
 #include "engine/core/Log.h"
 
@@ -14,8 +15,11 @@ FontCache::FontCache() {
 }
 
 FontCache::~FontCache() {
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    // A font that fell back to the default one shares its entry's font: close each once.
+    std::set<TTF_Font*> open;
+    for (const auto& [key, font] : fonts_)
+        if (font) open.insert(font);
+    for (TTF_Font* const font : open) TTF_CloseFont(font);
     fonts_.clear();
     if (started_) TTF_Quit();
 }
@@ -25,17 +29,22 @@ TTF_Font* FontCache::font(const std::string& file, int pixelSize, int outlinePix
     const std::string& path = file.empty() ? std::string(kDefaultFont) : file;
     Key key{path, std::clamp(pixelSize, 1, 1000), std::max(outlinePixels, 0)};
     if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* const opened = TTF_OpenFont(path.c_str(), std::get<1>(key));
+    TTF_Font* opened = TTF_OpenFont(path.c_str(), std::get<1>(key));
+    if (opened && std::get<2>(key) > 0) TTF_SetFontOutline(opened, std::get<2>(key));
     if (!opened) {
-        Log::error("Cannot open font " + path + ": " + TTF_GetError());
-    } else if (std::get<2>(key) > 0) {
-        TTF_SetFontOutline(opened, std::get<2>(key));
+        const bool isDefault = path == kDefaultFont;
+        Log::error("Cannot open font " + path + ": " + TTF_GetError() + (isDefault ? "" : "; using the default font"));
+        // Kept as the default font's entry: the error is logged once and the text still shows.
+        if (!isDefault) opened = font("", std::get<1>(key), std::get<2>(key));
     }
     return fonts_.emplace(std::move(key), opened).first->second;
 }
 
 std::size_t FontCache::openCount() const {
-    return static_cast<std::size_t>(std::count_if(fonts_.begin(), fonts_.end(), [](const auto& e) { return e.second; }));
+    std::set<const TTF_Font*> open;
+    for (const auto& [key, font] : fonts_)
+        if (font) open.insert(font);
+    return open.size();
 }
 
 }  // namespace engine::ui

@@ -20,8 +20,9 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    /// The font (an empty file name: the default one), opened on first use; nullptr when it
-    /// cannot be opened (logged once per file and size).
+    /// The font (an empty file name: the default one), opened on first use. A file that cannot
+    /// be opened is logged once per size and replaced by the default font; nullptr only when
+    /// the default font cannot be opened either.
     _TTF_Font* font(const std::string& file, int pixelSize, int outlinePixels = 0);
     std::size_t openCount() const;
 

@@ -178,6 +178,22 @@ TEST_F(UiButtons, ATouchOnAButtonStaysWithItWhileASecondFingerJumps) {
     EXPECT_EQ(log.back(), "pause click");
 }
 
+TEST_F(UiButtons, AScaledButtonIsTouchedWhereItIsDrawn) {
+    std::vector<std::string> log;
+    Button& button = makeButton(log, "jelly", 1);  // window pixels 380..580 across
+    const Vec2 beside{590, 270};
+    tap(beside);
+    EXPECT_TRUE(log.empty());
+    button.onPressed().add([&button] { button.transform().setLocalScale({1.25f, 1.25f, 1}); });
+    button.onReleased().add([&button] { button.transform().setLocalScale({1, 1, 1}); });
+    press(kCentre);
+    EXPECT_EQ(*ui.rectOf(button.gameObject()), (UiRect{710, 415, 500, 250}));
+    input.injectTouchMove(0, beside);  // still on the swollen button
+    engine.step();
+    release();
+    EXPECT_EQ(log.back(), "jelly click");
+}
+
 TEST_F(UiButtons, AButtonDisabledWhilePressedIsReleased) {
     std::vector<std::string> log;
     Button& button = makeButton(log, "x", 1);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include "UiFixture.h"
+#include "engine/core/Log.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRaster.h"
@@ -178,6 +179,20 @@ TEST_F(UiText, KeepsItsPictureUntilTheTextOrStyleChanges) {
     text.setColor({1, 0, 0, 1});
     engine.step();
     EXPECT_EQ(text.rebuilds(), 3);
+}
+
+TEST_F(UiText, AFontThatCannotBeOpenedIsNamedAndTheDefaultFontIsUsed) {
+    CapturedLog log;
+    Text& text = makeText({1400, 200}, kLine);
+    text.editStyle().font = (art.path() / "missing.ttf").string();
+    const auto shot = frame();
+    EXPECT_TRUE(log.contains("missing.ttf"));
+    const RectF rect = ui.screen().toWindow(*ui.rectOf(text.gameObject()));
+    EXPECT_GT(countPixels(*shot, rect, bright).inside, 1500);
+    log.clear();
+    text.setText("Còn nữa");
+    frame();
+    EXPECT_FALSE(log.contains("missing.ttf"));  // once per size
 }
 
 TEST_F(UiText, GlyphsAreDrawnAtTheWindowsPixelScale) {
