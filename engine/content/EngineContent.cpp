@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiContent.h"
 
 namespace engine::content {
 
@@ -32,6 +33,8 @@ void addEngineContent(ContentLibrary& library) {
         return loadAnimatorController(file, root);
     });
     assets.addLoader<AudioClip>([](const std::filesystem::path& file) { return loadAudioClip(file); });
+
+    ui::addUiContent(library);
 }
 
 }  // namespace engine::content

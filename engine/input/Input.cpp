@@ -55,11 +55,13 @@ void Input::pollInput() {
     keysPressed_.clear();
     keysReleased_.clear();
     backPressed_ = false;
+    textInput_.clear();
 
     std::vector<Event> events = std::exchange(deferred_, {});
     readSdlEvents(events);
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
+    textInput_ += std::exchange(injectedText_, {});
 
     // Once an event of a touch or key waits for the next frame, the later ones of that
     // touch or key wait behind it, to keep their order.
@@ -229,6 +231,7 @@ void Input::readSdlEvents(std::vector<Event>& out) {
                 if (e.key.repeat != 0) break;
                 out.push_back({Event::Kind::Key, e.key.keysym.sym, std::nullopt, e.type == SDL_KEYDOWN});
                 break;
+            case SDL_TEXTINPUT: textInput_ += e.text.text; break;
             case SDL_QUIT:
             case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
             case SDL_WINDOWEVENT:
@@ -306,5 +309,7 @@ void Input::injectKey(std::string_view name, bool down) {
 void Input::injectBack() { injected_.push_back({Event::Kind::Back, 0, std::nullopt, true}); }
 
 void Input::injectQuit() { injected_.push_back({Event::Kind::Quit, 0, std::nullopt, false}); }
+
+void Input::injectText(std::string_view utf8) { injectedText_ += utf8; }
 
 }  // namespace engine

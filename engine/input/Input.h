@@ -55,6 +55,8 @@ public:
     bool backPressed() const { return backPressed_; }
     /// A quit was asked for (the window closed, or the system asked); the engine is told too.
     bool quitRequested() const { return quitRequested_; }
+    /// UTF-8 text typed this frame (SDL's text input, on while a text field has the focus).
+    const std::string& textInput() const { return textInput_; }
 
     Vec2 windowSize() const { return windowSize_; }
     void setWindowSize(int width, int height);
@@ -68,6 +70,8 @@ public:
     void injectKey(std::string_view name, bool down);
     void injectBack();
     void injectQuit();
+    /// Types UTF-8 text, as SDL's text input would.
+    void injectText(std::string_view utf8);
 
 private:
     struct Event {
@@ -98,6 +102,8 @@ private:
     std::set<std::int32_t> keysDown_, keysPressed_, keysReleased_;
     bool backPressed_ = false;
     bool quitRequested_ = false;
+    std::string textInput_;
+    std::string injectedText_;
     std::vector<Event> injected_;
     std::vector<Event> deferred_;             // events held over to the next frame
     std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id

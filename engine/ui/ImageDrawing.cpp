@@ -1,0 +1,85 @@
+#include "engine/ui/ImageDrawing.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine::ui {
+
+namespace {
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+/// Where the ray from the centre at `angle` (radians clockwise from twelve o'clock) leaves the box.
+SDL_FPoint edgePoint(const RectF& box, float angle) {
+    const float hw = box.w * 0.5f, hh = box.h * 0.5f;
+    const float dx = std::sin(angle), dy = -std::cos(angle);
+    const float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+    const float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    return {box.x + hw + dx * t, box.y + hh + dy * t};
+}
+
+}  // namespace
+
+RectF fitAspect(const RectF& box, float width, float height) {
+    if (width <= 0.0f || height <= 0.0f || box.w <= 0.0f || box.h <= 0.0f) return box;
+    const float scale = std::min(box.w / width, box.h / height);
+    const float w = width * scale, h = height * scale;
+    return {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
+}
+
+void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
+                    float fraction, bool anticlockwise, Color tint) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    if (fraction <= 0.0f || target.w <= 0.0f || target.h <= 0.0f) return;
+    constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
+    const float sweep = fraction * kTurn;
+    // The outline of the swept part: the start, every corner passed, the end.
+    const float corner = std::atan2(target.w * 0.5f, target.h * 0.5f);
+    const float corners[] = {corner, std::numbers::pi_v<float> - corner, std::numbers::pi_v<float> + corner, kTurn - corner};
+    std::vector<float> angles{0.0f};
+    for (const float c : corners)
+        if (c < sweep) angles.push_back(c);
+    angles.push_back(sweep);
+
+    SDL_Texture* sdlTexture = nullptr;
+    float texW = 1.0f, texH = 1.0f;
+    if (texture) {
+        sdlTexture = texture->textureOn(renderer);
+        if (!sdlTexture) return;
+        SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTexture, 255);
+        texW = static_cast<float>(texture->width());
+        texH = static_cast<float>(texture->height());
+    }
+    const SDL_Color colour{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    const auto vertex = [&](SDL_FPoint p) {
+        const float u = (source.x + (p.x - target.x) / target.w * source.w) / texW;
+        const float v = (source.y + (p.y - target.y) / target.h * source.h) / texH;
+        return SDL_Vertex{p, colour, {u, v}};
+    };
+    const SDL_FPoint centre{target.x + target.w * 0.5f, target.y + target.h * 0.5f};
+    std::vector<SDL_Vertex> triangles;
+    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        SDL_FPoint a = edgePoint(target, angles[i]);
+        SDL_FPoint b = edgePoint(target, angles[i + 1]);
+        if (anticlockwise) {
+            a.x = 2.0f * centre.x - a.x;  // mirrored about the vertical axis
+            b.x = 2.0f * centre.x - b.x;
+        }
+        triangles.push_back(vertex(centre));
+        triangles.push_back(vertex(a));
+        triangles.push_back(vertex(b));
+    }
+    SDL_SetRenderDrawBlendMode(renderer.sdl(), SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer.sdl(), sdlTexture, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+}
+
+}  // namespace engine::ui

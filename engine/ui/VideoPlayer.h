@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "engine/reflect/Fields.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiEvent.h"
+
+struct SDL_Texture;
+
+namespace engine::ui {
+
+class VideoClip;
+class VideoDecoder;
+
+/// Plays a video clip in its element's rectangle (tinted by `color`, letterboxed with
+/// preserveAspect). Time runs on the engine's unscaled frame time, so a paused game (time
+/// scale 0) still plays it, or on the real clock with useRealTime. Frames are decoded as
+/// their time comes; a late frame is skipped to, never waited for. No sound.
+class VideoPlayer final : public Graphic {
+public:
+    ~VideoPlayer() override;
+
+    const std::shared_ptr<const VideoClip>& clip() const { return clip_; }
+    /// Stops, and shows nothing until played.
+    void setClip(std::shared_ptr<const VideoClip> clip);
+    /// The clip's length in seconds (0 without a clip).
+    double lengthSeconds() const;
+
+    /// From the start; false (logged) when the clip cannot be opened.
+    bool play();
+    /// Stops and keeps the last frame shown.
+    void stop();
+    bool isPlaying() const { return playing_; }
+    /// Seconds played since play().
+    double time() const { return time_; }
+    /// Frames shown since play().
+    long framesShown() const { return framesShown_; }
+    /// The frame on show (ARGB, clip width x height); empty before the first.
+    const std::vector<std::uint32_t>& currentFrame() const { return frame_; }
+
+    bool loop() const { return loop_; }
+    void setLoop(bool loop) { loop_ = loop; }
+    bool useRealTime() const { return useRealTime_; }
+    void setUseRealTime(bool real) { useRealTime_ = real; }
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+
+    /// The clip came to its end (not called when looping or stopped).
+    UiEvent<>& onFinished() { return onFinished_; }
+
+    void drawUi(const UiDrawContext& context) override;
+
+    static constexpr auto fields() {
+        using reflect::field;
+        return std::tuple{field("clip", &VideoPlayer::clip_),           field("color", &VideoPlayer::color_),
+                          field("playOnAwake", &VideoPlayer::playOnAwake_), field("loop", &VideoPlayer::loop_),
+                          field("useRealTime", &VideoPlayer::useRealTime_),
+                          field("preserveAspect", &VideoPlayer::preserveAspect_)};
+    }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    /// Shows every frame due by time_; false once the stream has no more.
+    bool catchUp();
+    void releaseTexture();
+
+    std::shared_ptr<const VideoClip> clip_;
+    Color color_{};
+    bool playOnAwake_ = false;
+    bool loop_ = false;
+    bool useRealTime_ = false;
+    bool preserveAspect_ = true;
+
+    std::unique_ptr<VideoDecoder> decoder_;
+    bool playing_ = false;
+    bool pending_ = false;  // the decoder holds a frame not shown yet
+    double time_ = 0.0;
+    double lastRealTime_ = 0.0;
+    long framesShown_ = 0;
+    std::vector<std::uint32_t> frame_;
+    bool frameChanged_ = false;
+    UiEvent<> onFinished_;
+
+    SDL_Texture* texture_ = nullptr;
+    std::weak_ptr<const void> textureOn_;
+};
+
+}  // namespace engine::ui

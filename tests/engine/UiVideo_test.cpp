@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UiFixture.h"
+#include "UiTestVideo.h"
+#include "engine/core/Log.h"
+#include "engine/ui/VideoClip.h"
+#include "engine/ui/VideoDecoder.h"
+#include "engine/ui/VideoPlayer.h"
+
+using namespace engine;
+using namespace engine::ui;
+using namespace ui_test;
+
+namespace {
+
+/// The grey of an ARGB pixel, 0..255.
+int grey(std::uint32_t argb) { return static_cast<int>((argb >> 8) & 0xffu); }
+
+class UiVideo : public UiFixture {
+protected:
+    UiVideo() {
+        file = art.path() / "intro.avi";
+        const std::string problem = writeTestVideo(file, 10, 10);  // one second at 10 frames a second
+        EXPECT_EQ(problem, "");
+    }
+
+    VideoPlayer& makePlayer() {
+        GameObject& object = makeBox(makeCanvas(1), "video", {640, 480});
+        VideoPlayer& player = object.addComponent<VideoPlayer>();
+        player.setClip(loadVideoClip(file));
+        player.onFinished().add([this] { ++finished; });
+        return player;
+    }
+
+    /// Which test frame a shown picture is, by its shade.
+    static int frameNumber(const std::vector<std::uint32_t>& pixels) {
+        const int g = grey(pixels[pixels.size() / 2 + 32]);
+        // The decoder's grey for luma L is about (L - 16) * 255 / 219.
+        int best = 0, bestDistance = 1000;
+        for (int i = 0; i < 10; ++i) {
+            const int expected = (testVideoLuma(i) - 16) * 255 / 219;
+            if (std::abs(expected - g) < bestDistance) best = i, bestDistance = std::abs(expected - g);
+        }
+        return best;
+    }
+
+    std::filesystem::path file;
+    int finished = 0;
+};
+
+TEST_F(UiVideo, AClipReportsItsLengthAndSize) {
+    const auto clip = loadVideoClip(file);
+    ASSERT_TRUE(clip);
+    EXPECT_NEAR(clip->lengthSeconds(), 1.0, 0.11);
+    EXPECT_EQ(clip->width(), 64);
+    EXPECT_EQ(clip->height(), 48);
+    VideoPlayer& player = makePlayer();
+    EXPECT_NEAR(player.lengthSeconds(), 1.0, 0.11);
+}
+
+TEST_F(UiVideo, FramesAdvanceOnUnscaledTimeAndTheEndIsReported) {
+    VideoPlayer& player = makePlayer();
+    ASSERT_TRUE(player.play());
+    EXPECT_EQ(player.framesShown(), 1);
+    EXPECT_EQ(frameNumber(player.currentFrame()), 0);
+    engine.time().setTimeScale(0.0f);  // a paused game still plays its video
+    for (int i = 0; i < 30; ++i) engine.step();  // half a second
+    EXPECT_NEAR(player.time(), 0.5, 1e-6);
+    EXPECT_EQ(frameNumber(player.currentFrame()), 5);
+    EXPECT_EQ(player.framesShown(), 6);
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(finished, 0);
+    // The frame reaches the screen: the window's grey matches the frame's.
+    const auto shot = frame();
+    const int onScreen = static_cast<int>(shot->pixel(480, 270).g * 255.0f + 0.5f);
+    EXPECT_NEAR(onScreen, grey(player.currentFrame()[64 * 24 + 32]), 3);
+
+    for (int i = 0; i < 40; ++i) engine.step();
+    EXPECT_EQ(frameNumber(player.currentFrame()), 9);
+    EXPECT_EQ(player.framesShown(), 10);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_EQ(finished, 1);
+    for (int i = 0; i < 10; ++i) engine.step();
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(UiVideo, LoopingStartsOverAndStopHoldsTheFrame) {
+    VideoPlayer& player = makePlayer();
+    player.setLoop(true);
+    player.play();
+    for (int i = 0; i < 75; ++i) engine.step();  // 1.25 s
+    EXPECT_TRUE(player.isPlaying());
+    EXPECT_EQ(finished, 0);
+    EXPECT_LE(frameNumber(player.currentFrame()), 3);
+    player.stop();
+    const auto held = player.currentFrame();
+    for (int i = 0; i < 30; ++i) engine.step();
+    EXPECT_EQ(player.currentFrame(), held);
+    // Played again from the start.
+    player.play();
+    EXPECT_EQ(frameNumber(player.currentFrame()), 0);
+}
+
+TEST_F(UiVideo, RealTimePlaysByTheRealClock) {
+    VideoPlayer& player = makePlayer();
+    player.setUseRealTime(true);
+    player.play();
+    for (int i = 0; i < 12; ++i) engine.step();  // fast mode moves the real clock one step a frame
+    EXPECT_NEAR(player.time(), 0.2, 1e-6);
+    EXPECT_EQ(frameNumber(player.currentFrame()), 2);
+}
+
+TEST_F(UiVideo, AFileThatIsNoVideoIsRefusedWithItsName) {
+    const auto bad = art.write("broken.avi", "not a video at all");
+    EXPECT_THROW(loadVideoClip(bad), std::runtime_error);
+    try {
+        loadVideoClip(bad);
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.avi"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(loadVideoClip(art.path() / "missing.mp4"), std::runtime_error);
+}
+
+}  // namespace
