@@ -1,0 +1,187 @@
+#include "ui/UIMng.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+#include <memory>
+
+#include "core/Singleton.h"
+#include "engine/content/ComponentType.h"
+#include "engine/input/Input.h"
+#include "game/GameMng.h"
+
+namespace {
+
+template <class T>
+int orderOf(const T* object) {
+    const engine::ui::Canvas* const canvas = object ? object->canvas() : nullptr;
+    return canvas ? canvas->sortOrder() : 0;
+}
+
+template <class T>
+bool hasCanvas(const T* object) {
+    return object && object->canvas();
+}
+
+template <class T>
+void setOrder(T& object, int order) {
+    if (engine::ui::Canvas* const canvas = object.canvas()) canvas->setSortOrder(order);
+}
+
+template <class T>
+void closeObject(T& object) {
+    if (object.isDestroy)
+        object.gameObject().destroy();
+    else
+        object.gameObject().setActive(false);
+}
+
+}  // namespace
+
+void UIMng::OnEnable() {
+    if (!mInstance) mInstance = this;
+    if (uiCfg) dialogs = uiCfg->getDialogs();
+    GameMng* const game = Singleton<GameMng>::Ins();
+    if (!game) return;
+    // The first launch opens with the splash screen, which starts the game itself.
+    if (const std::optional<std::string> tutorial = game->getTutorial(); tutorial && *tutorial != "jump")
+        game->startGame();
+}
+
+void UIMng::Update() {
+    const engine::Input* const input = engine::Input::current();
+    if (input && input->backPressed()) handleBackKey();
+}
+
+int UIMng::topOrder() const {
+    int top = 0;
+    for (const auto& d : dialogList)
+        if (hasCanvas(d.get())) top = std::max(top, orderOf(d.get()));
+    return top;
+}
+
+void UIMng::OpenDialog(DialogBase& instance) {
+    int top = topOrder();
+    if (!menuStack.empty()) {
+        const MenuBase* const menu = menuStack.back().get();
+        if (hasCanvas(menu) && orderOf(menu) > top) top = orderOf(menu);
+    }
+    setOrder(instance, top + 1);
+    if (std::find(dialogList.begin(), dialogList.end(), &instance) == dialogList.end()) dialogList.emplace_back(instance);
+}
+
+void UIMng::OpenMenu(MenuBase& instance) {
+    int top = topOrder();
+    if (!menuStack.empty()) {
+        if (instance.isDisableUnderneath)
+            for (auto it = menuStack.rbegin(); it != menuStack.rend(); ++it) {
+                MenuBase* const menu = it->get();
+                if (!menu) continue;
+                menu->gameObject().setActive(false);
+                if (menu->isDisableUnderneath) break;
+            }
+        const MenuBase* const menu = menuStack.back().get();
+        if (hasCanvas(menu) && orderOf(menu) > top) top = orderOf(menu);
+    }
+    setOrder(instance, top + 1);
+    if (std::find(menuStack.begin(), menuStack.end(), &instance) == menuStack.end()) menuStack.emplace_back(instance);
+}
+
+void UIMng::reshowMenus() {
+    for (auto it = menuStack.rbegin(); it != menuStack.rend(); ++it) {
+        MenuBase* const menu = it->get();
+        if (!menu) continue;
+        menu->gameObject().setActive(true);
+        if (menu->isDisableUnderneath) break;
+    }
+}
+
+DialogBase* UIMng::topmostDialog(MenuBase*& menu) const {
+    int reference = 0;
+    if (!menu && !dialogList.empty() && hasCanvas(dialogList.front().get()))
+        reference = orderOf(dialogList.front().get());
+    else if (menu)
+        reference = orderOf(menu);
+    else
+        return nullptr;
+    DialogBase* topmost = nullptr;
+    for (const auto& entry : dialogList) {
+        DialogBase* const d = entry.get();
+        if (!hasCanvas(d)) continue;
+        if (orderOf(d) > reference) {
+            topmost = d;
+            menu = nullptr;
+        }
+    }
+    return topmost;
+}
+
+void UIMng::CloseTopMenu() {
+    MenuBase* const top = menuStack.back().get();
+    menuStack.pop_back();
+    if (top) closeObject(*top);
+    if (dialogList.empty()) {
+        reshowMenus();
+        return;
+    }
+    MenuBase* menu = menuStack.empty() ? nullptr : menuStack.back().get();
+    if (DialogBase* const dialog = topmostDialog(menu))
+        dialog->gameObject().setActive(true);
+    else if (menu)
+        reshowMenus();
+}
+
+void UIMng::CloseMenu(MenuBase& menu) {
+    if (!menuStack.empty() && menuStack.back().get() == &menu) CloseTopMenu();
+}
+
+void UIMng::CloseDialog(DialogBase& instance) {
+    const auto it = std::find(dialogList.begin(), dialogList.end(), &instance);
+    if (it == dialogList.end()) return;
+    dialogList.erase(it);
+    closeObject(instance);
+    if (menuStack.empty()) return;
+    const int reference = orderOf(menuStack.back().get());
+    for (const auto& entry : dialogList)
+        if (hasCanvas(entry.get()) && orderOf(entry.get()) > reference) return;
+    reshowMenus();
+}
+
+void UIMng::handleBackKey() {
+    MenuBase* menu = menuStack.empty() ? nullptr : menuStack.back().get();
+    if (dialogList.empty()) {
+        if (menu) menu->OnBackPressed();
+        return;
+    }
+    DialogBase* const dialog = topmostDialog(menu);
+    if (menu)
+        menu->OnBackPressed();
+    else if (dialog)
+        dialog->OnBackPressed();
+}
+
+std::vector<DialogBase*> UIMng::openDialogs() const {
+    std::vector<DialogBase*> open;
+    for (const auto& d : dialogList)
+        if (d) open.push_back(d.get());
+    return open;
+}
+
+std::vector<MenuBase*> UIMng::openMenus() const {
+    std::vector<MenuBase*> open;
+    for (const auto& m : menuStack)
+        if (m) open.push_back(m.get());
+    return open;
+}
+
+bool UIMng::rootIsExactly(const engine::content::Template& t, const std::type_info& type) {
+    for (const auto& component : t.root().components)
+        if (component.type && component.type->type() == std::type_index(type)) return true;
+    return false;
+}
+
+std::string UIMng::readableName(const std::type_info& type) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                           std::free);
+    return status == 0 && demangled ? demangled.get() : type.name();
+}
