@@ -43,6 +43,9 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     summary["pool_copies"] = Pool::memberCount();
     summary["cpu_us_per_frame"] = frameStats.cpuSeconds * 1e6 / frames;
     summary["physics_us_per_frame"] = frameStats.physicsSeconds * 1e6 / frames;
+    // The simulation's own cost: the loop thread's frame without its drawing (the audio
+    // mixer's thread and the drawing are not the simulation).
+    summary["sim_us_per_frame"] = (frameStats.mainThreadSeconds - frameStats.renderSeconds) * 1e6 / frames;
     summary["max_rss_kb"] = maxRssKb();
     return summary.dump();
 }

@@ -54,6 +54,7 @@ void Engine::removeService(FrameService& service) { std::erase(services_, &servi
 
 void Engine::step() {
     const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (frameClock_) frameClock_->advance(Time::kStep);
     time_.beginFrame();
 
@@ -65,13 +66,16 @@ void Engine::step() {
     scene_->update();
     scene_->resumeRoutines();
     scene_->lateUpdate();
+    const double renderStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (FrameService* s : services_) s->render();
+    stats_.renderSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - renderStart;
     scene_->flushDestroyed();
     debugLines_.expire(time_.time());
     for (FrameService* s : services_) s->endFrame();
 
     ++stats_.frames;
     stats_.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    stats_.mainThreadSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
 }
 
 long Engine::run(long maxFrames) {

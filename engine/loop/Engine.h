@@ -30,6 +30,8 @@ struct FrameStats {
     long frames = 0;
     double cpuSeconds = 0.0;      ///< process CPU time spent in frames
     double physicsSeconds = 0.0;  ///< thread CPU time spent in the physics stage
+    double renderSeconds = 0.0;   ///< thread CPU time spent in the render stage
+    double mainThreadSeconds = 0.0;  ///< CPU time of the loop's own thread in frames
 };
 
 /// The platform: one per process at a time. Owns the scene and the frame loop:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Vec.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
@@ -68,6 +70,7 @@ private:
     int layer_ = 0;                    // the layer the fixture was filtered with
     bool needsBuild_ = false;
     Vec2 ownPosition_{};               // own body's pose as last synced with the transform
+    std::uint64_t ownVersion_ = ~0ull;  // the transform's world version at the last sync
     float ownRotation_ = 0.0f;         // degrees
 };
 

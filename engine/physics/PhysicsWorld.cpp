@@ -111,22 +111,26 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::addBody(Rigidbody2D& body) {
+    membersChanged_ = true;
     body.world_ = this;
     bodies_.push_back(&body);
 }
 
 void PhysicsWorld::removeBody(Rigidbody2D& body) {
+    membersChanged_ = true;
     std::erase(bodies_, &body);
     body.world_ = nullptr;
 }
 
 void PhysicsWorld::addCollider(Collider2D& collider) {
+    membersChanged_ = true;
     collider.world_ = this;
     colliders_.push_back(&collider);
     requestBuild(collider);
 }
 
 void PhysicsWorld::removeCollider(Collider2D& collider) {
+    membersChanged_ = true;
     releaseShape(collider);
     if (collider.needsBuild_) {
         collider.needsBuild_ = false;
@@ -207,11 +211,21 @@ void PhysicsWorld::buildShape(Collider2D& collider) {
     collider.fixture_ = collider.createFixture(*body, def, frame);
 }
 
+void PhysicsWorld::syncForQuery() {
+    if (!membersChanged_ && !refiltered_ && pendingBuilds_ == 0 && syncedChanges_ == Transform::changeCount()) return;
+    syncFromScene();
+}
+
 void PhysicsWorld::syncFromScene() {
+    membersChanged_ = false;
+    syncedChanges_ = Transform::changeCount();
     bool moved = false;  // proxies moved or refiltered: their new pairs are wanted in this step
     // Transforms moved by code since the last sync teleport their bodies.
     for (Rigidbody2D* rb : bodies_) {
         const Transform& t = rb->transform();
+        const std::uint64_t version = t.worldVersion();
+        if (version == rb->syncedVersion_) continue;  // nothing up its chain changed
+        rb->syncedVersion_ = version;
         const Vec2 position = t.position().xy();
         const float rotation = t.rotation();
         if (position == rb->syncedPosition_ && rotation == rb->syncedRotation_) continue;
@@ -233,6 +247,9 @@ void PhysicsWorld::syncFromScene() {
         }
         if (!c->ownBody_) continue;
         const Transform& t = c->transform();
+        const std::uint64_t version = t.worldVersion();
+        if (version == c->ownVersion_) continue;  // nothing up its chain changed
+        c->ownVersion_ = version;
         const Vec2 position = t.position().xy();
         const float rotation = t.rotation();
         if (position == c->ownPosition_ && rotation == c->ownRotation_) continue;
@@ -272,6 +289,7 @@ void PhysicsWorld::writeBackAfterStep() {
         // Read back what the transform holds, so that rounding is not taken for a move by code.
         rb->syncedPosition_ = t.position().xy();
         rb->syncedRotation_ = t.rotation();
+        rb->syncedVersion_ = t.worldVersion();
     }
 }
 
@@ -279,7 +297,7 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(Vec2 origin, Vec2 direction, f
     const float length = direction.length();
     if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(length) || !std::isfinite(maxDistance))
         return std::nullopt;
-    syncFromScene();
+    syncForQuery();
 
     class Closest final : public b2RayCastCallback {
     public:
@@ -328,7 +346,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
     const float hx = std::abs(size.x) * 0.5f;
     const float hy = std::abs(size.y) * 0.5f;
     if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return result;
-    syncFromScene();
+    syncForQuery();
 
     b2PolygonShape box;
     box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
@@ -350,7 +368,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
     std::vector<Collider2D*> result;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return result;
-    syncFromScene();
+    syncForQuery();
 
     b2AABB bounds;
     bounds.lowerBound = toB2(point);

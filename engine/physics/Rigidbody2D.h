@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/content/EnumNames.h"
 
@@ -90,6 +91,7 @@ private:
     b2Body* body_ = nullptr;
     Vec2 syncedPosition_{};   // transform pose as last synced with the body
     float syncedRotation_ = 0.0f;
+    std::uint64_t syncedVersion_ = ~0ull;  // the transform's world version at that sync
     Vec2 bodyPosition_{};     // body pose as last synced with the transform
     float bodyAngle_ = 0.0f;  // radians
 };

@@ -24,7 +24,10 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        layer_ = layer;
+        Transform::noteChange();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     /// Active itself and every ancestor active.

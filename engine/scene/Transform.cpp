@@ -1,5 +1,6 @@
 #include "engine/scene/Transform.h"
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -38,9 +39,10 @@ struct Affine {
 };
 
 Affine localAffine(Vec3 position, float degrees, Vec3 scale) {
+    // Most objects are not rotated: spare them the trigonometry.
     const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
-    const float cs = std::cos(radians);
-    const float sn = std::sin(radians);
+    const float cs = degrees == 0.0f ? 1.0f : std::cos(radians);
+    const float sn = degrees == 0.0f ? 0.0f : std::sin(radians);
     Affine m;
     m.a = cs * scale.x;
     m.b = sn * scale.x;
@@ -61,6 +63,10 @@ Affine worldAffine(const Transform* t) {
 
 float safeDivide(float value, float by) { return by == 0.0f ? value : value / by; }
 
+// Re-parenting changes which chain a transform sums over: it renews every world version.
+std::atomic<std::uint64_t> reparentEpoch{0};
+std::atomic<std::uint64_t> changes{0};
+
 }  // namespace
 
 const std::shared_ptr<Life>& Transform::life() const { return owner_.life(); }
@@ -72,12 +78,31 @@ Transform* Transform::parent() const {
 
 Vec3 Transform::position() const {
     const Transform* const p = parent();
-    return p ? worldAffine(p).apply(localPosition_) : localPosition_;
+    if (!p) return localPosition_;
+    // Unrotated, unscaled chains (most of the scene) are plain sums of offsets.
+    Vec3 sum = localPosition_;
+    for (const Transform* t = p; t; t = t->parent()) {
+        if (t->localRotation_ != 0.0f || t->localScale_ != Vec3{1.0f, 1.0f, 1.0f}) return worldAffine(p).apply(localPosition_);
+        sum += t->localPosition_;
+    }
+    return sum;
 }
 
 void Transform::setPosition(Vec3 world) {
     const Transform* const p = parent();
     localPosition_ = p ? worldAffine(p).applyInverse(world) : world;
+    ++version_;
+    noteChange();
+}
+
+std::uint64_t Transform::changeCount() { return changes.load(std::memory_order_relaxed); }
+
+void Transform::noteChange() { changes.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t Transform::worldVersion() const {
+    std::uint64_t sum = 0;
+    for (const Transform* t = this; t; t = t->parent()) sum += t->version_;
+    return sum + reparentEpoch.load(std::memory_order_relaxed) * 0x9E3779B97F4A7C15ull;
 }
 
 float Transform::rotation() const {
@@ -89,6 +114,8 @@ float Transform::rotation() const {
 void Transform::setRotation(float worldDegrees) {
     const Transform* const p = parent();
     localRotation_ = worldDegrees - (p ? p->rotation() : 0.0f);
+    ++version_;
+    noteChange();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -110,6 +137,9 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     const float worldRotation = rotation();
     const Vec3 worldScale = lossyScale();
     if (!owner_.reparent(newParent ? &newParent->gameObject() : nullptr)) return;
+    reparentEpoch.fetch_add(1, std::memory_order_relaxed);
+    ++version_;
+    noteChange();
     if (worldPositionStays) {
         const Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
         localScale_ = {safeDivide(worldScale.x, parentScale.x), safeDivide(worldScale.y, parentScale.y),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/math/Vec.h"
@@ -21,11 +22,23 @@ public:
     const std::shared_ptr<Life>& life() const;
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++version_;
+        noteChange();
+    }
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++version_;
+        noteChange();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        ++version_;
+        noteChange();
+    }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -37,6 +50,14 @@ public:
 
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
+
+    /// Changes whenever this transform's world placement may have changed: a change to it or
+    /// to any ancestor, or any re-parenting anywhere. Lets callers skip recomputing poses.
+    std::uint64_t worldVersion() const;
+    /// Counts every change to any transform (and to any object's layer) in the process, so that
+    /// a reader can tell at a glance that nothing has moved since it last looked.
+    static std::uint64_t changeCount();
+    static void noteChange();
 
     Transform* parent() const;
     /// Moves the object under `parent` (nullptr: to the scene's root). With `worldPositionStays`
@@ -50,6 +71,7 @@ private:
     Vec3 localPosition_{};
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     float localRotation_ = 0.0f;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine
