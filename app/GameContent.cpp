@@ -19,6 +19,20 @@
 #include "game/TransformMng.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
+#include "ui/screens/UIGetItem.h"
+#include "ui/screens/UINotify.h"
+#include "ui/screens/UITutorial.h"
+#include "ui/widgets/BtnHideInp.h"
+#include "ui/widgets/CanvasMode.h"
+#include "ui/widgets/FPS.h"
+#include "ui/widgets/Fieldstick.h"
+#include "ui/widgets/InfinityItem.h"
+#include "ui/widgets/JellyButton.h"
+#include "ui/widgets/LblItem.h"
+#include "ui/widgets/SafeAreaPanel.h"
+#include "ui/widgets/SldAudio.h"
+#include "ui/widgets/TxtItem.h"
+#include "ui/widgets/UIFps.h"
 
 void addGameContent(engine::content::ContentLibrary& library) {
     engine::content::addEngineContent(library);
@@ -41,4 +55,19 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<TransformMng>("TransformMng");
     components.add<Cameran>("Cameran");
     components.add<Fx>("Fx");
+
+    components.add<JellyButton>("JellyButton");
+    components.add<SafeAreaPanel>("SafeAreaPanel");
+    components.add<CanvasMode>("CanvasMode");
+    components.add<Fieldstick>("Fieldstick");
+    components.add<BtnHideInp>("BtnHideInp");
+    components.add<LblItem>("LblItem");
+    components.add<TxtItem>("TxtItem");
+    components.add<FPS>("FPS");
+    components.add<UIFps>("UIFps");
+    components.add<InfinityItem>("InfinityItem");
+    components.add<SldAudio>("SldAudio");
+    components.add<UITutorial>("UITutorial");
+    components.add<UINotify>("UINotify");
+    components.add<UIGetItem>("UIGetItem");
 }

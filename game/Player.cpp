@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "game/Cfg.h"
 #include "game/EquipCfg.h"
+#include "ui/screens/UITutorial.h"
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
 #include "game/Meter.h"
@@ -91,8 +92,8 @@ void Player::control() {
         camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager)) return;
-    // The pause and tutorial dialogs' checks go here once the dialogs exist.
+    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager) || UITutorial::Instance()) return;
+    // The pause dialog's check goes here once the dialog exists.
     meter += kMeterPerFrame;
     if (meter >= 100.0f && roundMeter(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
     const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
@@ -112,7 +113,7 @@ void Player::setPlayerState(PlayerState state) {
             return;
         case PlayerState::rush:
             if (!manager || manager->IsStuck()) return;
-            // An open tutorial dialog is closed here once it exists.
+            closeTutorial();
             if (isRush || power < Cfg::maxPower) return;
             isRush = true;
             if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(false);
@@ -132,7 +133,7 @@ void Player::setPlayerState(PlayerState state) {
             return;
         case PlayerState::jump:
             if (!manager || manager->IsStuck()) return;
-            // An open tutorial dialog is closed here once it exists.
+            closeTutorial();
             if (jump > kMaxJumpIndex) return;
             playAnim("Jump_1");
             jumpUp();
@@ -142,7 +143,7 @@ void Player::setPlayerState(PlayerState state) {
             if (manager->getTutorial() == "hold") restartRoutine(onTutorial("hold"));
             return;
         case PlayerState::die: {
-            // An open tutorial dialog is closed here once it exists.
+            closeTutorial();
             isDie = true;
             playAnim("Die");
             dropHat();
@@ -181,7 +182,7 @@ void Player::holdJump(bool isHold) {
         stopPlayerRoutine();
         setGravity(Cfg::downGravity);
     }
-    // An open tutorial dialog is closed here once it exists.
+    closeTutorial();
 }
 
 void Player::onMagnet() {
@@ -337,5 +338,11 @@ engine::Routine Player::onTutorial(std::string tutorial) {
     if (tutorial.empty() || isDie) co_return;
     co_await engine::Wait(0.5);
     stopPlayerRoutine();
-    // The tutorial dialog opens here once it exists, showing the hint for `tutorial`.
+    if (tutorial != "jump" && tutorial != "rush" && tutorial != "hold") co_return;
+    UITutorial::show();
+    if (UITutorial* const hint = UITutorial::Instance()) hint->enablePanel(tutorial);
+}
+
+void Player::closeTutorial() {
+    if (UITutorial::Instance()) UITutorial::hide();
 }

@@ -85,6 +85,8 @@ private:
     engine::Routine onRushDone(float delay);
     engine::Routine onEndShow();
     engine::Routine onTutorial(std::string tutorial);
+    /// The player did what the hint asked (or died): the open hint closes and time runs again.
+    void closeTutorial();
 
     engine::RoutineHandle playerCoroutine;
     engine::Vec3 startPosition{};

@@ -1,0 +1,22 @@
+#include "ui/screens/UINotify.h"
+
+void UINotify::onDevFeature() {
+    show();
+    if (UINotify* const live = Instance()) live->display(kDevFeature);
+}
+
+void UINotify::display(const std::string& noti) {
+    if (engine::ui::Text* const text = txt.get()) text->setText(noti);
+}
+
+void UINotify::OnEnable() {
+    if (engine::ui::Button* const button = btnClose.get()) {
+        listenedTo = button;
+        closeId = button->onClick().add([] { Close(); });
+    }
+}
+
+void UINotify::OnDisable() {
+    if (engine::ui::Button* const button = listenedTo.get()) button->onClick().remove(closeId);
+    listenedTo.reset();
+}

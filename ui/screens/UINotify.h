@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <tuple>
+
+#include "engine/reflect/Fields.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "ui/Dialog.h"
+
+/// A one-line notice with a close button.
+class UINotify : public Dialog<UINotify> {
+public:
+    /// The notice for a feature that is still to come.
+    static constexpr const char* kDevFeature = "Tính Năng Sắp Ra Mắt !";
+
+    engine::Ref<engine::ui::Button> btnClose;
+    engine::Ref<engine::ui::Text> txt;
+
+    static void show() { Open(); }
+    static void hide() { Close(); }
+    /// Opens the notice of a feature still to come.
+    static void onDevFeature();
+
+    void display(const std::string& noti);
+
+    static constexpr auto fields() {
+        using engine::reflect::field;
+        return std::tuple{field("btnClose", &UINotify::btnClose), field("txt", &UINotify::txt)};
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Ref<engine::ui::Button> listenedTo;
+    engine::ui::UiEvent<>::Id closeId = 0;
+};
