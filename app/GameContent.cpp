@@ -19,6 +19,9 @@
 #include "game/TransformMng.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlay.h"
 
 void addGameContent(engine::content::ContentLibrary& library) {
     engine::content::addEngineContent(library);
@@ -41,4 +44,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<TransformMng>("TransformMng");
     components.add<Cameran>("Cameran");
     components.add<Fx>("Fx");
+    components.add<UIPlay>("UIPlay");
+    components.add<UIPause>("UIPause");
+    components.add<UIEnd>("UIEnd");
 }
