@@ -24,8 +24,9 @@ bool parseWindow(const std::string& text, int& width, int& height) {
 std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
-           "              [--screenshot FILE.png] [--summary] [--combo N]\n"
-           "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n";
+           "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
+           "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
+           "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -78,6 +79,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.combo = combo;
+        } else if (flag == "--bot-skill") {
+            if (!value(text)) return result;
+            if (!parseNumber(text, o.botSkill) || !(o.botSkill >= 0.0f && o.botSkill <= 1.0f)) {
+                result.error = "--bot-skill wants a share from 0 to 1, not '" + text + "'";
+                return result;
+            }
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
         } else if (flag == "--server") {

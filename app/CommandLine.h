@@ -13,6 +13,8 @@ struct CommandLine {
     bool headless = false;
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
+    /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.
+    float botSkill = 0.97f;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/ContentRoot.h"
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStarter.h"
 #include "app/RunStats.h"
@@ -29,6 +29,9 @@
 #include "game/bot/AutoPlay.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "engine/ui/UiSystem.h"
+#include "ui/UICfg.h"
+#include "ui/UIMng.h"
 
 namespace {
 
@@ -88,10 +91,18 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
+    // The screens: every dialog layout under templates/ui.
+    engine::GameObject& uiObject = scene.createObject("UIMng", nullptr, false);
+    UIMng& ui = uiObject.addComponent<UIMng>();
+    ui.uiCfg = std::make_shared<UICfg>();
+    ui.uiCfg->isLoad = true;
+    ui.uiCfg->path = "ui";
+    ui.uiCfg->Load(content);
+    manager.elements.emplace_back(uiObject);
     engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
     starter.addComponent<RunStarter>();
     manager.elements.emplace_back(starter);
-    if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>();
+    if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>().skill = options.botSkill;
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
@@ -126,6 +137,7 @@ int runGame(const CommandLine& options) {
     windowOptions.height = options.windowHeight;
     windowOptions.headless = options.headless;
     engine::RenderService render(windowOptions);
+    engine::ui::UiSystem ui({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (!render.isOpen()) {
         std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
         return 1;
@@ -138,6 +150,7 @@ int runGame(const CommandLine& options) {
     engine.addService(input);
     engine.addService(physics);
     engine.addService(render);
+    ui.install(engine, &render);
 
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
     setRunLayers(physics);

@@ -8,6 +8,7 @@
 #include "game/PlayerCfg.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "ui/UIPlay.h"
 
 namespace {
 static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
@@ -119,5 +120,5 @@ engine::Routine GameMng::onStuckEnd(float delay) {
     stopRoutine(gameCoroutine);
     isStuck = false;
     Eventon<InitMdlEvent>::Trigger(InitMdlEvent{false});
-    // The play screen's cloud is hidden here once the play screen exists.
+    if (UIPlay* const hud = UIPlay::Instance()) hud->enableCloud(false);
 }

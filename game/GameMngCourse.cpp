@@ -8,6 +8,7 @@
 #include "game/Player.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "ui/UIPlay.h"
 
 namespace {
 /// The runner comes this close to the newest piece's pivot before the next one is laid.
@@ -70,7 +71,7 @@ void GameMng::initMdl() {
     if (mdl >= static_cast<int>(mdlCombos.size())) {
         // The combo is used up: a pause while a new course is laid from the start.
         isStuck = true;
-        // The play screen's cloud is shown here once the play screen exists.
+        if (UIPlay* const hud = UIPlay::Instance()) hud->enableCloud(true);
         stopRoutine(gameCoroutine);
         gameCoroutine = startRoutine(onGenMdlCombos(1.0f));
         return;

@@ -12,6 +12,8 @@
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
 
 namespace {
 constexpr float kChaseTick = 0.02f;     // stay-close time spent, and distance regained, per frame
@@ -63,8 +65,7 @@ void MrDeadline::reset() {
 void MrDeadline::chase() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || manager->IsStuck()) return;
-    // The pause and end dialogs' checks go here once the dialogs exist.
-    if (manager->getGameState() != GameState::play) return;
+    if (manager->getGameState() != GameState::play || UIPause::Instance() || UIEnd::Instance()) return;
     const Player* const runner = manager->getPlayer();
     if (!runner) return;
     const engine::Vec3 runnerAt = runner->transform().position();

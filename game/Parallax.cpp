@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "ui/UIPause.h"
 
 namespace {
 constexpr float kJumpBackX = -19.1f;
@@ -24,7 +25,8 @@ void Parallax::OnUpdate() {
 void Parallax::move() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    // The tutorial and pause dialogs' checks go here once the dialogs exist.
+    // The tutorial dialog's check goes here once it exists.
+    if (UIPause::Instance()) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     if (distance > 0.0f && engine::distance(transform().position(), runner->transform().position()) > distance) return;

@@ -16,6 +16,9 @@
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlay.h"
 
 namespace {
 constexpr float kMeterPerFrame = 0.1f;
@@ -92,8 +95,9 @@ void Player::control() {
         camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager) || UITutorial::Instance()) return;
-    // The pause dialog's check goes here once the dialog exists.
+    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager) || UITutorial::Instance() ||
+        UIPause::Instance())
+        return;
     meter += kMeterPerFrame;
     if (meter >= 100.0f && roundMeter(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
     const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
@@ -120,13 +124,13 @@ void Player::setPlayerState(PlayerState state) {
             setGravity(0.0f);
             enableFireRush(true);
             if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setVelocity({0.0f, 0.0f});
-            // The play screen's rush button is switched off here once it exists.
+            if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(false);
             saveSpeed = speed;
             speed = Cfg::rushSpeed;
             power = 0.0f;
             restartRoutine(onRushDone(Cfg::rushDuration));
             playAnim("Run");
-            // The play screen's "Tăng Tốc" notice goes here once it exists.
+            if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Tăng Tốc");
             playSound("rush");
             // Quest counter 3 (rushes) + 1 goes here once quests exist.
             Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::rush});
@@ -196,7 +200,7 @@ void Player::collect(int num) {
     if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position(), "fx_collect", true);
     playSound("collect");
     if (power < Cfg::maxPower) return;
-    // The play screen's rush button is switched on here once it exists.
+    if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(true);
     if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "rush")
         restartRoutine(onTutorial("rush"));
 }
@@ -331,7 +335,7 @@ engine::Routine Player::onRushDone(float delay) {
 engine::Routine Player::onEndShow() {
     co_await engine::Wait(4.0);
     stopPlayerRoutine();
-    // The end dialog opens here once it exists.
+    UIEnd::show();
 }
 
 engine::Routine Player::onTutorial(std::string tutorial) {

@@ -3,6 +3,8 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
 
 namespace {
 constexpr float kWrapFromX = -19.1f;
@@ -12,7 +14,8 @@ constexpr float kWrapToX = Cfg::mdlDistance.x;
 void ThemeParallax::scroll() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    // The tutorial, pause and end dialogs' checks go here once the dialogs exist.
+    // The tutorial dialog's check goes here once it exists.
+    if (UIPause::Instance() || UIEnd::Instance()) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     for (const ThemeLayer& entry : layers) {

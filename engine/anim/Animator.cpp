@@ -7,6 +7,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 
@@ -118,7 +119,12 @@ void Animator::apply(const AnimationClip& clip, float time) {
     if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
     if (clip.sprites.empty() && clip.color.empty()) return;
     SpriteRenderer* const renderer = gameObject().getComponent<SpriteRenderer>();
-    if (!renderer) return;
+    if (!renderer) {
+        // A UI object: the colour track tints its image (fades and flashes of a screen).
+        ui::Image* const image = gameObject().getComponent<ui::Image>();
+        if (image && !clip.color.empty()) image->setColor(sampleCurve(clip.color, time, image->color()));
+        return;
+    }
     if (const SpriteKey* key = sampleSprites(clip.sprites, time)) renderer->setSprite(key->sprite);
     if (!clip.color.empty()) renderer->setColor(sampleCurve(clip.color, time, renderer->color()));
 }

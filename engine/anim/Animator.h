@@ -18,7 +18,9 @@ class AnimatorController;
 
 /// Plays the states of a controller on its object: each Update samples the current clip and
 /// sets the object's local position, scale and rotation and its SpriteRenderer's sprite and
-/// colour (each only when the clip has that track), then advances by the frame's time.
+/// colour (each only when the clip has that track), then advances by the frame's time. On a UI
+/// object (no SpriteRenderer) the colour track tints its ui::Image, and the scale track scales
+/// it through the Transform, which its RectTransform honours.
 class Animator final : public Behaviour {
 public:
     Animator() = default;

@@ -12,6 +12,10 @@
 #include "game/Cfg.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "engine/core/Random.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlay.h"
 
 namespace {
 
@@ -20,64 +24,70 @@ constexpr int kPlanLook = 150;    // frames a jump plan is followed to its landi
 constexpr int kRunOn = 6;         // frames of safe running after a landing
 constexpr int kLastMoment = 2;    // frames before the edge when any plan will do
 
-/// Every plan a tap-and-hold can make from the ground, simplest first.
+/// Every plan the HUD's taps can make from the ground, simplest first: one jump, two, or two
+/// and a glide (the HUD glides only once two jumps are made).
 std::vector<std::vector<BotInput>> groundPlans() {
     std::vector<std::vector<BotInput>> plans;
     plans.push_back({{0, BotInput::jump}});
     for (int second = 10; second <= 40; second += 3) plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
     for (int second = 12; second <= 40; second += 4)
         plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}, {second + 1, BotInput::hold}});
-    plans.push_back({{0, BotInput::jump}, {1, BotInput::hold}});
     return plans;
 }
 
-/// From the air: keep falling, hold, or spend the last jump now (with or without a hold).
-std::vector<std::vector<BotInput>> airPlans(bool jumpLeft) {
-    std::vector<std::vector<BotInput>> plans;
-    plans.push_back({{0, BotInput::hold}});
-    if (jumpLeft) {
-        plans.push_back({{0, BotInput::jump}});
+/// From the air, with `jumps` made: spend what is left of the two jumps (a second one a little
+/// later, or a glide after the last), or glide.
+std::vector<std::vector<BotInput>> airPlans(int jumps) {
+    if (jumps >= 2) return {{{0, BotInput::hold}}};
+    std::vector<std::vector<BotInput>> plans{{{0, BotInput::jump}}};
+    if (jumps == 1) {
         plans.push_back({{0, BotInput::jump}, {1, BotInput::hold}});
+        return plans;
     }
+    for (int second = 10; second <= 40; second += 6) plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
     return plans;
+}
+
+/// The HUD jumps for the first two presses and glides for a later one: a plan is made of
+/// taps only if its jumps come while fewer than two are made and its glides after two.
+bool tapsCanMake(const std::vector<BotInput>& plan, int jumps) {
+    for (const BotInput& input : plan) {
+        if (input.kind == BotInput::jump && jumps++ >= 2) return false;
+        if (input.kind == BotInput::hold && jumps < 2) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void AutoPlay::Update() {
-    GameMng* const manager = Singleton<GameMng>::Ins();
+    const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager) return;
-    if (countDown_ >= 0) {
-        if (countDown_-- == 0) Eventon<GameState>::Trigger(GameState::play);
+    // After a death the end screen comes; the bot reads it a moment, then presses restart.
+    if (UIEnd* const end = UIEnd::Instance()) {
+        if (++endFrames_ < kReadEndFrames) return;
+        endFrames_ = 0;
+        plan_.clear();
+        holding_ = pressed_ = false;
+        if (engine::ui::Button* const restart = end->btnIntro.get()) restart->click();
         return;
     }
-    if (manager->getGameState() == GameState::none) {
-        if (restartPending_) {
-            restartPending_ = false;
-            startRun(*manager);
-        }
-        return;
-    }
-    if (manager->getGameState() != GameState::play || manager->IsStuck()) return;
+    endFrames_ = 0;
+    if (manager->getGameState() != GameState::play || manager->IsStuck() || UIPause::Instance()) return;
     Player* const runner = manager->getPlayer();
-    if (!runner) return;
-    if (runner->IsDie()) {
-        // The end screen's restart: give every run object back, then a new run.
-        if (++deadFrames_ >= kRestartFrames) {
-            deadFrames_ = 0;
-            restartPending_ = true;
-            Eventon<GameState>::Trigger(GameState::reset);
-        }
+    UIPlay* const hud = UIPlay::Instance();
+    if (!runner || !hud || runner->IsDie()) return;
+    if (idleFrames_ > 0) {
+        --idleFrames_;
         return;
     }
-    play(*runner);
+    play(*runner, *hud);
 }
 
-void AutoPlay::startRun(GameMng& manager) {
-    plan_.clear();
-    holding_ = false;
-    manager.startGame();
-    countDown_ = kCountDownFrames;
+bool AutoPlay::errs() const {
+    if (skill >= 1.0f) return false;
+    constexpr int kScale = 10000;
+    return static_cast<float>(engine::Random::range(0, kScale)) >= skill * static_cast<float>(kScale);
 }
 
 RunnerPose AutoPlay::readPose(Player& runner) const {
@@ -90,7 +100,11 @@ RunnerPose AutoPlay::readPose(Player& runner) const {
     return pose;
 }
 
-void AutoPlay::play(Player& runner) {
+void AutoPlay::play(Player& runner, UIPlay& hud) {
+    if (pressed_ && !holding_) {
+        hud.jump(false);  // a tap is lifted the frame after it went down
+        pressed_ = false;
+    }
     engine::PhysicsWorld* const world = engine::PhysicsWorld::current();
     if (!world || runner.IsRush()) return;
     const RunSim sim(*world);
@@ -99,10 +113,11 @@ void AutoPlay::play(Player& runner) {
     const bool onGround = std::abs(pose.vy) < 0.5f && sim.groundBetween(pose.feet.x, pose.feet.y + 0.05f, pose.feet.y - 0.1f, top);
     pose.grounded = onGround;
     if (onGround) {
-        holding_ = false;
+        if (holding_) hud.jump(false);
+        holding_ = pressed_ = false;
         pose.holding = false;
         plan_.clear();
-        if (tryRush(runner, pose, sim)) return;
+        if (tryRush(runner, hud, pose, sim)) return;
         const SimOutcome straight = sim.simulate(pose, {}, kGroundLook, kRunOn);
         if (straight.safe && straight.leaveFrame < 0) return;
         if (straight.safe && straight.landFrame >= 0) return;  // a step down that lands well
@@ -111,23 +126,25 @@ void AutoPlay::play(Player& runner) {
         for (const auto& plan : groundPlans()) {
             const bool single = plan.size() == 1;
             if (!single && !lastMoment) break;  // wait: a later jump may clear it alone
-            if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, plan);
+            if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
         }
         return;
     }
     // In the air: follow the plan while it still lands well, else find another.
-    const bool jumpLeft = runner.getJump() < 2;
-    if (sim.simulate(pose, plan_, kPlanLook, kRunOn).safe) return press(runner, plan_);
+    const int jumps = runner.getJump();
+    // A jump pad may have spent a jump the plan meant to make: the HUD would glide instead.
+    if (tapsCanMake(plan_, jumps) && sim.simulate(pose, plan_, kPlanLook, kRunOn).safe)
+        return press(runner, hud, plan_);
     const SimOutcome drift = sim.simulate(pose, {}, kPlanLook, kRunOn);
-    for (const auto& plan : airPlans(jumpLeft)) {
+    for (const auto& plan : airPlans(jumps)) {
         const bool jumps = plan.front().kind == BotInput::jump;
         // A second jump spent late carries further: wait while falling on is not yet fatal.
         if (jumps && drift.failFrame > 12) continue;
-        if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, plan);
+        if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
     }
 }
 
-bool AutoPlay::tryRush(Player& runner, const RunnerPose& pose, const RunSim& sim) {
+bool AutoPlay::tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, const RunSim& sim) {
     if (runner.getPower() < Cfg::maxPower) return false;
     // The rush carries the runner 0.6 a frame for 0.4 s at its height; it must come down on ground.
     const float reach = Cfg::rushSpeed * (Cfg::rushDuration * 60.0f + 2.0f);
@@ -138,29 +155,32 @@ bool AutoPlay::tryRush(Player& runner, const RunnerPose& pose, const RunSim& sim
     float top = 0.0f;
     if (!sim.groundBetween(after.feet.x, pose.feet.y + 0.3f, pose.feet.y - 0.3f, top)) return false;
     if (!sim.simulate(after, {}, kGroundLook, kRunOn).safe) return false;
-    runner.setPlayerState(PlayerState::rush);
+    engine::ui::Button* const rush = hud.btnRush.get();
+    if (!rush) return false;
+    rush->click();
     return runner.IsRush();
 }
 
-void AutoPlay::press(Player& runner, const std::vector<BotInput>& plan) {
+void AutoPlay::press(Player& runner, UIPlay& hud, const std::vector<BotInput>& plan) {
     std::vector<BotInput> rest;
     for (const BotInput& input : plan) {
         if (input.frame > 0) {
             rest.push_back({input.frame - 1, input.kind});
             continue;
         }
-        if (input.kind == BotInput::jump) {
-            runner.setPlayerState(PlayerState::jump);
-            holding_ = false;
-        } else {
-            const engine::Rigidbody2D* body = runner.body.get();
-            if (body && body->velocity().y < 0.0f) {
-                runner.holdJump(true);
-                holding_ = true;
-            } else {
-                rest.push_back({0, BotInput::hold});  // a hold waits for the fall
-            }
+        const engine::Rigidbody2D* body = runner.body.get();
+        if (input.kind == BotInput::hold && !(body && body->velocity().y < 0.0f)) {
+            rest.push_back({0, BotInput::hold});  // a glide waits for the fall
+            continue;
         }
+        if (errs()) {
+            plan_.clear();
+            idleFrames_ = kBlunderFrames;
+            return;
+        }
+        hud.jump(true);
+        pressed_ = true;
+        holding_ = input.kind == BotInput::hold;
     }
     plan_ = std::move(rest);
 }

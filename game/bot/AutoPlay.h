@@ -7,30 +7,35 @@
 
 class GameMng;
 class Player;
+class UIPlay;
 
-/// Plays the run the way a person does, through the runner's own inputs: a tap is
-/// setPlayerState(jump) (twice at most in the air), a hold during the fall is holdJump(true),
-/// and the rush fires when the gauge is full. It judges only what lies ahead of the runner,
-/// through physics queries (RunSim). After a death it restarts like the end screen's button:
-/// reset, startGame, and the intro's count-down before `play`.
+/// Plays the run the way a person does, through the HUD: a tap on the play area is the HUD's
+/// jump (the first two presses jump, a later press held during the fall glides), the rush
+/// button is pressed when the gauge is full, and the end screen's restart button after a
+/// death. It judges only what lies ahead of the runner, through physics queries (RunSim).
+/// `skill` is the share of its taps it gets right; a wrong one is dropped, and the bot then
+/// stands idle for a moment, so that with less than 1 its runs end and restart.
 class AutoPlay : public engine::Behaviour {
 public:
-    static constexpr int kCountDownFrames = 180;  ///< three one-second steps
-    static constexpr int kRestartFrames = 300;    ///< the end screen shows after four seconds
+    static constexpr int kReadEndFrames = 60;  ///< frames it looks at the end screen before restarting
+    static constexpr int kBlunderFrames = 24;  ///< frames it stands idle after a wrong tap
+
+    float skill = 1.0f;
 
 protected:
     void Update() override;
 
 private:
-    void startRun(GameMng& manager);
-    void play(Player& runner);
-    bool tryRush(Player& runner, const RunnerPose& pose, const RunSim& sim);
-    void press(Player& runner, const std::vector<BotInput>& plan);
+    void play(Player& runner, UIPlay& hud);
+    bool tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, const RunSim& sim);
+    void press(Player& runner, UIPlay& hud, const std::vector<BotInput>& plan);
+    /// Draws whether this tap goes wrong (never with a skill of 1).
+    bool errs() const;
     RunnerPose readPose(Player& runner) const;
 
     std::vector<BotInput> plan_;  ///< what is left of the current plan, frames from now
-    int countDown_ = -1;          ///< frames until `play` is published; -1: not counting
-    int deadFrames_ = 0;
-    bool holding_ = false;
-    bool restartPending_ = false;  ///< a reset was published; start the next run
+    int endFrames_ = 0;
+    int idleFrames_ = 0;
+    bool holding_ = false;  ///< the press that glides is held
+    bool pressed_ = false;  ///< a tap is down, to be lifted in the next frame
 };

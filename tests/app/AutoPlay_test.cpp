@@ -20,14 +20,15 @@ struct GameRun {
 };
 
 /// The game in fast mode on a small window (the frames are the same, drawn cheaply), with a
-/// fresh save folder, bot on.
+/// fresh save folder, bot on. Fairness runs pass --bot-skill 1: a bot that never errs.
 GameRun playHeadless(const std::string& args) {
     static int runs = 0;
     const std::string dataDir =
         ::testing::TempDir() + "runner-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
     std::filesystem::remove_all(dataDir);
-    const std::string command = std::string(RUNNER_BINARY) + " --headless --autoplay --window 192x108 --summary --data-dir " +
-                                dataDir + " " + args + " 2>&1";
+    const std::string command = std::string(RUNNER_BINARY) +
+                                " --headless --autoplay --window 192x108 --summary --data-dir " + dataDir + " " + args +
+                                " 2>&1";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -64,8 +65,8 @@ TEST_P(BotPlaysCombo, ReachesTheEndOfTheCourseAlive) {
     const std::size_t pieces = all[static_cast<std::size_t>(c.combo)].at("mdls").size();
     // Start-up and count-down, then the course at the slowest speed, then the stuck pause.
     const long frames = 600 + static_cast<long>(19.2 * static_cast<double>(3 + pieces) / 0.12);
-    const GameRun run = playHeadless("--combo " + std::to_string(c.combo) + " --seed " + std::to_string(c.seed) +
-                                 " --frames " + std::to_string(frames));
+    const GameRun run = playHeadless("--bot-skill 1 --combo " + std::to_string(c.combo) + " --seed " +
+                                     std::to_string(c.seed) + " --frames " + std::to_string(frames));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.summary.is_object()) << run.output;
     EXPECT_EQ(run.summary.at("deaths"), 0) << run.summary.dump();
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo,
 // Ten minutes of play: course rebuilds, coins, a magnet and rushes, and a pool that never
 // made more copies of a template than were alive at once.
 TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
-    const GameRun run = playHeadless("--frames 36000 --seed 1");
+    const GameRun run = playHeadless("--bot-skill 1 --frames 36000 --seed 1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.summary.is_object()) << run.output;
     const nlohmann::json& s = run.summary;

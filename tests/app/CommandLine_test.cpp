@@ -7,7 +7,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
                                             "--headless", "--frames", "600", "--autoplay", "--seed", "7",
-                                            "--screenshot", "s.png", "--summary", "--combo", "2"});
+                                            "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.windowWidth, 1280);
     EXPECT_EQ(r.options.windowHeight, 720);
@@ -20,6 +20,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.screenshot, "s.png");
     EXPECT_TRUE(r.options.summary);
     EXPECT_EQ(r.options.combo, 2);
+    EXPECT_FLOAT_EQ(r.options.botSkill, 0.5f);
+    EXPECT_FLOAT_EQ(parseCommandLine({}).options.botSkill, 0.97f);
 }
 
 TEST(CommandLine, RefusesWhatItCannotRead) {
@@ -36,6 +38,9 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--seed", "seven"}, "--seed"},
         {{"--combo", "-1"}, "--combo"},
         {{"--combo", "first"}, "--combo"},
+        {{"--bot-skill", "1.5"}, "--bot-skill"},
+        {{"--bot-skill", "-0.1"}, "--bot-skill"},
+        {{"--bot-skill", "sure"}, "--bot-skill"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseCommandLine(c.args);

@@ -1,7 +1,7 @@
 // Loads every template and catalogue the game ships and fails on any problem.
 #include <gtest/gtest.h>
 
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/ContentLibrary.h"
 

@@ -4,6 +4,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 using namespace render_test;
@@ -99,6 +101,30 @@ TEST(AnimAnimatorPlay, PlaysStatesByNameAndAdvancesWithScaledOrUnscaledTime) {
     const float stopped = animator.normalizedTime();
     engine.step();
     EXPECT_FLOAT_EQ(animator.normalizedTime(), stopped) << "a disabled animator stays";
+}
+
+// A UI object has no SpriteRenderer: its colour track tints its Image, its scale track the
+// Transform the RectTransform honours, while the game is paused.
+TEST(AnimAnimatorPlay, OnAUiObjectTheColourTrackTintsTheImage) {
+    Engine engine;
+    AnimationClip fade;
+    fade.name = "fade";
+    fade.length = 1.0f;
+    fade.color = {{0.0f, Color{1, 1, 1, 0}}, {1.0f, Color{1, 0.5f, 1, 1}}};
+    fade.scale = {{0.0f, Vec3{2, 2, 1}}, {1.0f, Vec3{1, 1, 1}}};
+    auto& object = engine.scene().createObject("cover");
+    object.addComponent<ui::RectTransform>();
+    auto& image = object.addComponent<ui::Image>();
+    auto& animator = object.addComponent<Animator>(
+        std::make_shared<AnimatorController>(std::vector<AnimationClip>{fade}, std::vector<AnimatorTransition>{}, "fade"));
+    animator.setUseUnscaledTime(true);
+    engine.time().setTimeScale(0.0f);
+    for (int i = 0; i < 31; ++i) engine.step();
+    EXPECT_NEAR(image.color().a, 0.5f, 1e-3);
+    EXPECT_NEAR(image.color().g, 0.75f, 1e-3);
+    EXPECT_NEAR(object.transform().localScale().x, 1.5f, 1e-3);
+    for (int i = 0; i < 40; ++i) engine.step();
+    EXPECT_FLOAT_EQ(image.color().a, 1.0f);
 }
 
 TEST(AnimAnimatorPlay, SpeedAndFrameRateArePerAnimator) {

@@ -21,6 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameContent.h"
 #include "game/GameMng.h"
 #include "ui/UIMng.h"
 #include "ui/screens/UIGetItem.h"
@@ -49,12 +50,7 @@ struct ScreenFixture : ::testing::Test {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
         store = engine::SettingsStore::open(temp.path());
         engine::SettingsStore::install(store.get());
-        engine::content::addEngineContent(library);
-        auto& c = library.components();
-        c.add<UITutorial>("UITutorial");
-        c.add<UINotify>("UINotify");
-        c.add<UIGetItem>("UIGetItem");
-        c.add<JellyButton>("JellyButton");
+        addGameContent(library);
 
         engine.emplace(engine::EngineOptions{engine::Pacing::Fast, &clock});
         engine->addService(input);

@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/ComponentType.h"

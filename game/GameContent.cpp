@@ -1,4 +1,4 @@
-#include "app/GameContent.h"
+#include "game/GameContent.h"
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/EngineContent.h"
@@ -33,6 +33,9 @@
 #include "ui/widgets/SldAudio.h"
 #include "ui/widgets/TxtItem.h"
 #include "ui/widgets/UIFps.h"
+#include "ui/UIEnd.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlay.h"
 
 void addGameContent(engine::content::ContentLibrary& library) {
     engine::content::addEngineContent(library);
@@ -70,4 +73,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<UITutorial>("UITutorial");
     components.add<UINotify>("UINotify");
     components.add<UIGetItem>("UIGetItem");
+    components.add<UIPlay>("UIPlay");
+    components.add<UIPause>("UIPause");
+    components.add<UIEnd>("UIEnd");
 }

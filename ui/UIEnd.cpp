@@ -1,0 +1,32 @@
+#include "ui/UIEnd.h"
+
+#include <string>
+
+#include "core/Eventon.h"
+#include "core/Singleton.h"
+#include "core/States.h"
+#include "engine/core/Random.h"
+#include "game/GameMng.h"
+#include "services/AudioMng.h"
+
+void UIEnd::OnEnable() {
+    if (engine::ui::Button* const button = btnIntro.get()) {
+        button->onClick().clear();
+        button->onClick().add([this] { restartGame(); });
+    }
+    display();
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->collect("coin", 0, true);
+}
+
+void UIEnd::display() {
+    engine::ui::Text* const title = txtTitle.get();
+    if (!title) return;
+    title->setText(std::string(kTitles[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(kTitles.size())))]));
+    if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "baby_crying", false);
+}
+
+void UIEnd::restartGame() {
+    Eventon<GameState>::Trigger(GameState::reset);
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->startGame();
+    Close();
+}

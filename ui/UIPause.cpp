@@ -1,0 +1,79 @@
+#include "ui/UIPause.h"
+
+#include <string>
+
+#include "core/Eventon.h"
+#include "core/Singleton.h"
+#include "core/States.h"
+#include "engine/loop/Engine.h"
+#include "game/GameMng.h"
+#include "services/AudioMng.h"
+
+namespace {
+void setTimeScale(float scale) {
+    if (engine::Engine* const engine = engine::Engine::instance()) engine->time().setTimeScale(scale);
+}
+}  // namespace
+
+void UIPause::OnEnable() {
+    setTimeScale(0.0f);
+    if (engine::ui::Button* const button = btnClose.get()) {
+        button->onClick().clear();
+        button->onClick().add([this] { onResume(); });
+    }
+    for (engine::ui::Button* const button : {btnReset.get(), btnIntro.get()})
+        if (button) {
+            button->onClick().clear();
+            button->onClick().add([this] { restartGame(); });
+        }
+    if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
+    enableContainer(true);
+}
+
+void UIPause::showDelay() {
+    if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));
+}
+
+void UIPause::onResume() {
+    showDelay();
+    enableContainer(false);
+    stop();
+    pauseCoroutine = startRoutine(onDelayCount(1.0f));
+}
+
+engine::Routine UIPause::onDelayCount(float time) {
+    if (!gameObject().activeInHierarchy()) co_return;
+    co_await engine::WaitRealtime(time);
+    stop();
+    --delay;
+    showDelay();
+    if (delay <= 0)
+        onClose();
+    else
+        pauseCoroutine = startRoutine(onDelayCount(time));
+    if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "click", false);
+}
+
+void UIPause::onClose() {
+    setTimeScale(1.0f);
+    Close();
+}
+
+void UIPause::restartGame() {
+    setTimeScale(1.0f);
+    Eventon<GameState>::Trigger(GameState::reset);
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) {
+        manager->collect("coin", 0, true);
+        manager->startGame();
+    }
+    Close();
+}
+
+void UIPause::enableContainer(bool isEnable) {
+    if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
+}
+
+void UIPause::stop() {
+    if (pauseCoroutine) stopRoutine(pauseCoroutine);
+    pauseCoroutine = {};
+}

@@ -1,0 +1,114 @@
+#include "ui/UIPlay.h"
+
+#include "core/Eventon.h"
+#include "core/Singleton.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+#include "game/Cfg.h"
+#include "game/GameMng.h"
+#include "game/Meter.h"
+#include "game/Player.h"
+#include "services/AnimatorMng.h"
+#include "ui/UIPause.h"
+
+namespace {
+using GameStateChannel = Eventon<GameState>;
+
+/// The runner of the run in progress, or nullptr.
+Player* currentRunner() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    return manager ? manager->getPlayer() : nullptr;
+}
+}  // namespace
+
+std::string UIPlay::meterText(float meter) { return std::to_string(roundMeter(meter)) + " mét"; }
+
+void UIPlay::OnEnable() {
+    if (engine::ui::Button* const button = btnPause.get()) {
+        button->onClick().clear();
+        button->onClick().add([this] { onPause(); });
+    }
+    if (engine::ui::Button* const button = btnRush.get()) {
+        button->onClick().clear();
+        button->onClick().add([this] { onRush(); });
+    }
+    activePower(false);
+    gameTouches_.clear();
+    if (gameObject().activeInHierarchy())
+        GameStateChannel::subscribe(GameStateChannel::Delegate::of<&UIPlay::onGameState>(this));
+}
+
+void UIPlay::OnDisable() {
+    GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&UIPlay::onGameState>(this));
+}
+
+void UIPlay::Update() {
+    readJumpInput();
+    const Player* const runner = currentRunner();
+    if (!runner) return;
+    if (engine::ui::Image* const gauge = imgPower.get()) gauge->setFillAmount(runner->getPower() / Cfg::maxPower);
+    if (engine::ui::Text* const meter = txtMeter.get()) meter->setText(meterText(runner->getMeter()));
+}
+
+// A press that no button took starts a jump; lifting that same finger ends it. Space does the
+// same on a desktop, unless a text field has the keyboard.
+void UIPlay::readJumpInput() {
+    const engine::Input* const input = engine::Input::current();
+    const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current();
+    if (!input || !ui) return;
+    for (const engine::Touch& touch : input->touches()) {
+        if (touch.phase == engine::TouchPhase::Ended && gameTouches_.erase(touch.id) > 0) jump(false);
+    }
+    // While the pause panel is up the run takes no jumps (Space included).
+    if (UIPause::Instance()) return;
+    if (ui->gameTouchPressed())
+        for (const engine::Touch& touch : input->touches())
+            if (touch.phase == engine::TouchPhase::Began && !ui->touchIsOnUi(touch.id) &&
+                gameTouches_.insert(touch.id).second)
+                jump(true);
+    if (ui->focusedField()) return;
+    if (input->keyPressed("Space")) jump(true);
+    if (input->keyReleased("Space")) jump(false);
+}
+
+void UIPlay::jump(bool isJump) {
+    Player* const runner = currentRunner();
+    if (!runner || runner->IsDie() || runner->IsRush()) return;
+    if (runner->getJump() <= 1) {
+        if (isJump) runner->setPlayerState(PlayerState::jump);
+        return;
+    }
+    runner->holdJump(isJump);
+}
+
+void UIPlay::activePower(bool isActive) {
+    if (engine::GameObject* const shown = power.get()) shown->setActive(isActive);
+    AnimatorMng::Play(rush.get(), isActive ? "anim_rush_on" : "anim_rush_off");
+}
+
+void UIPlay::enableCloud(bool isEnable) { AnimatorMng::Play(cloud.get(), isEnable ? "anim_cloud" : "anim_cloud_out"); }
+
+void UIPlay::displayFx(const std::string& text) {
+    engine::ui::Text* const label = txtFx.get();
+    if (text.empty() || !label || !fx) return;
+    label->setText(text);
+    // From its start each time: a notice that comes while the last one fades shows anew.
+    if (fx->hasState("anim_fx_show")) fx->play("anim_fx_show", 0.0f);
+}
+
+void UIPlay::onGameState(GameState param) {
+    if (param == GameState::reset) Close();
+}
+
+void UIPlay::onPause() {
+    const Player* const runner = currentRunner();
+    if (!runner || runner->IsDie()) return;
+    UIPause::show();
+}
+
+void UIPlay::onRush() {
+    const Player* const runner = currentRunner();
+    if (!runner || runner->IsDie()) return;
+    activePower(false);
+    Eventon<PlayerState>::Trigger(PlayerState::rush);
+}
