@@ -6,7 +6,6 @@
 #include "app/ContentRoot.h"
 #include "app/GameContent.h"
 #include "app/ComboChoice.h"
-#include "app/RunStarter.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
@@ -19,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
 #include "game/EquipCfg.h"
 #include "game/GameMng.h"
@@ -29,6 +29,8 @@
 #include "game/bot/AutoPlay.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
+#include "ui/UICfg.h"
+#include "ui/UIMng.h"
 
 namespace {
 
@@ -88,9 +90,14 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
-    engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
-    starter.addComponent<RunStarter>();
-    manager.elements.emplace_back(starter);
+    // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
+    engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
+    UIMng& ui = uiObject.addComponent<UIMng>();
+    if (const auto authored = content.loadConfig<UICfg>("ui")) {
+        ui.uiCfg = std::make_shared<UICfg>(*authored);
+        ui.uiCfg->Load(content);
+    }
+    manager.elements.emplace_back(uiObject);
     if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>();
     managerObject.setActive(true);
     return Scene{&manager, &stats};
@@ -126,6 +133,7 @@ int runGame(const CommandLine& options) {
     windowOptions.height = options.windowHeight;
     windowOptions.headless = options.headless;
     engine::RenderService render(windowOptions);
+    engine::ui::UiSystem ui({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (!render.isOpen()) {
         std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
         return 1;
@@ -136,6 +144,7 @@ int runGame(const CommandLine& options) {
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
     engine.addService(input);
+    ui.install(engine, &render);
     engine.addService(physics);
     engine.addService(render);
 

@@ -19,6 +19,9 @@
 #include "game/TransformMng.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
+#include "ui/UICfg.h"
+#include "ui/UIIntro.h"
+#include "ui/UISplash.h"
 
 void addGameContent(engine::content::ContentLibrary& library) {
     engine::content::addEngineContent(library);
@@ -27,6 +30,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<MdlCfg>("mdl");
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
+    library.addConfig<UICfg>("ui");
 
     engine::content::ComponentRegistry& components = library.components();
     components.add<GameMng>("GameMng");
@@ -41,4 +45,6 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<TransformMng>("TransformMng");
     components.add<Cameran>("Cameran");
     components.add<Fx>("Fx");
+    components.add<UISplash>("UISplash");
+    components.add<UIIntro>("UIIntro");
 }

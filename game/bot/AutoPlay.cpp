@@ -12,6 +12,8 @@
 #include "game/Cfg.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "ui/UIIntro.h"
+#include "ui/UISplash.h"
 
 namespace {
 
@@ -46,11 +48,7 @@ std::vector<std::vector<BotInput>> airPlans(bool jumpLeft) {
 
 void AutoPlay::Update() {
     GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager) return;
-    if (countDown_ >= 0) {
-        if (countDown_-- == 0) Eventon<GameState>::Trigger(GameState::play);
-        return;
-    }
+    if (!manager || pressScreens()) return;
     if (manager->getGameState() == GameState::none) {
         if (restartPending_) {
             restartPending_ = false;
@@ -77,7 +75,22 @@ void AutoPlay::startRun(GameMng& manager) {
     plan_.clear();
     holding_ = false;
     manager.startGame();
-    countDown_ = kCountDownFrames;
+}
+
+bool AutoPlay::pressScreens() {
+    if (UISplash* const splash = UISplash::Instance()) {
+        if (engine::ui::Button* const next = splash->btnNext.get(); next && next->gameObject().activeInHierarchy())
+            next->click();
+        return true;
+    }
+    if (UIIntro* const intro = UIIntro::Instance()) {
+        // The start button sits in the panel that hides once the count-down runs.
+        const engine::GameObject* const panel = intro->container.get();
+        engine::ui::Button* const start = intro->btnStart.get();
+        if (start && (!panel || panel->activeInHierarchy())) start->click();
+        return true;
+    }
+    return false;
 }
 
 RunnerPose AutoPlay::readPose(Player& runner) const {
