@@ -6,7 +6,6 @@
 #include "app/ContentRoot.h"
 #include "game/GameContent.h"
 #include "app/ComboChoice.h"
-#include "app/RunStarter.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
@@ -19,6 +18,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
 #include "game/EquipCfg.h"
 #include "game/GameMng.h"
@@ -27,9 +27,10 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "ui/UIPause.h"
+#include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "engine/ui/UiSystem.h"
 #include "ui/UICfg.h"
 #include "ui/UIMng.h"
 
@@ -91,17 +92,14 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
-    // The screens: every dialog layout under templates/ui.
-    engine::GameObject& uiObject = scene.createObject("UIMng", nullptr, false);
+    // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
+    engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
-    ui.uiCfg = std::make_shared<UICfg>();
-    ui.uiCfg->isLoad = true;
-    ui.uiCfg->path = "ui";
-    ui.uiCfg->Load(content);
+    if (const auto authored = content.loadConfig<UICfg>("ui")) {
+        ui.uiCfg = std::make_shared<UICfg>(*authored);
+        ui.uiCfg->Load(content);
+    }
     manager.elements.emplace_back(uiObject);
-    engine::GameObject& starter = scene.createObject("RunStarter", nullptr, false);
-    starter.addComponent<RunStarter>();
-    manager.elements.emplace_back(starter);
     if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>().skill = options.botSkill;
     managerObject.setActive(true);
     return Scene{&manager, &stats};
@@ -148,11 +146,12 @@ int runGame(const CommandLine& options) {
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
     engine.addService(input);
+    ui.install(engine, &render);
     engine.addService(physics);
     engine.addService(render);
-    ui.install(engine, &render);
 
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
+    UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
     setRunLayers(physics);
     const Scene scene = buildScene(engine.scene(), content, options);
     if (!content.errors().empty()) {

@@ -10,6 +10,7 @@
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "services/Pool.h"
+#include "ui/UIMng.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["gem"] = manager->getItem("gem");
         summary["total_meter"] = manager->getItem("meter");
     }
+    // The open dialogs' classes, bottom to top.
+    nlohmann::json screens = nlohmann::json::array();
+    if (const UIMng* const ui = UIMng::Instance())
+        for (const std::string& name : ui->openDialogClasses()) screens.push_back(name);
+    summary["screens"] = screens;
     if (stats) {
         summary["meter"] = std::lround(stats->lastMeter);
         summary["runs"] = stats->runs;

@@ -36,6 +36,9 @@
 #include "ui/UIEnd.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlay.h"
+#include "ui/UICfg.h"
+#include "ui/UIIntro.h"
+#include "ui/UISplash.h"
 
 void addGameContent(engine::content::ContentLibrary& library) {
     engine::content::addEngineContent(library);
@@ -44,6 +47,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<MdlCfg>("mdl");
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
+    library.addConfig<UICfg>("ui");
 
     engine::content::ComponentRegistry& components = library.components();
     components.add<GameMng>("GameMng");
@@ -76,4 +80,6 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<UIPlay>("UIPlay");
     components.add<UIPause>("UIPause");
     components.add<UIEnd>("UIEnd");
+    components.add<UISplash>("UISplash");
+    components.add<UIIntro>("UIIntro");
 }

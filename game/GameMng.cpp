@@ -9,6 +9,8 @@
 #include "services/AudioMng.h"
 #include "services/Pool.h"
 #include "ui/UIPlay.h"
+#include "ui/UIIntro.h"
+#include "ui/UISplash.h"
 
 namespace {
 static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
@@ -41,7 +43,8 @@ void GameMng::Disable() {
 }
 
 void GameMng::startGame() {
-    // The intro dialog opens here once it exists; its count-down publishes play.
+    // The intro's count-down publishes play.
+    UIIntro::show();
     gameState = GameState::intro;  // never published: subscribers see only play and reset
     genMdlCombos();
     if (!player) initPlayer();
@@ -101,7 +104,9 @@ engine::Routine GameMng::onDelayEnableElement(float delay) {
 engine::Routine GameMng::OnStartUI() {
     co_await engine::Wait(0.02);
     if (gameData && gameData->tutorial == "jump") {
-        // A first launch: the splash screen opens here, with every audio group silenced.
+        // A first launch: the splash, silent until it is left.
+        if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->silent(Audio::All, true);
+        UISplash::show();
     }
 }
 

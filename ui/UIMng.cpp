@@ -173,6 +173,15 @@ std::vector<MenuBase*> UIMng::openMenus() const {
     return open;
 }
 
+std::vector<std::string> UIMng::openDialogClasses() const {
+    std::vector<DialogBase*> open = openDialogs();
+    std::stable_sort(open.begin(), open.end(),
+                     [](const DialogBase* a, const DialogBase* b) { return orderOf(a) < orderOf(b); });
+    std::vector<std::string> names;
+    for (const DialogBase* const d : open) names.push_back(readableName(typeid(*d)));
+    return names;
+}
+
 bool UIMng::rootIsExactly(const engine::content::Template& t, const std::type_info& type) {
     for (const auto& component : t.root().components)
         if (component.type && component.type->type() == std::type_index(type)) return true;

@@ -47,6 +47,9 @@ public:
     /// The open dialogs in the order they were first opened, and the menus bottom to top.
     std::vector<DialogBase*> openDialogs() const;
     std::vector<MenuBase*> openMenus() const;
+    /// The class names of the open dialogs ("UIIntro", ...), bottom to top: by draw order, and in
+    /// list order where orders are equal.
+    std::vector<std::string> openDialogClasses() const;
 
 protected:
     void OnEnable() override;

@@ -14,6 +14,9 @@
 #include "game/Player.h"
 #include "engine/core/Random.h"
 #include "ui/UIEnd.h"
+#include "ui/UIIntro.h"
+#include "ui/UISplash.h"
+#include "ui/screens/UITutorial.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlay.h"
 
@@ -62,7 +65,7 @@ bool tapsCanMake(const std::vector<BotInput>& plan, int jumps) {
 
 void AutoPlay::Update() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager) return;
+    if (!manager || pressScreens()) return;
     // After a death the end screen comes; the bot reads it a moment, then presses restart.
     if (UIEnd* const end = UIEnd::Instance()) {
         if (++endFrames_ < kReadEndFrames) return;
@@ -81,7 +84,44 @@ void AutoPlay::Update() {
         --idleFrames_;
         return;
     }
+    if (answerHint(*hud)) return;
     play(*runner, *hud);
+}
+
+bool AutoPlay::pressScreens() {
+    if (UISplash* const splash = UISplash::Instance()) {
+        if (engine::ui::Button* const next = splash->btnNext.get(); next && next->gameObject().activeInHierarchy())
+            next->click();
+        return true;
+    }
+    if (UIIntro* const intro = UIIntro::Instance()) {
+        // The start button sits in the panel that hides once the count-down runs.
+        const engine::GameObject* const panel = intro->container.get();
+        engine::ui::Button* const start = intro->btnStart.get();
+        if (start && (!panel || panel->activeInHierarchy())) start->click();
+        return true;
+    }
+    return false;
+}
+
+bool AutoPlay::answerHint(UIPlay& hud) {
+    const UITutorial* const hint = UITutorial::Instance();
+    if (!hint) return false;
+    // A hint freezes the run until the player does what it shows: the rush on the rush
+    // button, otherwise a tap on the play area.
+    const engine::GameObject* const rushPanel = hint->rushPanel.get();
+    if (rushPanel && rushPanel->activeInHierarchy()) {
+        if (engine::ui::Button* const rush = hud.btnRush.get()) rush->click();
+        return true;
+    }
+    if (pressed_) {
+        hud.jump(false);
+        pressed_ = false;
+    } else {
+        hud.jump(true);
+        pressed_ = true;
+    }
+    return true;
 }
 
 bool AutoPlay::errs() const {

@@ -26,6 +26,10 @@ protected:
     void Update() override;
 
 private:
+    /// Presses the open screen's way forward; true while a screen before the run is open.
+    bool pressScreens();
+    /// Does what an open tutorial hint asks; true while one is open.
+    bool answerHint(UIPlay& hud);
     void play(Player& runner, UIPlay& hud);
     bool tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, const RunSim& sim);
     void press(Player& runner, UIPlay& hud, const std::vector<BotInput>& plan);

@@ -109,6 +109,9 @@ TEST_F(UIMngFixture, EachOpenGoesOneAboveTheHighestOpen) {
     const auto open = manager->openDialogs();
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(open[0], DlgA::Instance());
+    // Named bottom to top: by draw order, not by list order.
+    EXPECT_EQ(manager->openDialogClasses(),
+              (std::vector<std::string>{"(anonymous namespace)::DlgC", "(anonymous namespace)::DlgA"}));
 }
 
 TEST_F(UIMngFixture, BackKeyGoesToTheLastListedDialogAboveTheFirst) {

@@ -1,0 +1,72 @@
+#include "ui/UIIntro.h"
+
+#include "ui/UIPlay.h"
+
+#include <string>
+
+#include "core/Eventon.h"
+#include "core/Events.h"
+#include "core/Singleton.h"
+#include "core/States.h"
+#include "services/AudioMng.h"
+
+void UIIntro::OnEnable() {
+    audio = Singleton<AudioMng>::Ins();
+    // The settings, quest, seven-day and shop buttons open their dialogs once those exist;
+    // until then the layout shows them as not yet available.
+    if (engine::ui::Button* const start = btnStart.get())
+        startBinding = start->onClick().add([this] { onStartPressed(); });
+    // The quest mark waits for the quest manager: with none it stays hidden.
+    if (engine::ui::Image* const mark = icoQuestDone.get()) mark->gameObject().setActive(false);
+    enableContainer(true);
+    if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, true);
+}
+
+void UIIntro::OnDisable() {
+    if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
+    startBinding.reset();
+}
+
+void UIIntro::onStartPressed() {
+    showDelay();
+    enableContainer(false);
+    stop();
+    pauseCoroutine = startRoutine(onDelayCount(1.0f));
+    if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, false);
+    // The runner puts on the hat it wears.
+    Eventon<ShopPanelAcceptEvent>::Trigger(ShopPanelAcceptEvent{});
+}
+
+engine::Routine UIIntro::onDelayCount(float time) {
+    if (!gameObject().activeInHierarchy()) co_return;
+    co_await engine::WaitRealtime(time);
+    // The handle is this very step: stopping it ends the step at its next wait, after the
+    // lines below have run.
+    stop();
+    --delay;
+    showDelay();
+    if (delay <= 0)
+        onClose();
+    else
+        pauseCoroutine = startRoutine(onDelayCount(time));
+    if (AudioMng* const manager = Singleton<AudioMng>::Ins()) manager->Play(Audio::Sound, "click", false);
+}
+
+void UIIntro::onClose() {
+    UIPlay::show();
+    Eventon<GameState>::Trigger(GameState::play);
+    Close();
+}
+
+void UIIntro::enableContainer(bool isEnable) {
+    if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
+}
+
+void UIIntro::stop() {
+    if (pauseCoroutine) stopRoutine(pauseCoroutine);
+    pauseCoroutine = {};
+}
+
+void UIIntro::showDelay() {
+    if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));
+}

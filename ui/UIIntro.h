@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "engine/reflect/Fields.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiEvent.h"
+#include "ui/Dialog.h"
+
+class AudioMng;
+
+/// The title screen before every run: the start button, the doors to the settings, the
+/// quests, the seven-day reward and the shop; on start a count-down of three real-time
+/// seconds, then the run's HUD opens, `play` is published and the intro closes.
+class UIIntro : public Dialog<UIIntro> {
+public:
+    static constexpr std::int32_t kCountDownSeconds = 3;
+
+    engine::RoutineHandle pauseCoroutine;
+    std::int32_t delay = kCountDownSeconds;  ///< seconds left in the count-down
+    engine::Ref<engine::ui::Button> btnStart;
+    engine::Ref<engine::ui::Button> btnSetting;
+    engine::Ref<engine::ui::Button> btnMission;
+    engine::Ref<engine::ui::Button> btn7Day;
+    engine::Ref<engine::ui::Button> btnShop;
+    engine::Ref<engine::ui::Text> txtDelay;
+    engine::Ref<engine::ui::Image> icoQuestDone;
+    engine::Ref<engine::GameObject> container;
+
+    static void show() { Open(); }
+
+    /// Hands over to the run: the HUD, `play`, and the intro closes.
+    void onClose();
+    void enableContainer(bool isEnable);
+    /// Stops the count-down step in progress, if any.
+    void stop();
+
+    static constexpr auto fields() {
+        using engine::reflect::field;
+        return std::tuple{field("isDestroy", &UIIntro::isDestroy),   field("isCancel", &UIIntro::isCancel),
+                          field("btnStart", &UIIntro::btnStart),     field("btnSetting", &UIIntro::btnSetting),
+                          field("btnMission", &UIIntro::btnMission), field("btn7Day", &UIIntro::btn7Day),
+                          field("btnShop", &UIIntro::btnShop),       field("txtDelay", &UIIntro::txtDelay),
+                          field("icoQuestDone", &UIIntro::icoQuestDone), field("container", &UIIntro::container)};
+    }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void onStartPressed();
+    /// One count-down step: `time` real seconds, then one less.
+    engine::Routine onDelayCount(float time);
+    void showDelay();
+
+    engine::Ref<AudioMng> audio;
+    std::optional<engine::ui::UiEvent<>::Id> startBinding;
+};
