@@ -18,7 +18,7 @@ class UIPlay;
 class AutoPlay : public engine::Behaviour {
 public:
     static constexpr int kReadEndFrames = 60;  ///< frames it looks at the end screen before restarting
-    static constexpr int kBlunderFrames = 24;  ///< frames it stands idle after a wrong tap
+    static constexpr int kBlunderFrames = 45;  ///< frames it stands idle after a wrong tap
 
     float skill = 1.0f;
 

@@ -116,4 +116,19 @@ TEST(SecondStart, OpensOnTheIntroNotTheSplash) {
     EXPECT_EQ(screensOf(played), Screens{"UIPlay"});
 }
 
+// A whole session of a person who is good but not perfect: splash, intro, runs with the
+// tutorial hints, a death, the end screen, a restart, more runs; then the next start.
+TEST(BotSession, RunsDiesRestartsAndTheNextStartOpensOnTheIntro) {
+    const DataDir data("session");
+    const Summary session = runGame(data.path, "--autoplay --seed 1 --frames 36000");
+    ASSERT_EQ(session.exitCode, 0) << session.output;
+    EXPECT_GE(session.json.at("runs").get<int>(), 2) << session.json.dump();
+    EXPECT_GE(session.json.at("deaths").get<int>(), 1) << session.json.dump();
+    EXPECT_GT(session.json.at("total_meter").get<int>(), 0) << "the metres of each ended run are saved";
+
+    const Summary next = runGame(data.path, "--frames 30");
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_EQ(screensOf(next), Screens{"UIIntro"});
+}
+
 }  // namespace
