@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,7 +41,9 @@ struct BareDraw {
 struct Scene {
     std::filesystem::path art = std::filesystem::temp_directory_path() / "runner_bench_render_sprites";
     engine::Engine engine;
-    engine::RenderService render{engine::WindowOptions{.width = 960, .height = 540, .title = "bench", .headless = true}};
+    // RUNNER_BENCH_WINDOW=1 draws into a real window (for example under Xvfb) instead of offscreen.
+    engine::RenderService render{engine::WindowOptions{
+        .width = 960, .height = 540, .title = "bench", .headless = std::getenv("RUNNER_BENCH_WINDOW") == nullptr}};
     std::vector<BareDraw> bare;
 
     Scene() {
