@@ -4,9 +4,12 @@
 #include "engine/scene/GameObject.h"
 #include "ui/UIMng.h"
 
-/// The base of every screen class T (itself as T): one live instance, static Open and Close.
-template <class T>
-class Dialog : public DialogBase {
+namespace detail {
+
+/// One live instance of a screen class T (itself as T), with static Open and Close through the
+/// UI manager. `Base` is DialogBase or MenuBase; `Kind` tells the manager which of the two.
+template <class T, class Base, class Kind>
+class Screen : public Base {
 public:
     /// The live instance, or nullptr; a destroyed one reads as absent.
     static T* Instance() { return mInstance.get(); }
@@ -18,22 +21,22 @@ public:
             live->gameObject().setActive(true);
         } else {
             try {
-                manager->template CreateDialog<T>();
+                Kind::template create<T>(*manager);
             } catch (const MissingTemplateError& e) {
                 App::LogException(e);
                 return;
             }
         }
-        if (T* const live = Instance()) manager->OpenDialog(*live);
+        if (T* const live = Instance()) Kind::open(*manager, *live);
     }
 
     static void Close() {
         UIMng* const manager = UIMng::Instance();
-        if (T* const live = Instance(); live && manager) manager->CloseDialog(*live);
+        if (T* const live = Instance(); live && manager) Kind::close(*manager, *live);
     }
 
     void OnBackPressed() override {
-        if (isCancel) Close();
+        if (this->isCancel) Close();
     }
 
 protected:
@@ -47,43 +50,26 @@ private:
     static inline engine::Ref<T> mInstance;
 };
 
+struct DialogKind {
+    template <class T>
+    static void create(UIMng& manager) { manager.template CreateDialog<T>(); }
+    static void open(UIMng& manager, DialogBase& dialog) { manager.OpenDialog(dialog); }
+    static void close(UIMng& manager, DialogBase& dialog) { manager.CloseDialog(dialog); }
+};
+
+struct MenuKind {
+    template <class T>
+    static void create(UIMng& manager) { manager.template CreateInstance<T>(); }
+    static void open(UIMng& manager, MenuBase& menu) { manager.OpenMenu(menu); }
+    static void close(UIMng& manager, MenuBase& menu) { manager.CloseMenu(menu); }
+};
+
+}  // namespace detail
+
+/// The base of every dialog class T: `class UIPause : public Dialog<UIPause>`.
+template <class T>
+using Dialog = detail::Screen<T, DialogBase, detail::DialogKind>;
+
 /// The base of every menu class T.
 template <class T>
-class Menu : public MenuBase {
-public:
-    static T* Instance() { return mInstance.get(); }
-
-    static void Open() {
-        UIMng* const manager = UIMng::Instance();
-        if (!manager) return;
-        if (T* const live = Instance()) {
-            live->gameObject().setActive(true);
-        } else {
-            try {
-                manager->template CreateInstance<T>();
-            } catch (const MissingTemplateError& e) {
-                App::LogException(e);
-                return;
-            }
-        }
-        if (T* const live = Instance()) manager->OpenMenu(*live);
-    }
-
-    static void Close() {
-        UIMng* const manager = UIMng::Instance();
-        if (T* const live = Instance(); live && manager) manager->CloseMenu(*live);
-    }
-
-    void OnBackPressed() override {
-        if (isCancel) Close();
-    }
-
-protected:
-    void Awake() override { mInstance = static_cast<T*>(this); }
-    void OnDestroy() override {
-        if (mInstance.get() == this) mInstance.reset();
-    }
-
-private:
-    static inline engine::Ref<T> mInstance;
-};
+using Menu = detail::Screen<T, MenuBase, detail::MenuKind>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/GameContent.h"
+
 // A run on a headless engine: a content root in a temporary folder with small templates, a
 // pool, the batch mover and a game manager whose catalogues are built in code.
 
@@ -94,17 +96,7 @@ struct RunFixture : ::testing::Test {
     /// written so far; the manager's first frame runs.
     void build() {
         library = std::make_unique<engine::content::ContentLibrary>(root);
-        engine::content::addEngineContent(*library);
-        auto& components = library->components();
-        components.add<Player>("Player");
-        components.add<Track>("Track");
-        components.add<Plat>("Plat");
-        components.add<Item>("Item");
-        components.add<Hat>("Hat");
-        components.add<MrDeadline>("MrDeadline");
-        components.add<Parallax>("Parallax");
-        components.add<ThemeParallax>("ThemeParallax");
-        components.add<Fx>("Fx");
+        addGameContent(*library);
         poolObject = &engine.scene().createObject("pool");
         poolObject->transform().setPosition({0.0f, -50.0f, 0.0f});
         Pool& pool = poolObject->addComponent<Pool>();
