@@ -20,7 +20,7 @@ std::filesystem::path& appOverride() {
 }  // namespace
 
 std::filesystem::path DataPaths::defaultUserDataFolder() {
-    // The base directory specification ignores relative values.
+    // XDG base directories must be absolute: a relative value is ignored.
     if (const char* const xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         return std::filesystem::path(xdg) / "runner";
     if (const char* const home = std::getenv("HOME"); home && home[0] != '\0')
