@@ -14,6 +14,7 @@
 #include "services/Pool.h"
 #include "ui/UIEnd.h"
 #include "ui/UIPause.h"
+#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kChaseTick = 0.02f;     // stay-close time spent, and distance regained, per frame
@@ -86,10 +87,11 @@ void MrDeadline::chase() {
             else
                 currentDistance = maxDistance;
         }
-        // The tutorial dialog's check (no move while it is open) goes here once it exists.
-        const engine::Vec3 target{runnerAt.x - currentDistance, at.y, 0.0f};
-        const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, target, 2.0f * runner->getSpeed());
-        transform().setPosition({moved.x, moved.y, 0.0f});
+        if (!UITutorial::Instance()) {  // it stands still while a hint is open
+            const engine::Vec3 target{runnerAt.x - currentDistance, at.y, 0.0f};
+            const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, target, 2.0f * runner->getSpeed());
+            transform().setPosition({moved.x, moved.y, 0.0f});
+        }
     }
     enableBody();
 }

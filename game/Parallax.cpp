@@ -5,6 +5,7 @@
 #include "game/GameMng.h"
 #include "game/Player.h"
 #include "ui/UIPause.h"
+#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kJumpBackX = -19.1f;
@@ -17,16 +18,12 @@ void Parallax::Enable() {
         local = transform().localPosition();
 }
 
-void Parallax::OnUpdate() {
-    // The tutorial dialog's check goes here once the dialog exists.
-    move();
-}
+void Parallax::OnUpdate() { move(); }
 
 void Parallax::move() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    // The tutorial dialog's check goes here once it exists.
-    if (UIPause::Instance()) return;
+    if (UITutorial::Instance() || UIPause::Instance()) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     if (distance > 0.0f && engine::distance(transform().position(), runner->transform().position()) > distance) return;

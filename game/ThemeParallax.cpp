@@ -5,6 +5,7 @@
 #include "game/Player.h"
 #include "ui/UIEnd.h"
 #include "ui/UIPause.h"
+#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kWrapFromX = -19.1f;
@@ -14,8 +15,7 @@ constexpr float kWrapToX = Cfg::mdlDistance.x;
 void ThemeParallax::scroll() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    // The tutorial dialog's check goes here once it exists.
-    if (UIPause::Instance() || UIEnd::Instance()) return;
+    if (UITutorial::Instance() || UIPause::Instance() || UIEnd::Instance()) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     for (const ThemeLayer& entry : layers) {

@@ -71,7 +71,8 @@ void Scene::flushDestroyed() {
         for (const Ref<GameObject>& ref : queue)
             if (GameObject* object = ref.get()) destroyNow(*object);
     }
-    std::erase(behaviours_, nullptr);
+    if (behavioursRemoved_) std::erase(behaviours_, nullptr);
+    behavioursRemoved_ = false;
 }
 
 void Scene::destroyNow(GameObject& object) {
@@ -113,6 +114,7 @@ void Scene::unregisterTree(GameObject& object) {
         if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
             scheduler_.stopAll(*b);
             std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            behavioursRemoved_ = true;
         }
     }
     for (const auto& child : object.children_) unregisterTree(*child);

@@ -76,6 +76,7 @@ private:
     std::unordered_map<std::type_index, std::vector<Component*>> registry_;
     std::unordered_map<const Component*, std::type_index> registeredAs_;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr once destroyed
+    bool behavioursRemoved_ = false;      // nullptr slots wait for the end of the frame
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> roots_;
     Scheduler scheduler_;

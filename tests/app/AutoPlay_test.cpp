@@ -1,23 +1,19 @@
 // The bot plays the shipped courses through the real game binary, the way a person would.
 #include <gtest/gtest.h>
 
+#include "GameBinary.h"
+
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-    nlohmann::json summary;
-};
+using GameRun = game_binary::Run;
 
 /// The game in fast mode on a small window (the frames are the same, drawn cheaply), with a
 /// fresh save folder, bot on. Fairness runs pass --bot-skill 1: a bot that never errs.
@@ -26,21 +22,10 @@ GameRun playHeadless(const std::string& args) {
     const std::string dataDir =
         ::testing::TempDir() + "runner-bot-" + std::to_string(::getpid()) + "-" + std::to_string(++runs);
     std::filesystem::remove_all(dataDir);
-    const std::string command = std::string(RUNNER_BINARY) +
-                                " --headless --autoplay --window 192x108 --summary --data-dir " + dataDir + " " + args +
-                                " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) run.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    GameRun run = game_binary::run(std::string(RUNNER_BINARY) +
+                                            " --headless --autoplay --window 192x108 --summary --data-dir " + dataDir +
+                                            " " + args);
     std::filesystem::remove_all(dataDir);
-    const auto end = run.output.find_last_not_of('\n');
-    if (end == std::string::npos) return run;
-    const auto start = run.output.rfind('\n', end);
-    run.summary = nlohmann::json::parse(run.output.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
     return run;
 }
 

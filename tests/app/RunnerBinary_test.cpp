@@ -3,50 +3,31 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
 #include <vector>
 
+#include "GameBinary.h"
 #include "engine/render/Texture2D.h"
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;
-};
+using Result = game_binary::Run;
 
 Result runRunner(const std::string& args) {
-    Result result;
     // Every run keeps its saves in a folder of its own, never in the user's.
     const std::string dataDir = ::testing::TempDir() + "runner-data-" + std::to_string(::getpid());
-    const std::string command = std::string(RUNNER_BINARY) + " --data-dir " + dataDir + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string lastLine(const std::string& text) {
-    const auto end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return "";
-    const auto start = text.rfind('\n', end);
-    return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return game_binary::run(std::string(RUNNER_BINARY) + " --data-dir " + dataDir + " " + args);
 }
 
 TEST(RunnerBinary, HeadlessRunPrintsItsSummaryLast) {
     const Result r = runRunner("--headless --frames 600 --summary");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    const nlohmann::json summary = nlohmann::json::parse(lastLine(r.output));
+    const nlohmann::json summary = nlohmann::json::parse(game_binary::lastLine(r.output));
     EXPECT_EQ(summary.at("frames"), 600);
     EXPECT_TRUE(summary.at("state").is_string());
     EXPECT_GT(summary.at("cpu_us_per_frame").get<double>(), 0.0);

@@ -2,13 +2,13 @@
 // intro -> run; a returning player opens on the intro.
 #include <gtest/gtest.h>
 
+#include "GameBinary.h"
+
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/store/SettingsStore.h"
@@ -27,20 +27,9 @@ struct Summary {
 };
 
 Summary runGame(const fs::path& dataDir, const std::string& args) {
-    const std::string command = std::string(RUNNER_BINARY) + " --headless --window 192x108 --summary --data-dir " +
-                                dataDir.string() + " " + args + " 2>&1";
-    Summary s;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return s;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) s.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto end = s.output.find_last_not_of('\n');
-    if (end == std::string::npos) return s;
-    const auto start = s.output.rfind('\n', end);
-    s.json = nlohmann::json::parse(s.output.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
-    return s;
+    game_binary::Run run = game_binary::run(std::string(RUNNER_BINARY) + " --headless --window 192x108 --summary --data-dir " +
+                                            dataDir.string() + " " + args);
+    return Summary{run.exitCode, std::move(run.output), std::move(run.summary)};
 }
 
 /// A data folder of its own, removed afterwards.
