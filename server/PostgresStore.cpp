@@ -71,6 +71,7 @@ public:
             PQfinish(db_);
             throw StoreError("postgresql connect: " + message);
         }
+        PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);  // "already exists, skipping" and the like
     }
     ~Connection() { PQfinish(db_); }
     Connection(const Connection&) = delete;

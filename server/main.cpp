@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <thread>
@@ -29,6 +30,11 @@ int serve(const server::CommandLine& line) {
         std::cerr << "runner-server: " << settings.error << "\n";
         return 1;
     }
+    for (const auto& file : {line.listen.tls.cert, line.listen.tls.key})
+        if (!std::filesystem::exists(file)) {
+            std::cerr << "runner-server: " << file.string() << " is missing (make it with: runner-server init DIR)\n";
+            return 1;
+        }
     // SIGTERM and SIGINT are taken by one thread, which stops the server; the others never see them.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
