@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/ContentRoot.h"
@@ -13,6 +14,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/render/Camera.h"
@@ -30,6 +32,8 @@
 #include "ui/UIPause.h"
 #include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
+#include "io/ServerCfg.h"
+#include "io/WebIO.h"
 #include "services/Pool.h"
 #include "ui/UICfg.h"
 #include "ui/UIMng.h"
@@ -100,9 +104,31 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         ui.uiCfg->Load(content);
     }
     manager.elements.emplace_back(uiObject);
-    if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>().skill = options.botSkill;
+    engine::GameObject& webObject = scene.createObject("WebIO");
+    WebIO& web = webObject.addComponent<WebIO>();
+    const std::shared_ptr<const ServerCfg> server = content.loadConfig<ServerCfg>("server");
+    web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server ? server->baseUrl : std::string();
+    if (server) web.checksum = server->checksum;
+    if (!web.baseUrl.empty() && !engine::net::isHttpsUrl(web.baseUrl))
+        std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
+    if (options.autoplay) {
+        AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
+        bot.skill = options.botSkill;
+        if (options.botAccount)
+            bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
+                                                options.botAccount->email});
+    }
     managerObject.setActive(true);
     return Scene{&manager, &stats};
+}
+
+/// The CA file: the flag's, else the deployment setting's (a relative path is the content's).
+std::string caFileFor(const CommandLine& options, engine::content::ContentLibrary& content) {
+    if (!options.caFile.empty()) return options.caFile;
+    const std::shared_ptr<const ServerCfg> server = content.loadConfig<ServerCfg>("server");
+    if (!server || server->caFile.empty()) return {};
+    const std::filesystem::path file(server->caFile);
+    return file.is_absolute() ? file.string() : (std::filesystem::path(contentRoot()) / file).string();
 }
 
 void printErrors(const engine::content::ContentErrors& errors) {
@@ -142,6 +168,9 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addGameContent(content);
+    engine::net::HttpSettings httpSettings;
+    httpSettings.caFile = caFileFor(options, content);
+    engine::net::HttpClient http(httpSettings);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
@@ -149,6 +178,7 @@ int runGame(const CommandLine& options) {
     ui.install(engine, &render);
     engine.addService(physics);
     engine.addService(render);
+    engine.addService(http);
 
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
     UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog

@@ -2,6 +2,8 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/EngineContent.h"
+#include "account/UISetting.h"
+#include "account/UISign.h"
 #include "game/Cameran.h"
 #include "game/EquipCfg.h"
 #include "game/Fx.h"
@@ -19,6 +21,7 @@
 #include "game/TransformMng.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
+#include "io/ServerCfg.h"
 #include "ui/screens/UIGetItem.h"
 #include "ui/screens/UINotify.h"
 #include "ui/screens/UITutorial.h"
@@ -48,6 +51,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
     library.addConfig<UICfg>("ui");
+    library.addConfig<ServerCfg>("server");
 
     engine::content::ComponentRegistry& components = library.components();
     components.add<GameMng>("GameMng");
@@ -82,4 +86,6 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<UIEnd>("UIEnd");
     components.add<UISplash>("UISplash");
     components.add<UIIntro>("UIIntro");
+    components.add<UISign>("UISign");
+    components.add<UISetting>("UISetting");
 }
