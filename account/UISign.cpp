@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "io/WebIO.h"
+#include "protocol/Requests.h"
 #include "ui/screens/UINotify.h"
 
 namespace {
@@ -114,14 +115,14 @@ void UISign::displayNote(std::string_view kind, const std::string& message) {
 void UISign::onSignIn() {
     for (const auto* input : {&inpSignAcc, &inpSignPwd})
         if (const std::optional<std::string> message = validInput(input->get())) return displayNote("sign", *message);
-    post("/player/login", {{"username", textOf(inpSignAcc)}, {"password", textOf(inpSignPwd)}});
+    post(protocol::loginPath, {{"username", textOf(inpSignAcc)}, {"password", textOf(inpSignPwd)}});
 }
 
 void UISign::onRegister() {
     for (const auto* input : {&inpRegAcc, &inpRegPwd, &inpRegPwdConfirm, &inpRegEmail})
         if (const std::optional<std::string> message = validInput(input->get())) return displayNote("reg", *message);
     if (textOf(inpRegPwd) != textOf(inpRegPwdConfirm)) return displayNote("reg", kPwdMismatch);
-    post("/player/register",
+    post(protocol::registerPath,
          {{"username", textOf(inpRegAcc)}, {"password", textOf(inpRegPwd)}, {"email", textOf(inpRegEmail)}});
 }
 
@@ -161,10 +162,10 @@ void UISign::onNoAnswer() {
 
 void UISign::onSign(const SignEvent& event) {
     if (event.status.empty()) return;
-    if (event.status == "400") {
+    if (event.status == protocol::statusRefused) {
         UINotify::show();
         if (UINotify* const notice = UINotify::Instance()) notice->display(event.message);
-    } else if (event.status == "200") {
+    } else if (event.status == protocol::statusOk) {
         if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->signIn(event.signToken, event.uid);
         if (UISetting* const setting = UISetting::Instance(); setting && setting->gameObject().activeInHierarchy())
             setting->display();

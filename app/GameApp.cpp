@@ -32,8 +32,8 @@
 #include "ui/UIPause.h"
 #include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
-#include "io/ServerCfg.h"
 #include "io/WebIO.h"
+#include "protocol/ServerSettings.h"
 #include "services/Pool.h"
 #include "ui/UICfg.h"
 #include "ui/UIMng.h"
@@ -59,7 +59,8 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 
 /// The scene every run starts from. The managers come first; the game manager holds its
 /// elements inactive until it has loaded the records.
-Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options) {
+Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options,
+                 const protocol::ServerSettings& server) {
     RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
     engine::GameObject& cameraObject = scene.createObject("Main Camera");
     cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
@@ -106,10 +107,9 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     manager.elements.emplace_back(uiObject);
     engine::GameObject& webObject = scene.createObject("WebIO");
     WebIO& web = webObject.addComponent<WebIO>();
-    const std::shared_ptr<const ServerCfg> server = content.loadConfig<ServerCfg>("server");
-    web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server ? server->baseUrl : std::string();
-    if (server) web.checksum = server->checksum;
-    if (!web.baseUrl.empty() && !engine::net::isHttpsUrl(web.baseUrl))
+    web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server.baseUrl;
+    web.checksum = server.checksum;
+    if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
     if (options.autoplay) {
         AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
@@ -122,13 +122,19 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     return Scene{&manager, &stats};
 }
 
+/// The deployment settings of the game server; empty ones (logged) when the file is refused.
+protocol::ServerSettings serverSettings() {
+    const protocol::SettingsRead read = protocol::readServerSettings(contentRoot() / "config" / "server.json");
+    if (!read.settings) std::fprintf(stderr, "runner: %s; accounts are off\n", read.error.c_str());
+    return read.settings.value_or(protocol::ServerSettings{});
+}
+
 /// The CA file: the flag's, else the deployment setting's (a relative path is the content's).
-std::string caFileFor(const CommandLine& options, engine::content::ContentLibrary& content) {
+std::string caFileFor(const CommandLine& options, const protocol::ServerSettings& server) {
     if (!options.caFile.empty()) return options.caFile;
-    const std::shared_ptr<const ServerCfg> server = content.loadConfig<ServerCfg>("server");
-    if (!server || server->caFile.empty()) return {};
-    const std::filesystem::path file(server->caFile);
-    return file.is_absolute() ? file.string() : (std::filesystem::path(contentRoot()) / file).string();
+    if (server.caFile.empty()) return {};
+    const std::filesystem::path file(server.caFile);
+    return file.is_absolute() ? file.string() : (contentRoot() / file).string();
 }
 
 void printErrors(const engine::content::ContentErrors& errors) {
@@ -168,8 +174,9 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addGameContent(content);
+    const protocol::ServerSettings server = serverSettings();
     engine::net::HttpSettings httpSettings;
-    httpSettings.caFile = caFileFor(options, content);
+    httpSettings.caFile = caFileFor(options, server);
     engine::net::HttpClient http(httpSettings);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
@@ -183,7 +190,7 @@ int runGame(const CommandLine& options) {
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
     UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
     setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, options);
+    const Scene scene = buildScene(engine.scene(), content, options, server);
     if (!content.errors().empty()) {
         printErrors(content.errors());
         return 1;

@@ -1,26 +1,17 @@
 #include "io/WebIO.h"
 
-#include <nlohmann/json.hpp>
 
 #include "core/App.h"
 #include "core/Eventon.h"
 #include "core/Events.h"
 #include "engine/scene/Ref.h"
+#include "protocol/Answer.h"
+#include "protocol/ServerSettings.h"
 
 namespace {
 
 using engine::net::HttpMethod;
 using engine::net::HttpRequest;
-
-/// A member read as text: strings as they are, numbers and booleans as their text; anything
-/// else, or a missing member, as empty.
-std::string textOf(const nlohmann::json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end()) return {};
-    if (found->is_string()) return found->get<std::string>();
-    if (found->is_number() || found->is_boolean()) return found->dump();
-    return {};
-}
 
 HttpRequest jsonRequest(HttpMethod method, std::string uri, std::string body = {}) {
     HttpRequest request{method, std::move(uri), {{"Content-Type", WebIO::kJsonType}}, std::move(body)};
@@ -30,16 +21,10 @@ HttpRequest jsonRequest(HttpMethod method, std::string uri, std::string body = {
 }  // namespace
 
 std::optional<SignEvent> WebIO::readEnvelope(const std::string& body) {
-    const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
-    SignEvent event;
-    event.status = textOf(json, "status");
-    event.message = textOf(json, "message");
-    if (const auto data = json.find("data"); data != json.end() && data->is_object()) {
-        event.signToken = textOf(*data, "token");
-        event.uid = textOf(*data, "uid");
-    }
-    return event;
+    const std::optional<protocol::Answer> answer = protocol::readAnswer(body);
+    if (!answer) return std::nullopt;
+    return SignEvent{answer->token.value_or(""), answer->uid.value_or(""), answer->status.value_or(""),
+                     answer->message.value_or("")};
 }
 
 engine::Routine WebIO::Get(std::string uri) {
@@ -69,7 +54,7 @@ engine::Routine WebIO::Delete(std::string uri) {
 }
 
 std::shared_ptr<const engine::net::HttpTransfer> WebIO::start(engine::net::HttpRequest request) {
-    if (!engine::net::isHttpsUrl(request.url)) {
+    if (!protocol::isHttpsUrl(request.url)) {
         App::LogWarning("WebIO: refused to send to a server address that does not start with https://");
         return nullptr;
     }

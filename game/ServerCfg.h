@@ -1,14 +1,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "engine/reflect/Fields.h"
 
-/// The deployment settings of the game server (content/config/server.json), shared with the
-/// server program: the base address, the "checksum" every request carries, a CA file for a
-/// self-hosted server's own CA (empty: the system's), and the store page's address.
+/// The deployment settings of config/server.json as the content checker sees them: the game
+/// server's base address, the request checksum, an optional CA file and the store page. The
+/// web client reads and checks them through protocol::readServerSettings.
 struct ServerCfg {
+    static constexpr std::string_view kName = "ServerCfg";
+
     std::string baseUrl;
     std::string checksum;
     std::string caFile;
