@@ -5,7 +5,7 @@
 #include <random>
 
 #include "app/ContentRoot.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
@@ -173,7 +173,7 @@ int runGame(const CommandLine& options) {
         return 1;
     }
     engine::content::ContentLibrary content(contentRoot());
-    addGameContent(content);
+    addAppContent(content);
     const protocol::ServerSettings server = serverSettings();
     engine::net::HttpSettings httpSettings;
     httpSettings.caFile = caFileFor(options, server);
