@@ -8,6 +8,7 @@
 #include "game/GameMng.h"
 #include "game/MrDeadline.h"
 #include "game/Player.h"
+#include "game/Wallet.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
 #include "ui/UIPlay.h"
@@ -15,6 +16,7 @@
 void GameMng::loadGameData() {
     gameData = GameData{};
     if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
+    wallet::clamp(*gameData);  // a negative or edited count reads within range
 }
 
 void GameMng::loadSignData() {
@@ -44,16 +46,16 @@ bool GameMng::collect(const std::string& item, int number, bool isSave) {
     if (item.empty() || !gameData) return false;
     bool answer = false;
     if (item == "coin") {
-        gameData->coin += number;
+        gameData->coin = wallet::add(gameData->coin, number);
         answer = true;
     } else if (item == "gem") {
-        gameData->gem += number;
+        gameData->gem = wallet::add(gameData->gem, number);
         answer = true;
     } else if (item == "point") {
-        gameData->point += number;
+        gameData->point = wallet::add(gameData->point, number);
         answer = true;
     } else if (item == "meter") {
-        gameData->meter += number;
+        gameData->meter = wallet::add(gameData->meter, number);
         answer = true;
     } else if (item == "magnet") {
         // A magnet never saves.
