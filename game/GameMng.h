@@ -10,6 +10,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "game/Cfg.h"
+#include "game/SaveKeeper.h"
 #include "game/records/EquiptData.h"
 #include "game/records/GameData.h"
 #include "game/records/LimitData.h"
@@ -51,6 +52,13 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+    /// Saves every record that changed since it last reached the store (or whose save failed).
+    /// Runs by itself when the app is sent away or quits and every 10 s of play; the pause
+    /// dialog and the app's exit call it too.
+    void savePoint();
+    /// True once after saving started to fail: the player is to be told that progress cannot be
+    /// saved (it stays in memory, and every later save point tries again).
+    bool takeSaveNotice() { return saves.takeNotice(); }
 
     // The course, as laid now (for the HUD's diagnostics and tests).
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
@@ -85,6 +93,8 @@ private:
     void saveSignData();
     void saveHatData();
     void saveVehicleData();
+    /// The save points of a frame: the app sent away or quitting, or the timed one.
+    void keepProgress();
 
     std::vector<engine::Ref<engine::Transform>> mdls;
     std::optional<GameData> gameData;
@@ -98,4 +108,5 @@ private:
     std::vector<std::string> mdlCombos;
     int mdl = 0;
     bool isStuck = false;
+    SaveKeeper saves;
 };
