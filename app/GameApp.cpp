@@ -4,7 +4,7 @@
 #include <random>
 
 #include "app/ContentRoot.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
@@ -160,7 +160,7 @@ int runGame(const CommandLine& options) {
         return 1;
     }
     engine::content::ContentLibrary content(contentRoot());
-    addGameContent(content);
+    addAppContent(content);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
