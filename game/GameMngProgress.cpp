@@ -14,6 +14,8 @@
 void GameMng::loadGameData() {
     gameData = GameData{};
     if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
+    // An empty tutorial flag would start no game at all: it reads as a new record's.
+    if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
 }
 
 void GameMng::loadSignData() {
