@@ -87,6 +87,11 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
+            // An empty folder would fall back to the player's own saves without a word.
+            if (o.dataDir.empty()) {
+                result.error = "--data-dir needs a folder; an empty value would use the real per-user data folder";
+                return result;
+            }
         } else if (flag == "--server") {
             if (!value(o.serverUrl)) return result;
         } else if (flag == "--screenshot") {

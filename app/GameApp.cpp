@@ -11,10 +11,13 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
@@ -28,6 +31,7 @@
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
 #include "ui/UIPause.h"
+#include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
@@ -95,6 +99,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
+    uiObject.addComponent<SaveNotice>();  // tells the player when progress cannot be saved
     if (const auto authored = content.loadConfig<UICfg>("ui")) {
         ui.uiCfg = std::make_shared<UICfg>(*authored);
         ui.uiCfg->Load(content);
@@ -113,8 +118,22 @@ void printErrors(const engine::content::ContentErrors& errors) {
 }  // namespace
 
 int runGame(const CommandLine& options) {
+    // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
+    engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // One game per data folder: a second one would overwrite the first one's wallet.
+    const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
+    if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "runner: the game is already running with the data folder %s; close that game first, or "
+                     "start this one with another --data-dir\n",
+                     engine::DataPaths::userDataFolder().c_str());
+        return 1;
+    }
+    // A folder that cannot hold a lock file is reported by the store below, in plain words.
+    if (folderLock.outcome == engine::FolderLock::Outcome::Unavailable)
+        engine::Log::warning("data folder not locked: " + folderLock.error);
     std::string storeError;
     const std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
@@ -164,6 +183,7 @@ int runGame(const CommandLine& options) {
     }
 
     engine.run(options.frames);
+    scene.manager->savePoint();  // however the loop ended, what changed is kept
 
     int status = 0;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;

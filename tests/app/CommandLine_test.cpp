@@ -41,6 +41,7 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--bot-skill", "1.5"}, "--bot-skill"},
         {{"--bot-skill", "-0.1"}, "--bot-skill"},
         {{"--bot-skill", "sure"}, "--bot-skill"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseCommandLine(c.args);
