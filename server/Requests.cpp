@@ -1,6 +1,8 @@
 #include "server/Requests.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <ctime>
 
 #include "protocol/Form.h"
@@ -41,7 +43,35 @@ Requests::Requests(Store& store, RequestSettings settings)
       accountFailures_(settings_.limits.loginFailuresPerAccount, settings_.limits.loginWindowSeconds),
       addressFailures_(settings_.limits.loginFailuresPerAddress, settings_.limits.loginWindowSeconds),
       registrations_(settings_.limits.registrationsPerAddress, settings_.limits.registrationWindowSeconds),
+      hashing_(static_cast<std::ptrdiff_t>(
+          settings_.hashingAtOnce ? settings_.hashingAtOnce : std::max(1U, std::thread::hardware_concurrency()))),
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
+
+namespace {
+
+/// Holds one place of a semaphore for its lifetime.
+class Place {
+public:
+    explicit Place(std::counting_semaphore<>& places) : places_(places) { places_.acquire(); }
+    ~Place() { places_.release(); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+private:
+    std::counting_semaphore<>& places_;
+};
+
+}  // namespace
+
+std::string Requests::hash(const std::string_view password) {
+    const Place place(hashing_);
+    return hashPassword(password, settings_.passwordCost);
+}
+
+bool Requests::verify(const std::string_view hash, const std::string_view password) {
+    const Place place(hashing_);
+    return verifyPassword(hash, password);
+}
 
 std::int64_t Requests::now() const {
     if (settings_.clock) return settings_.clock();
@@ -75,7 +105,7 @@ Reply Requests::login(const std::string_view body, const std::string& address) {
     if (addressFailures_.blocked(address, at) || accountFailures_.blocked(key, at)) return tooMany();
 
     const std::optional<StoredAccount> account = validName(name) ? store_.findAccount(key) : std::nullopt;
-    const bool matches = verifyPassword(account ? account->passwordHash : decoyHash_, password) && account;
+    const bool matches = verify(account ? account->passwordHash : decoyHash_, password) && account;
     if (!matches) {
         addressFailures_.record(address, at);
         accountFailures_.record(key, at);
@@ -99,7 +129,7 @@ Reply Requests::registerAccount(const std::string_view body, const std::string& 
 
     NewAccount account{.uid = {}, .name = name, .nameKey = nameKey(name), .passwordHash = {}, .email = email, .createdAt = at};
     if (store_.findAccount(account.nameKey)) return refused(messages::nameTaken);
-    account.passwordHash = hashPassword(password, settings_.passwordCost);
+    account.passwordHash = hash(password);
     for (int attempt = 0;; ++attempt) {
         account.uid = newUid();
         try {
