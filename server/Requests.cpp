@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sched.h>
 #include <thread>
 #include <ctime>
 
@@ -37,14 +38,25 @@ Fields readForm(const std::string_view body, const std::span<const std::string_v
 
 }  // namespace
 
+namespace {
+
+/// The cores this process may run on (taskset and cgroups narrow them).
+unsigned usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 Requests::Requests(Store& store, RequestSettings settings)
     : store_(store),
       settings_(std::move(settings)),
       accountFailures_(settings_.limits.loginFailuresPerAccount, settings_.limits.loginWindowSeconds),
       addressFailures_(settings_.limits.loginFailuresPerAddress, settings_.limits.loginWindowSeconds),
       registrations_(settings_.limits.registrationsPerAddress, settings_.limits.registrationWindowSeconds),
-      hashing_(static_cast<std::ptrdiff_t>(
-          settings_.hashingAtOnce ? settings_.hashingAtOnce : std::max(1U, std::thread::hardware_concurrency()))),
+      hashing_(static_cast<std::ptrdiff_t>(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores())),
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
 
 namespace {
