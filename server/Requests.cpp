@@ -56,32 +56,16 @@ Requests::Requests(Store& store, RequestSettings settings)
       accountFailures_(settings_.limits.loginFailuresPerAccount, settings_.limits.loginWindowSeconds),
       addressFailures_(settings_.limits.loginFailuresPerAddress, settings_.limits.loginWindowSeconds),
       registrations_(settings_.limits.registrationsPerAddress, settings_.limits.registrationWindowSeconds),
-      hashing_(static_cast<std::ptrdiff_t>(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores())),
+      hashing_(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores()),
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
 
-namespace {
-
-/// Holds one place of a semaphore for its lifetime.
-class Place {
-public:
-    explicit Place(std::counting_semaphore<>& places) : places_(places) { places_.acquire(); }
-    ~Place() { places_.release(); }
-    Place(const Place&) = delete;
-    Place& operator=(const Place&) = delete;
-
-private:
-    std::counting_semaphore<>& places_;
-};
-
-}  // namespace
-
 std::string Requests::hash(const std::string_view password) {
-    const Place place(hashing_);
+    const FairPlaces::Place place(hashing_);
     return hashPassword(password, settings_.passwordCost);
 }
 
 bool Requests::verify(const std::string_view hash, const std::string_view password) {
-    const Place place(hashing_);
+    const FairPlaces::Place place(hashing_);
     return verifyPassword(hash, password);
 }
 

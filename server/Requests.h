@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <semaphore>
 #include <string>
 #include <string_view>
 
 #include "protocol/Answer.h"
+#include "server/FairPlaces.h"
 #include "server/RateLimiter.h"
 #include "server/Secrets.h"
 #include "server/Store.h"
@@ -63,7 +63,7 @@ private:
     RateLimiter accountFailures_;
     RateLimiter addressFailures_;
     RateLimiter registrations_;
-    std::counting_semaphore<> hashing_;  // bounds the memory and cores the hashes take
+    FairPlaces hashing_;  // bounds the memory and cores the hashes take
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
 };
 
