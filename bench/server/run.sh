@@ -24,7 +24,7 @@ cleanup() {
 trap cleanup EXIT
 
 "$bin/runner-server" init "$work/tls" >/dev/null
-pg_url=$(RUNNER_PG_DURABLE=1 "$root/tests/server/pg-cluster.sh" start "$pg_dir")
+pg_url=$(RUNNER_PG_DURABLE=${RUNNER_PG_DURABLE:-1} "$root/tests/server/pg-cluster.sh" start "$pg_dir")
 psql "$pg_url/postgres" -qc "CREATE DATABASE bench" >/dev/null
 
 wait_port() {
