@@ -19,7 +19,8 @@
 /// KeyProvider for the store's folder). A plain XML record found there is read and at once
 /// written back sealed; a damaged plain one is kept aside sealed, and the slot is sealed
 /// (with what still read) or removed in the same transaction. Either way the store's log is
-/// then folded into its file, so no copy in clear is left in either. Nothing of a protected
+/// then folded into its file, so no copy in clear is left in either; a sealed record read
+/// folds it too, which finishes the job after a kill in between. Nothing of a protected
 /// record's text reaches the log.
 namespace saveslot {
 
@@ -111,6 +112,8 @@ std::optional<T> loadProtected(std::string_view key) {
     }
     const Unsealed unsealed = unseal(*text);
     if (!unsealed.keyAvailable) return std::nullopt;
+    // A kill between sealing and folding the log may have left the plain text in the file.
+    foldStoreLog();
     if (!unsealed.plain) {
         keepDamaged(key, *text, "it does not open with this installation's key");
         return std::nullopt;

@@ -18,6 +18,9 @@ namespace {
 using Node = Template::Node;
 
 constexpr int kLayerCount = 32;
+/// Objects nested deeper than this are refused: the tree is read, checked and built by
+/// recursion, and no authored object needs more.
+constexpr int kMaxNesting = 32;
 
 constexpr std::array<std::string_view, 6> kNodeFields = {"name", "layer", "active", "transform", "components", "children"};
 
@@ -88,7 +91,7 @@ public:
     TreeReader(std::string file, const ComponentRegistry& components, AssetStore& assets, ContentErrors& errors)
         : file_(std::move(file)), components_(components), assets_(assets), errors_(errors) {}
 
-    void readNode(const nlohmann::json& value, Node& node) {
+    void readNode(const nlohmann::json& value, Node& node, int depth = 0) {
         ReadContext context(errors_, assets_, {.file = file_, .object = node.path});
         if (!value.is_object()) return detail::expected(context, "an object", value);
         for (const auto& [key, item] : value.items()) {
@@ -114,8 +117,10 @@ public:
                 node.rotation = transform.rotation;
             } else if (key == "components") {
                 readComponents(item, node, context);
+            } else if (depth >= kMaxNesting) {
+                context.fail("children nested deeper than " + std::to_string(kMaxNesting) + " levels");
             } else {
-                readChildren(item, node, context);
+                readChildren(item, node, context, depth);
             }
         }
     }
@@ -170,7 +175,7 @@ private:
         }
     }
 
-    void readChildren(const nlohmann::json& list, Node& node, ReadContext& context) {
+    void readChildren(const nlohmann::json& list, Node& node, ReadContext& context, int depth) {
         if (!list.is_array()) return detail::expected(context, "an array of objects", list);
         node.children.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -184,7 +189,7 @@ private:
             Node& child = node.children.emplace_back();
             child.name = name->get<std::string>();
             child.path = node.path + '/' + child.name;
-            readNode(item, child);
+            readNode(item, child, depth + 1);
         }
     }
 

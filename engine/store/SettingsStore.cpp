@@ -277,8 +277,6 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                                                                     " record(s) that still read were saved into it"
                                                               : "; the records that still read could not be saved"));
     }
-    // A log left by a kill may still hold values replaced since: fold it into the file now.
-    store->checkpoint();
     return store;
 }
 
