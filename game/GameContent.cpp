@@ -14,6 +14,7 @@
 #include "game/Plat.h"
 #include "game/Player.h"
 #include "game/PlayerCfg.h"
+#include "game/ServerCfg.h"
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
@@ -48,6 +49,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
     library.addConfig<UICfg>("ui");
+    library.addConfig<ServerCfg>("server");
 
     engine::content::ComponentRegistry& components = library.components();
     components.add<GameMng>("GameMng");
