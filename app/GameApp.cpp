@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
 #include "game/GameContent.h"
 #include "app/ComboChoice.h"
@@ -142,6 +143,12 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addGameContent(content);
+    // The same checks as contentcheck: the game never starts on content it reports.
+    if (const std::vector<std::string> problems = checkGameContent(content); !problems.empty()) {
+        std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", problems.size());
+        for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+        return 1;
+    }
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldCodec.h"
@@ -85,6 +86,20 @@ private:
     std::vector<ReferenceRequest> pending_;
 };
 
+/// A scale of 0 flattens an object and its colliders to nothing; a huge one is a typo.
+/// Negative scales mirror and are fine.
+constexpr float kMinScale = 0.001f;
+constexpr float kMaxScale = 1000.0f;
+
+void checkScale(Vec3 scale, ReadContext& context) {
+    for (const float s : {scale.x, scale.y, scale.z}) {
+        if (std::abs(s) >= kMinScale && std::abs(s) <= kMaxScale) continue;
+        const auto inner = context.field("scale");
+        return context.fail("each scale must lie within " + detail::shortNumber(kMinScale) + ".." +
+                            detail::shortNumber(kMaxScale) + " or its negative, not " + detail::shortNumber(s));
+    }
+}
+
 /// Reads a template's object tree, recording every problem it meets.
 class TreeReader {
 public:
@@ -113,6 +128,7 @@ public:
                 AuthoredTransform transform;
                 FieldCodec<AuthoredTransform>::read(item, transform, context);
                 node.position = transform.position;
+                checkScale(transform.scale, context);
                 node.scale = transform.scale;
                 node.rotation = transform.rotation;
             } else if (key == "components") {
