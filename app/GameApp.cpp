@@ -5,7 +5,7 @@
 
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
@@ -142,7 +142,7 @@ int runGame(const CommandLine& options) {
         return 1;
     }
     engine::content::ContentLibrary content(contentRoot());
-    addGameContent(content);
+    addAppContent(content);
     // The same checks as contentcheck: the game never starts on content it reports.
     if (const std::vector<std::string> problems = checkGameContent(content); !problems.empty()) {
         std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", problems.size());

@@ -10,6 +10,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "game/Cfg.h"
+#include "game/RunFreeze.h"
+#include "game/RunScreens.h"
 #include "game/records/EquiptData.h"
 #include "game/records/GameData.h"
 #include "game/records/LimitData.h"
@@ -30,6 +32,17 @@ public:
     Player* getPlayer() const { return player.get(); }
     GameState getGameState() const { return gameState; }
     engine::Transform* getTheme() const { return theme.get(); }
+
+    /// Is the run frozen, and for what: the stuck pause, the game state, and the screens that
+    /// hold the run (kept by them as they open and close). Every mover asks only this.
+    RunFreeze getFreeze() const;
+    bool isFrozen(Mover mover) const { return getFreeze().stops(mover); }
+    /// A screen that holds the run calls this as it opens (true) and closes (false).
+    void holdRun(Freeze screen, bool isHeld) { screenFreeze = screenFreeze.with(screen, isHeld); }
+
+    /// The screens the run opens, lent by the UI layer while it is up; nullptr without one.
+    RunScreens* getScreens() const { return screens; }
+    void setScreens(RunScreens* lent) { screens = lent; }
 
     // Player progress.
     bool collect(const std::string& item, int number, bool isSave);
@@ -98,4 +111,6 @@ private:
     std::vector<std::string> mdlCombos;
     int mdl = 0;
     bool isStuck = false;
+    RunFreeze screenFreeze;
+    RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
 };

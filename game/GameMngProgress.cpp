@@ -10,7 +10,6 @@
 #include "game/Player.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
-#include "ui/UIPlay.h"
 
 void GameMng::loadGameData() {
     gameData = GameData{};
@@ -60,12 +59,12 @@ bool GameMng::collect(const std::string& item, int number, bool isSave) {
         Player* const runner = player.get();
         if (!runner) return false;
         runner->onMagnet();
-        if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Nam Châm");
+        if (screens) screens->displayFx("Nam Châm");
         if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "magnet", false);
         return false;
     } else if (item == "punch") {
         if (MrDeadline* const chaser = Singleton<MrDeadline>::Ins()) chaser->onBack();
-        if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Deadline");
+        if (screens) screens->displayFx("Deadline");
     }
     if (isSave) saveGameData();
     return answer;

@@ -8,6 +8,7 @@
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "services/AudioMng.h"
+#include "ui/RunScreensUi.h"
 
 namespace {
 void setTimeScale(float scale) {
@@ -16,6 +17,7 @@ void setTimeScale(float scale) {
 }  // namespace
 
 void UIPause::OnEnable() {
+    holdRun(Freeze::pause, true);
     setTimeScale(0.0f);
     if (engine::ui::Button* const button = btnClose.get()) {
         button->onClick().clear();
@@ -29,6 +31,8 @@ void UIPause::OnEnable() {
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
+
+void UIPause::OnDisable() { holdRun(Freeze::pause, false); }
 
 void UIPause::showDelay() {
     if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));
