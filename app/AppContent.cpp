@@ -1,5 +1,7 @@
 #include "app/AppContent.h"
 
+#include "account/UISetting.h"
+#include "account/UISign.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameContent.h"
 #include "ui/UICfg.h"
@@ -47,4 +49,6 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<UIEnd>("UIEnd");
     components.add<UISplash>("UISplash");
     components.add<UIIntro>("UIIntro");
+    components.add<UISign>("UISign");
+    components.add<UISetting>("UISetting");
 }

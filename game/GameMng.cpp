@@ -33,7 +33,10 @@ void GameMng::OnStart() {
     loadVehicleData();
 }
 
-void GameMng::OnUpdate() { initMdl(); }
+void GameMng::OnUpdate() {
+    initMdl();
+    keepProgress();
+}
 
 void GameMng::Disable() {
     GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&GameMng::onGameState>(this));

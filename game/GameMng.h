@@ -12,6 +12,7 @@
 #include "game/Cfg.h"
 #include "game/RunFreeze.h"
 #include "game/RunScreens.h"
+#include "game/SaveKeeper.h"
 #include "game/records/EquiptData.h"
 #include "game/records/GameData.h"
 #include "game/records/LimitData.h"
@@ -64,6 +65,13 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+    /// Saves every record that changed since it last reached the store (or whose save failed).
+    /// Runs by itself when the app is sent away or quits and every 10 s of play; the pause
+    /// dialog and the app's exit call it too.
+    void savePoint();
+    /// True once after saving started to fail: the player is to be told that progress cannot be
+    /// saved (it stays in memory, and every later save point tries again).
+    bool takeSaveNotice() { return saves.takeNotice(); }
 
     // The course, as laid now (for the HUD's diagnostics and tests).
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
@@ -98,6 +106,8 @@ private:
     void saveSignData();
     void saveHatData();
     void saveVehicleData();
+    /// The save points of a frame: the app sent away or quitting, or the timed one.
+    void keepProgress();
 
     std::vector<engine::Ref<engine::Transform>> mdls;
     std::optional<GameData> gameData;
@@ -113,4 +123,5 @@ private:
     bool isStuck = false;
     RunFreeze screenFreeze;
     RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
+    SaveKeeper saves;
 };

@@ -19,6 +19,8 @@ void setTimeScale(float scale) {
 void UIPause::OnEnable() {
     holdRun(Freeze::pause, true);
     setTimeScale(0.0f);
+    // A paused game is often a game about to be left: keep its progress now.
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->savePoint();
     if (engine::ui::Button* const button = btnClose.get()) {
         button->onClick().clear();
         button->onClick().add([this] { onResume(); });
