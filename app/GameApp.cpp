@@ -194,19 +194,16 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
-<<<<<<< HEAD
     // The same checks as contentcheck: the game never starts on content it reports.
     if (const std::vector<std::string> problems = checkGameContent(content); !problems.empty()) {
         std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", problems.size());
         for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
         return 1;
     }
-=======
     const protocol::ServerSettings server = serverSettings();
     engine::net::HttpSettings httpSettings;
     httpSettings.caFile = caFileFor(options, server);
     engine::net::HttpClient http(httpSettings);
->>>>>>> main
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
