@@ -28,9 +28,16 @@ void GameMng::loadHatData() {
     if (std::optional<EquiptData> stored = saveslot::load<EquiptData>(Cfg::hatData)) hatData = std::move(*stored);
 }
 
-void GameMng::loadVehicleData() { vehicleData = LimitData{}; }
+void GameMng::loadVehicleData() {
+    vehicleData = LimitData{};
+    if (std::optional<LimitData> stored = saveslot::load<LimitData>(Cfg::vehicleData))
+        vehicleData = std::move(*stored);
+}
 
-void GameMng::saveGameData() { XmlIO::SetPrefs(Cfg::gameData, gameData); }
+void GameMng::saveGameData() {
+    if (gameData) lowestSavedCoin_ = std::min(lowestSavedCoin_, gameData->coin);
+    XmlIO::SetPrefs(Cfg::gameData, gameData);
+}
 
 void GameMng::saveSignData() {
     if (signData) saveslot::saveProtected(Cfg::signData, *signData);
@@ -38,7 +45,7 @@ void GameMng::saveSignData() {
 
 void GameMng::saveHatData() { XmlIO::SetPrefs(Cfg::hatData, hatData); }
 
-void GameMng::saveVehicleData() {}
+void GameMng::saveVehicleData() { XmlIO::SetPrefs(Cfg::vehicleData, vehicleData); }
 
 bool GameMng::collect(const std::string& item, int number, bool isSave) {
     if (item.empty() || !gameData) return false;
@@ -117,8 +124,33 @@ void GameMng::selectPlayer(int index) {
 
 int GameMng::getUsingPlayer() const { return gameData ? gameData->player : 0; }
 
-void GameMng::addVehicle(LimitData vehicle, bool /*isSave: vehicle counts are not kept across launches*/) {
+void GameMng::addVehicle(LimitData vehicle, bool isSave) {
     vehicleData = std::move(vehicle);
+    if (isSave) saveVehicleData();
+}
+
+// Purchases: the one answer to "may this be bought?", and the one way to pay.
+
+bool GameMng::canPay(const std::string& currency, int price) const {
+    return (currency == "coin" || currency == "gem") && gameData && getItem(currency) >= price;
+}
+
+bool GameMng::pay(const std::string& currency, int price) {
+    if (!canPay(currency, price)) return false;
+    collect(currency, -price, true);
+    return true;
+}
+
+int GameMng::spendVehicle() {
+    if (!vehicleData || !vehicleData->items) return -1;
+    std::vector<std::int32_t>& held = *vehicleData->items;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] <= 0) continue;
+        --held[i];
+        saveVehicleData();
+        return static_cast<int>(i);
+    }
+    return -1;
 }
 
 std::optional<std::string> GameMng::getTutorial() const {
