@@ -40,6 +40,10 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["vehicles"] = vehicles && vehicles->items ? *vehicles->items : std::vector<std::int32_t>{};
         summary["min_saved_coin"] = manager->lowestSavedCoin();
         summary["rides"] = manager->rides();
+        // The account: linked or not, and its public id (never the token).
+        const std::optional<std::string> userId = manager->getUserId();
+        summary["signed_in"] = userId.has_value() && manager->getSignToken().has_value();
+        summary["user_id"] = userId.value_or("");
     }
     // The open dialogs' classes, bottom to top.
     nlohmann::json screens = nlohmann::json::array();

@@ -2,6 +2,8 @@
 
 #include "ui/UIPlay.h"
 
+#include "account/UISetting.h"
+
 #include <string>
 
 #include "core/Eventon.h"
@@ -13,8 +15,10 @@
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    // The settings, quest and seven-day buttons open their dialogs once those exist;
-    // until then the layout shows them as not yet available.
+    // The quest and seven-day buttons open their dialogs once those exist; until then the
+    // layout shows them as not yet available.
+    if (engine::ui::Button* const setting = btnSetting.get())
+        settingBinding = setting->onClick().add([] { UISetting::show(); });
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
     shopDoor.bind(btnShop.get(), [] { UIResShop::show(); });
@@ -27,6 +31,9 @@ void UIIntro::OnEnable() {
 void UIIntro::OnDisable() {
     if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
     startBinding.reset();
+    if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
+        setting->onClick().remove(*settingBinding);
+    settingBinding.reset();
     shopDoor.unbind();
 }
 

@@ -65,5 +65,6 @@ private:
 
     engine::Ref<AudioMng> audio;
     std::optional<engine::ui::UiEvent<>::Id> startBinding;
+    std::optional<engine::ui::UiEvent<>::Id> settingBinding;
     ClickBinding shopDoor;
 };

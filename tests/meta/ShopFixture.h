@@ -12,6 +12,8 @@
 
 #include "../TempFolder.h"
 #include "../game/RunFixture.h"
+#include "app/AppContent.h"
+#include "meta/MetaContent.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
@@ -53,7 +55,8 @@ struct ShopFixture : run_test::RunFixture {
         engine.addService(input);
         engine.addService(render);
         ui.install(engine, &render);
-        addGameContent(screens);
+        addAppContent(screens);
+        moreContent = [](engine::content::ContentLibrary& run) { addMetaContent(run); };
         write("minh", run_test::kRunner);
         write("khoa", run_test::kRunner);
         for (const char* who : {"runner_ui", "minh_ui", "khoa_ui"}) write(who, kPreview);
