@@ -17,6 +17,7 @@
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
+#include "meta/quest/QuestBase.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 #include "ui/screens/UIGetItem.h"
@@ -48,6 +49,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
     library.addConfig<UICfg>("ui");
+    library.addConfig<QuestCfg>("quest");
 
     engine::content::ComponentRegistry& components = library.components();
     components.add<GameMng>("GameMng");
