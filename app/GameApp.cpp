@@ -27,6 +27,7 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/quest/QuestMng.h"
 #include "ui/UIPause.h"
 #include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
@@ -81,6 +82,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     }
     audioObject.setActive(true);
 
+    engine::GameObject& questObject = scene.createObject("QuestMng", nullptr, false);
+    QuestMng& quests = questObject.addComponent<QuestMng>();
+    if (const auto authored = content.loadConfig<QuestCfg>("quest")) quests.bases = authored->bases;
+
     engine::GameObject& moverObject = scene.createObject("TransformMng");
     moverObject.addComponent<TransformMng>();
 
@@ -100,6 +105,8 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         ui.uiCfg->Load(content);
     }
     manager.elements.emplace_back(uiObject);
+    // The quests read their day's record once the game's records are there.
+    manager.elements.emplace_back(questObject);
     if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>().skill = options.botSkill;
     managerObject.setActive(true);
     return Scene{&manager, &stats};

@@ -17,7 +17,15 @@
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
+#include "meta/daily/DailyRewardTab.h"
+#include "meta/daily/UIDailyReward.h"
+#include "meta/quest/QuestAdapter.h"
 #include "meta/quest/QuestBase.h"
+#include "meta/quest/UIMission.h"
+#include "meta/quest/UIQuest.h"
+#include "meta/rating/RatingPanel.h"
+#include "meta/spin/LuckySpin.h"
+#include "meta/spin/UISpin.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 #include "ui/screens/UIGetItem.h"
@@ -84,4 +92,12 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<UIEnd>("UIEnd");
     components.add<UISplash>("UISplash");
     components.add<UIIntro>("UIIntro");
+    components.add<UIQuest>("UIQuest");
+    components.add<UIMission>("UIMission");
+    components.add<QuestAdapter>("QuestAdapter");
+    components.add<UIDailyReward>("UIDailyReward");
+    components.add<DailyRewardTab>("DailyRewardTab");
+    components.add<UISpin>("UISpin");
+    components.add<LuckySpin>("LuckySpin");
+    components.add<RatingPanel>("RatingPanel");
 }
