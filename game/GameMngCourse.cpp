@@ -8,7 +8,6 @@
 #include "game/Player.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIPlay.h"
 
 namespace {
 /// The runner comes this close to the newest piece's pivot before the next one is laid.
@@ -71,7 +70,7 @@ void GameMng::initMdl() {
     if (mdl >= static_cast<int>(mdlCombos.size())) {
         // The combo is used up: a pause while a new course is laid from the start.
         isStuck = true;
-        if (UIPlay* const hud = UIPlay::Instance()) hud->enableCloud(true);
+        if (screens) screens->enableCloud(true);
         stopRoutine(gameCoroutine);
         gameCoroutine = startRoutine(onGenMdlCombos(1.0f));
         return;

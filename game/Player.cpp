@@ -10,7 +10,6 @@
 #include "engine/render/Camera.h"
 #include "game/Cfg.h"
 #include "game/EquipCfg.h"
-#include "ui/screens/UITutorial.h"
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
 #include "game/Meter.h"
@@ -18,9 +17,6 @@
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIEnd.h"
-#include "ui/UIPause.h"
-#include "ui/UIPlay.h"
 
 namespace {
 constexpr float kMeterPerFrame = 0.1f;
@@ -39,9 +35,10 @@ void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
         Eventon<T>::unsubscribe(handler);
 }
 
-
 /// Until the intro dialog exists, the intro state stands for it: the runner waits for `play`.
-bool isIntroOpen(const GameMng& manager) { return manager.getGameState() == GameState::intro; }
+bool isIntroOpen(const GameMng& manager) { return manager.getFreeze().has(Freeze::intro); }
+
+RunScreens* screensOf(const GameMng* manager) { return manager ? manager->getScreens() : nullptr; }
 }  // namespace
 
 void Player::Enable() {
@@ -97,9 +94,7 @@ void Player::control() {
         camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager) || UITutorial::Instance() ||
-        UIPause::Instance())
-        return;
+    if (!manager || isDie || manager->isFrozen(Mover::runner)) return;
     meter += kMeterPerFrame;
     if (meter >= 100.0f && roundMeter(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
     const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
@@ -126,13 +121,13 @@ void Player::setPlayerState(PlayerState state) {
             setGravity(0.0f);
             enableFireRush(true);
             if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setVelocity({0.0f, 0.0f});
-            if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(false);
+            if (RunScreens* const screens = screensOf(manager)) screens->activePower(false);
             saveSpeed = speed;
             speed = Cfg::rushSpeed;
             power = 0.0f;
             restartRoutine(onRushDone(Cfg::rushDuration));
             playAnim("Run");
-            if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Tăng Tốc");
+            if (RunScreens* const screens = screensOf(manager)) screens->displayFx("Tăng Tốc");
             playSound("rush");
             reportQuest(QuestKind::rushes);
             Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::rush});
@@ -203,9 +198,9 @@ void Player::collect(int num) {
     if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position(), "fx_collect", true);
     playSound("collect");
     if (power < Cfg::maxPower) return;
-    if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(true);
-    if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "rush")
-        restartRoutine(onTutorial("rush"));
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (RunScreens* const screens = screensOf(manager)) screens->activePower(true);
+    if (manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
 }
 
 bool Player::isShield() const {
@@ -338,7 +333,7 @@ engine::Routine Player::onRushDone(float delay) {
 engine::Routine Player::onEndShow() {
     co_await engine::Wait(4.0);
     stopPlayerRoutine();
-    UIEnd::show();
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showEnd();
 }
 
 engine::Routine Player::onTutorial(std::string tutorial) {
@@ -346,10 +341,9 @@ engine::Routine Player::onTutorial(std::string tutorial) {
     co_await engine::Wait(0.5);
     stopPlayerRoutine();
     if (tutorial != "jump" && tutorial != "rush" && tutorial != "hold") co_return;
-    UITutorial::show();
-    if (UITutorial* const hint = UITutorial::Instance()) hint->enablePanel(tutorial);
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showTutorial(tutorial);
 }
 
 void Player::closeTutorial() {
-    if (UITutorial::Instance()) UITutorial::hide();
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->hideTutorial();
 }

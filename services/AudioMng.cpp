@@ -41,6 +41,15 @@ void AudioMng::LoadData() {
     if (engine::AudioSource* const s = theme.get()) s->mute = false, s->volume = data->theme;
     // A damaged record is kept aside by the slot and the fresh volumes stay.
     if (std::optional<AudioData> stored = saveslot::load<AudioData>(kSaveKey)) data = *stored;
+    // The stored volumes reach the sources at once: a player who turned the sound down hears
+    // it down after a restart too.
+    applyVolumes();
+}
+
+void AudioMng::applyVolumes() {
+    if (engine::AudioSource* const s = music.get()) s->volume = data->music;
+    if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;
+    if (engine::AudioSource* const s = theme.get()) s->volume = data->theme;
 }
 
 void AudioMng::SaveData() { XmlIO::SetPrefs(kSaveKey, data); }
@@ -49,9 +58,7 @@ void AudioMng::resetData() {
     if (engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->has(kSaveKey))
         store->remove(kSaveKey);
     if (!data) data = AudioData{1.0f, 1.0f, 1.0f};
-    if (engine::AudioSource* const s = music.get()) s->volume = data->music;
-    if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;
-    if (engine::AudioSource* const s = theme.get()) s->volume = data->theme;
+    applyVolumes();
 }
 
 void AudioMng::setValue(Audio audio, float value) {

@@ -46,6 +46,8 @@ private:
     void Init();
     void LoadData();
     void SaveData();
+    /// Sets each present source's volume from `data`, which is present.
+    void applyVolumes();
     void StopAllLoop(Audio audio);
     void AddLoop(Audio audio, const std::string& clipName, float time);
     engine::Routine OnLoopPlay(Audio audio, std::string clipName, float time);

@@ -2,6 +2,8 @@
 
 #include "ui/UIPlay.h"
 
+#include "account/UISetting.h"
+
 #include <string>
 
 #include "core/Eventon.h"
@@ -16,6 +18,8 @@
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
+    if (engine::ui::Button* const setting = btnSetting.get())
+        settingBinding = setting->onClick().add([] { UISetting::show(); });
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
     missionBinding.bind(btnMission.get(), [] { UIQuest::show(); });
@@ -29,6 +33,9 @@ void UIIntro::OnEnable() {
 void UIIntro::OnDisable() {
     if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
     startBinding.reset();
+    if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
+        setting->onClick().remove(*settingBinding);
+    settingBinding.reset();
     missionBinding.reset();
     sevenDayBinding.reset();
     spinBinding.reset();

@@ -73,4 +73,5 @@ private:
     ClickBinding missionBinding;
     ClickBinding sevenDayBinding;
     ClickBinding spinBinding;
+    std::optional<engine::ui::UiEvent<>::Id> settingBinding;
 };

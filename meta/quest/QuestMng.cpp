@@ -34,6 +34,9 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
 
 void QuestMng::Enable() { Init(); }
 
+// Requests under way end with this behaviour, unanswered: their amounts wait for a later save.
+void QuestMng::Disable() { std::fill(inFlight_.begin(), inFlight_.end(), false); }
+
 void QuestMng::Init() {
     Load();
     if (!bases.empty()) {

@@ -67,7 +67,7 @@ protected:
     void Enable() override;
     void OnStart() override {}
     void OnUpdate() override {}
-    void Disable() override {}
+    void Disable() override;
 
 private:
     QuestData freshRecord(const YearData& date) const;

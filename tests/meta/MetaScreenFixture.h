@@ -24,7 +24,7 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "game/GameMng.h"
 #include "meta/quest/QuestMng.h"
 #include "ui/UICfg.h"
@@ -48,7 +48,7 @@ public:
         engine::LocalTime::setSource([this] { return now; });
         store = engine::SettingsStore::open(temp.path());
         engine::SettingsStore::install(store.get());
-        addGameContent(library);
+        addAppContent(library);
         engine.emplace(engine::EngineOptions{engine::Pacing::Fast, &clock});
         engine->addService(input);
         engine->addService(render);

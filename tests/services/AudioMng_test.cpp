@@ -103,10 +103,33 @@ TEST_F(AudioMngFixture, VolumesSurviveARestartAndResetRemovesThem) {
     managerObject.setActive(true);  // a restart reads the stored record again
     EXPECT_FLOAT_EQ(manager.GetData().sound, 0.5f);
     EXPECT_FLOAT_EQ(manager.GetData().music, 1.0f);
+    EXPECT_FLOAT_EQ(manager.sound->volume, 0.5f) << "the stored volume is heard, not full volume";
+    EXPECT_FLOAT_EQ(manager.music->volume, 1.0f);
 
     manager.resetData();
     EXPECT_FALSE(store->has(AudioMng::kSaveKey));
     EXPECT_FLOAT_EQ(manager.sound->volume, 0.5f) << "the volumes in memory are applied again";
+    engine::SettingsStore::install(nullptr);
+}
+
+TEST_F(AudioMngFixture, AFreshStartPlaysAtTheStoredVolumes) {
+    const auto store = engine::SettingsStore::open(dir.path() / "data");
+    ASSERT_TRUE(store);
+    engine::SettingsStore::install(store.get());
+    manager.setValue(Audio::Sound, 0.25f);
+    manager.setValue(Audio::Music, 0.0f);
+    manager.setValue(Audio::Theme, 0.75f);
+
+    // A second start: a new manager with new sources over the same store.
+    engine::GameObject& object = engine.scene().createObject("audio2", nullptr, false);
+    AudioMng& started = object.addComponent<AudioMng>();
+    started.sound = engine.scene().createObject("s", &object.transform()).addComponent<engine::AudioSource>();
+    started.music = engine.scene().createObject("m", &object.transform()).addComponent<engine::AudioSource>();
+    started.theme = engine.scene().createObject("t", &object.transform()).addComponent<engine::AudioSource>();
+    object.setActive(true);
+    EXPECT_FLOAT_EQ(started.sound->volume, 0.25f);
+    EXPECT_FLOAT_EQ(started.music->volume, 0.0f);
+    EXPECT_FLOAT_EQ(started.theme->volume, 0.75f);
     engine::SettingsStore::install(nullptr);
 }
 
