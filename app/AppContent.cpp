@@ -4,14 +4,7 @@
 #include "account/UISign.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameContent.h"
-#include "meta/daily/DailyRewardTab.h"
-#include "meta/daily/UIDailyReward.h"
-#include "meta/quest/QuestAdapter.h"
-#include "meta/quest/UIMission.h"
-#include "meta/quest/UIQuest.h"
-#include "meta/rating/RatingPanel.h"
-#include "meta/spin/LuckySpin.h"
-#include "meta/spin/UISpin.h"
+#include "meta/MetaContent.h"
 #include "ui/UICfg.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
@@ -59,12 +52,5 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<UIIntro>("UIIntro");
     components.add<UISign>("UISign");
     components.add<UISetting>("UISetting");
-    components.add<UIQuest>("UIQuest");
-    components.add<UIMission>("UIMission");
-    components.add<QuestAdapter>("QuestAdapter");
-    components.add<UIDailyReward>("UIDailyReward");
-    components.add<DailyRewardTab>("DailyRewardTab");
-    components.add<UISpin>("UISpin");
-    components.add<LuckySpin>("LuckySpin");
-    components.add<RatingPanel>("RatingPanel");
+    addMetaContent(library);
 }

@@ -14,6 +14,7 @@
 #include "meta/quest/QuestMng.h"
 #include "meta/quest/UIQuest.h"
 #include "meta/spin/UISpin.h"
+#include "meta/UIResShop.h"
 #include "services/AudioMng.h"
 
 void UIIntro::OnEnable() {
@@ -26,6 +27,7 @@ void UIIntro::OnEnable() {
     sevenDayBinding.bind(btn7Day.get(), [] { UIDailyReward::show(); });
     spinBinding.bind(btnSpin.get(), [] { UISpin::show(); });
     showQuestMark();
+    shopDoor.bind(btnShop.get(), [] { UIResShop::show(); });
     enableContainer(true);
     if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, true);
 }
@@ -36,9 +38,10 @@ void UIIntro::OnDisable() {
     if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
         setting->onClick().remove(*settingBinding);
     settingBinding.reset();
-    missionBinding.reset();
-    sevenDayBinding.reset();
-    spinBinding.reset();
+    shopDoor.unbind();
+    missionBinding.unbind();
+    sevenDayBinding.unbind();
+    spinBinding.unbind();
 }
 
 void UIIntro::showQuestMark() {

@@ -13,8 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
-#include "ui/ClickBinding.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 class AudioMng;
 
@@ -74,4 +74,5 @@ private:
     ClickBinding sevenDayBinding;
     ClickBinding spinBinding;
     std::optional<engine::ui::UiEvent<>::Id> settingBinding;
+    ClickBinding shopDoor;
 };

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/daily/DailyRewardRules.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 
 namespace engine {
 class Sprite;

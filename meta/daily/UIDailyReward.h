@@ -7,7 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "meta/daily/DailyRewardData.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 #include "ui/Dialog.h"
 
 /// The seven-day calendar: one tab a day to claim, then a cool-down until local midnight.
@@ -35,7 +35,7 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override { closeBinding.reset(); }
+    void OnDisable() override { closeBinding.unbind(); }
     void LateUpdate() override;
 
 private:

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 #include "ui/widgets/InfinityItem.h"
 
 /// One row of the quest list: title, reward, progress and the button that claims the reward
@@ -42,7 +42,7 @@ protected:
     void Enable() override;
     void OnStart() override {}
     void OnUpdate() override { display(); }
-    void Disable() override { rewardBinding.reset(); }
+    void Disable() override { rewardBinding.unbind(); }
 
 private:
     ClickBinding rewardBinding;

@@ -7,7 +7,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "meta/quest/QuestBase.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 #include "ui/Dialog.h"
 
 /// A mission board with a back button; kept for a later use, nothing opens it yet.
@@ -27,7 +27,7 @@ protected:
         quests.reserve(3);
         backBinding.bind(btnBack.get(), [] { Close(); });
     }
-    void OnDisable() override { backBinding.reset(); }
+    void OnDisable() override { backBinding.unbind(); }
 
 private:
     ClickBinding backBinding;

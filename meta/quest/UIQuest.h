@@ -6,7 +6,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollList.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 #include "ui/Dialog.h"
 
 /// The day's quests, one row each, with their progress and reward buttons.
@@ -25,7 +25,7 @@ public:
 
 protected:
     void OnEnable() override;
-    void OnDisable() override { closeBinding.reset(); }
+    void OnDisable() override { closeBinding.unbind(); }
 
 private:
     ClickBinding closeBinding;

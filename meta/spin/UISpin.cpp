@@ -17,8 +17,8 @@ void UISpin::OnEnable() {
 }
 
 void UISpin::OnDisable() {
-    spinBinding.reset();
-    closeBinding.reset();
+    spinBinding.unbind();
+    closeBinding.unbind();
     if (LuckySpin* const wheel = spin.get()) wheel->onStopped = nullptr;
 }
 

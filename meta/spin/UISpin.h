@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "meta/spin/LuckySpin.h"
 #include "meta/spin/SpinData.h"
-#include "ui/ClickBinding.h"
+#include "ui/widgets/ClickBinding.h"
 #include "ui/Dialog.h"
 
 /// What one slot of the wheel pays.
