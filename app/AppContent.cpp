@@ -1,7 +1,10 @@
 #include "app/AppContent.h"
 
+#include "account/UISetting.h"
+#include "account/UISign.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameContent.h"
+#include "meta/MetaContent.h"
 #include "ui/UICfg.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
@@ -47,4 +50,7 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<UIEnd>("UIEnd");
     components.add<UISplash>("UISplash");
     components.add<UIIntro>("UIIntro");
+    components.add<UISign>("UISign");
+    components.add<UISetting>("UISetting");
+    addMetaContent(library);
 }
