@@ -1,6 +1,8 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <random>
 
 #include "app/ContentRoot.h"
@@ -16,7 +18,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
@@ -115,6 +119,9 @@ void printErrors(const engine::content::ContentErrors& errors) {
 int runGame(const CommandLine& options) {
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // Rasterised pictures are kept between launches in the user's cache folder.
+    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty())
+        engine::SpriteLibrary::shared().setRasterCache(std::make_shared<engine::RasterCache>(cache));
     std::string storeError;
     const std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
