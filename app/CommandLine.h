@@ -10,15 +10,25 @@ struct CommandLine {
     int windowHeight = 540;
     std::string dataDir;    ///< empty: the per-user data folder
     std::string serverUrl;  ///< empty: the deployment setting
+    std::string caFile;     ///< a CA for a self-hosted server; empty: the deployment setting
     bool headless = false;
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.
     float botSkill = 0.97f;
+    /// With autoplay: between runs the bot also shops through the intro's shop door.
+    bool botMeta = false;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;
+    /// --bot-account NAME:PASSWORD[:EMAIL]: the bot registers (with an e-mail) or signs in.
+    struct BotAccount {
+        std::string name;
+        std::string password;
+        std::string email;
+    };
+    std::optional<BotAccount> botAccount;
     bool help = false;
 };
 

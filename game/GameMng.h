@@ -10,6 +10,9 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "game/Cfg.h"
+#include "game/RunFreeze.h"
+#include "game/RunScreens.h"
+#include "game/SaveKeeper.h"
 #include "game/records/EquiptData.h"
 #include "game/records/GameData.h"
 #include "game/records/LimitData.h"
@@ -31,6 +34,17 @@ public:
     GameState getGameState() const { return gameState; }
     engine::Transform* getTheme() const { return theme.get(); }
 
+    /// Is the run frozen, and for what: the stuck pause, the game state, and the screens that
+    /// hold the run (kept by them as they open and close). Every mover asks only this.
+    RunFreeze getFreeze() const;
+    bool isFrozen(Mover mover) const { return getFreeze().stops(mover); }
+    /// A screen that holds the run calls this as it opens (true) and closes (false).
+    void holdRun(Freeze screen, bool isHeld) { screenFreeze = screenFreeze.with(screen, isHeld); }
+
+    /// The screens the run opens, lent by the UI layer while it is up; nullptr without one.
+    RunScreens* getScreens() const { return screens; }
+    void setScreens(RunScreens* lent) { screens = lent; }
+
     // Player progress.
     bool collect(const std::string& item, int number, bool isSave);
     int getItem(const std::string& item) const;
@@ -43,6 +57,12 @@ public:
     void selectPlayer(int index);
     int getUsingPlayer() const;
     void addVehicle(LimitData vehicle, bool isSave);
+    /// Whether `price` of `currency` ("coin" or "gem") can be paid from the wallet.
+    bool canPay(const std::string& currency, int price) const;
+    /// Pays `price` of `currency` and saves, when it can be paid; false changes nothing.
+    bool pay(const std::string& currency, int price);
+    /// Takes one held vehicle unit, lowest index first, and saves; its index, or -1 with none.
+    int spendVehicle();
     const std::optional<LimitData>& getVehicleData() const { return vehicleData; }
     std::optional<std::string> getTutorial() const;
     std::optional<std::string> setTutorial(const std::string& tutorial);
@@ -51,6 +71,17 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+    /// The fewest coins any save of the game record has stored in this process (0 before one).
+    int lowestSavedCoin() const { return lowestSavedCoin_; }
+    /// Vehicles ridden in this process.
+    int rides() const { return rides_; }
+    /// Saves every record that changed since it last reached the store (or whose save failed).
+    /// Runs by itself when the app is sent away or quits and every 10 s of play; the pause
+    /// dialog and the app's exit call it too.
+    void savePoint();
+    /// True once after saving started to fail: the player is to be told that progress cannot be
+    /// saved (it stays in memory, and every later save point tries again).
+    bool takeSaveNotice() { return saves.takeNotice(); }
 
     // The course, as laid now (for the HUD's diagnostics and tests).
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
@@ -65,6 +96,10 @@ protected:
 
 private:
     void onGameState(GameState state);
+    /// At the start of a run: rides one held vehicle unit, if any (GameMngVehicle.cpp).
+    void rideVehicle();
+    /// Gives the ride back while the runner still holds it (its pool member listens only then).
+    void endRide();
     void reset();
     engine::Transform* initPlayer();
     void enableElements(bool isEnable);
@@ -85,6 +120,8 @@ private:
     void saveSignData();
     void saveHatData();
     void saveVehicleData();
+    /// The save points of a frame: the app sent away or quitting, or the timed one.
+    void keepProgress();
 
     std::vector<engine::Ref<engine::Transform>> mdls;
     std::optional<GameData> gameData;
@@ -94,8 +131,14 @@ private:
     engine::RoutineHandle gameCoroutine;
     engine::Ref<Player> player;
     engine::Ref<engine::Transform> theme;
+    engine::Ref<engine::Transform> ride;  ///< the vehicle ridden in this run, while it lasts
     GameState gameState = GameState::none;
     std::vector<std::string> mdlCombos;
     int mdl = 0;
     bool isStuck = false;
+    int lowestSavedCoin_ = 0;
+    int rides_ = 0;
+    RunFreeze screenFreeze;
+    RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
+    SaveKeeper saves;
 };

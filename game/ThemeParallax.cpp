@@ -3,9 +3,6 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
-#include "ui/UIEnd.h"
-#include "ui/UIPause.h"
-#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kWrapFromX = -19.1f;
@@ -14,8 +11,7 @@ constexpr float kWrapToX = Cfg::mdlDistance.x;
 
 void ThemeParallax::scroll() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    if (UITutorial::Instance() || UIPause::Instance() || UIEnd::Instance()) return;
+    if (!manager || manager->isFrozen(Mover::theme)) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     for (const ThemeLayer& entry : layers) {
