@@ -60,7 +60,9 @@ void Image::drawUi(const UiDrawContext& context) {
         return;
     }
     if (source.w <= 0 || source.h <= 0) return;
-    if (source == sprite_->rect()) {
+    // A turned element (a wheel) turns its picture about its centre; y goes down on screen.
+    const double clockwise = -static_cast<double>(transform().rotation());
+    if (source == sprite_->rect() && std::fmod(clockwise, 360.0) == 0.0) {
         // Whole pictures are drawn from a copy rasterised at the size they are shown.
         const RectF shown = onWholePixels(target);
         const Sprite& drawn = *atSize_.pick(sprite_, static_cast<int>(shown.w), static_cast<int>(shown.h));
@@ -69,7 +71,8 @@ void Image::drawUi(const UiDrawContext& context) {
             return;
         }
     }
-    context.renderer.drawTexture(*texture, source, target, 0.0, {}, false, false, color_);
+    context.renderer.drawTexture(*texture, source, target, clockwise, {target.w * 0.5f, target.h * 0.5f}, false, false,
+                                 color_);
 }
 
 }  // namespace engine::ui
