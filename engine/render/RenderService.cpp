@@ -68,13 +68,13 @@ void RenderService::render() {
         if (p.pass)
             p.pass->draw(renderer, camera);
         else
-            drawWorld(renderer, camera);
+            drawWorld(renderer, camera, screen_);
     }
     renderer.present();
     ++framesPresented_;
 }
 
-void RenderService::drawWorld(Renderer& renderer, const Camera* camera) {
+void RenderService::drawWorld(Renderer& renderer, const Camera* camera, Vec2 screen) {
     if (!camera) return;
     Engine* const engine = Engine::instance();
     if (!engine) return;
@@ -82,7 +82,53 @@ void RenderService::drawWorld(Renderer& renderer, const Camera* camera) {
     std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
     std::stable_sort(visible.begin(), visible.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
-    for (const SpriteRenderer* r : visible) r->draw(renderer, *camera, screen_);
+    for (const SpriteRenderer* r : visible) r->draw(renderer, *camera, screen);
+}
+
+std::optional<Picture> RenderService::renderCamera(const Camera& camera, int width, int height, PixelFormat format) {
+    if (!window_ || width <= 0 || height <= 0) {
+        Log::error("Cannot render a camera: no window or an empty size");
+        return std::nullopt;
+    }
+    Renderer& renderer = window_->renderer();
+    SDL_Renderer* const sdl = renderer.sdl();
+    SDL_Texture* const target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        Log::error(std::string("Cannot render a camera: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SDL_Texture* const before = SDL_GetRenderTarget(sdl);
+    SpriteLibrary& sprites = SpriteLibrary::shared();
+    const float windowScale = pixelScale();
+    // Sharp at the target's own size: design units per pixel as this camera shows them.
+    sprites.setRasterScale(static_cast<float>(height) / (2.0f * camera.orthographicSize() * 100.0f));
+    Picture picture{width, height, format, {}};
+    bool read = SDL_SetRenderTarget(sdl, target) == 0;
+    if (read) {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        renderer.clear(camera.background());
+        drawWorld(renderer, &camera, Vec2{static_cast<float>(width), static_cast<float>(height)});
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+        // Blended over a clear background the colours come out multiplied by their alpha.
+        if (camera.background().a <= 0.0f)
+            for (std::size_t i = 0; i < rgba.size(); i += 4)
+                if (const int alpha = rgba[i + 3]; alpha > 0 && alpha < 255)
+                    for (std::size_t c = i; c < i + 3; ++c) rgba[c] = static_cast<std::uint8_t>(std::min(255, rgba[c] * 255 / alpha));
+        if (format == PixelFormat::rgba32) {
+            picture.pixels = std::move(rgba);
+        } else {
+            picture.pixels.reserve(static_cast<std::size_t>(width) * height * 3);
+            for (std::size_t i = 0; i < rgba.size(); i += 4) picture.pixels.insert(picture.pixels.end(), &rgba[i], &rgba[i + 3]);
+        }
+    }
+    if (!read) Log::error(std::string("Cannot render a camera: ") + SDL_GetError());
+    SDL_SetRenderTarget(sdl, before);
+    SDL_DestroyTexture(target);
+    sprites.setRasterScale(windowScale);
+    if (!read) return std::nullopt;
+    return picture;
 }
 
 bool RenderService::saveScreenshot(const std::filesystem::path& file) const {
