@@ -60,29 +60,50 @@ void RenderService::render() {
         SpriteLibrary::shared().setRasterScale(pixelScale());
     }
     Renderer& renderer = window_->renderer();
+    renderer.refreshOutputSize();
     const Camera* const camera = Camera::main();
-    renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
+    const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
+    // An opaque picture over the whole screen hides the clear and everything drawn before it.
+    std::size_t firstShown = 0;
+    bool covered = false;
+    if (!passes_.empty() && passes_.front().pass == nullptr) {
+        for (std::size_t i = world.size(); i-- > 0;)
+            if (world[i].coversOpaque(renderer.outputSize())) {
+                firstShown = i;
+                covered = true;
+                break;
+            }
+    }
+    if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.
     const std::vector<Pass> passes = passes_;
     for (const Pass& p : passes) {
-        if (p.pass)
+        if (p.pass) {
             p.pass->draw(renderer, camera);
-        else
-            drawWorld(renderer, camera, screen_);
+            continue;
+        }
+        for (std::size_t i = firstShown; i < world.size(); ++i) {
+            const SpriteDraw& d = world[i];
+            renderer.drawTexture(*d.texture, d.source, d.target, d.clockwiseDegrees, d.centre, d.flipX, d.flipY, d.tint);
+        }
     }
     renderer.present();
     ++framesPresented_;
 }
 
-void RenderService::drawWorld(Renderer& renderer, const Camera* camera, Vec2 screen) {
-    if (!camera) return;
+std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen) const {
+    std::vector<SpriteDraw> draws;
+    if (!camera) return draws;
     Engine* const engine = Engine::instance();
-    if (!engine) return;
+    if (!engine) return draws;
     std::vector<SpriteRenderer*> visible = engine->scene().findAll<SpriteRenderer>();
     std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
     std::stable_sort(visible.begin(), visible.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
-    for (const SpriteRenderer* r : visible) r->draw(renderer, *camera, screen);
+    draws.reserve(visible.size());
+    for (const SpriteRenderer* r : visible)
+        if (std::optional<SpriteDraw> d = r->placement(*camera, screen)) draws.push_back(*d);
+    return draws;
 }
 
 std::optional<Picture> RenderService::renderCamera(const Camera& camera, int width, int height, PixelFormat format) {
@@ -108,7 +129,8 @@ std::optional<Picture> RenderService::renderCamera(const Camera& camera, int wid
     if (read) {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         renderer.clear(camera.background());
-        drawWorld(renderer, &camera, Vec2{static_cast<float>(width), static_cast<float>(height)});
+        for (const SpriteDraw& d : worldDraws(&camera, Vec2{static_cast<float>(width), static_cast<float>(height)}))
+            renderer.drawTexture(*d.texture, d.source, d.target, d.clockwiseDegrees, d.centre, d.flipX, d.flipY, d.tint);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
         read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
         // Blended over a clear background the colours come out multiplied by their alpha.
