@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
@@ -32,6 +33,8 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/LimitEquipCfg.h"
+#include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
@@ -101,6 +104,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
+    manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
@@ -123,6 +127,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
+    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
@@ -193,6 +198,12 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
+    // The same checks as contentcheck: the game never starts on content it reports.
+    if (const std::vector<std::string> problems = checkGameContent(content); !problems.empty()) {
+        std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", problems.size());
+        for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+        return 1;
+    }
     const protocol::ServerSettings server = serverSettings();
     engine::net::HttpSettings httpSettings;
     httpSettings.caFile = caFileFor(options, server);
