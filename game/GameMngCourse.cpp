@@ -32,6 +32,9 @@ void GameMng::genMdlCombos() {
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) {
         if (combo == 0) audio->changeClip(Audio::Theme, "beach_theme");
         if (combo == 1) audio->changeClip(Audio::Theme, "street_theme");
+        // A later combo keeps the tune playing; with none yet (the first run after a launch)
+        // the run still gets one: combo 0's.
+        if (combo >= 2 && audio->currentClip(Audio::Theme).empty()) audio->changeClip(Audio::Theme, "beach_theme");
     }
     mdlCombos = combos.getMdls(combo);
 

@@ -18,6 +18,8 @@ void GameMng::loadGameData() {
     gameData = GameData{};
     if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
     wallet::clamp(*gameData);  // a negative or edited count reads within range
+    // An empty tutorial flag would start no game at all: it reads as a new record's.
+    if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
     // What was read counts as saved: a save point writes only what changed since.
     saves.read(Cfg::gameData, toXml(*gameData));
 }

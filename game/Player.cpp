@@ -71,6 +71,8 @@ void Player::reset() {
     isRush = false;
     isDie = false;
     stopPlayerRoutine();
+    if (endCoroutine) stopRoutine(endCoroutine);
+    endCoroutine = {};
     setGravity(1.0f);
     enableRunSmoke(false);
     enableFireRush(false);
@@ -146,7 +148,8 @@ void Player::setPlayerState(PlayerState state) {
             isDie = true;
             playAnim("Die");
             dropHat();
-            restartRoutine(onEndShow());
+            stopPlayerRoutine();
+            if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
             if (manager) manager->collect("meter", roundMeter(meter), true);
             // Quest counter 0 + the x reached (truncated), then the quest save, go here once quests exist.
             playSound("crash");
@@ -197,7 +200,8 @@ void Player::collect(int num) {
     if (power < Cfg::maxPower) return;
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (RunScreens* const screens = screensOf(manager)) screens->activePower(true);
-    if (manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
+    // A dead runner gets no hint; what the item paid stays.
+    if (!isDie && manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
 }
 
 bool Player::isShield() const {
@@ -329,7 +333,7 @@ engine::Routine Player::onRushDone(float delay) {
 
 engine::Routine Player::onEndShow() {
     co_await engine::Wait(4.0);
-    stopPlayerRoutine();
+    endCoroutine = {};
     if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showEnd();
 }
 
@@ -337,6 +341,7 @@ engine::Routine Player::onTutorial(std::string tutorial) {
     if (tutorial.empty() || isDie) co_return;
     co_await engine::Wait(0.5);
     stopPlayerRoutine();
+    if (isDie) co_return;
     if (tutorial != "jump" && tutorial != "rush" && tutorial != "hold") co_return;
     if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showTutorial(tutorial);
 }

@@ -31,6 +31,10 @@ void AudioMng::Init() {
             source->mute = false;
             source->volume = 1.0f;
         }
+    // The music and theme channels hold a tune: it loops, and a channel unsilenced (its
+    // object activated again) starts its tune again.
+    for (engine::AudioSource* const source : {music.get(), theme.get()})
+        if (source) source->loop = source->playOnAwake = true;
     LoadData();
 }
 
@@ -108,12 +112,19 @@ void AudioMng::changeClip(Audio audio, const std::string& clipName) {
     if (clipName.empty() || !audioCfg) return;
     const std::shared_ptr<const engine::AudioClip> clip = audioCfg->GetClip(clipName);
     if (!clip) return;
+    // A silenced channel takes the clip too, and plays it once it is unsilenced.
     for (engine::AudioSource* const source : sourcesOf(audio)) {
+        source->clip = clip;
         if (!source->gameObject().activeInHierarchy()) continue;
         source->stop();
-        source->clip = clip;
         source->play();
     }
+}
+
+std::string AudioMng::currentClip(Audio audio) const {
+    if (audio == Audio::All) return {};
+    const std::vector<engine::AudioSource*> sources = sourcesOf(audio);
+    return !sources.empty() && sources.front()->clip ? sources.front()->clip->name() : std::string();
 }
 
 void AudioMng::Stop(Audio audio) {

@@ -34,6 +34,8 @@ public:
     void resetData();
     void silent(Audio audio, bool isSilent);
     void changeClip(Audio audio, const std::string& clip);
+    /// The name of the clip the channel holds (Sound, Music or Theme); empty when none.
+    std::string currentClip(Audio audio) const;
     AudioData GetData() const { return data.value_or(AudioData{}); }
 
     /// The registered loops, for tests and diagnostics.
