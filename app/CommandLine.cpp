@@ -61,6 +61,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (flag == "--autoplay") {
             o.autoplay = true;
+        } else if (flag == "--bot-meta") {
+            o.botMeta = true;
         } else if (flag == "--summary") {
             o.summary = true;
         } else if (flag == "--help" || flag == "-h") {

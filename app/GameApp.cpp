@@ -32,6 +32,8 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/LimitEquipCfg.h"
+#include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
@@ -101,6 +103,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
+    manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
@@ -123,6 +126,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
+    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
