@@ -36,6 +36,7 @@
 #include "meta/quest/QuestMng.h"
 #include "meta/quest/QuestUploader.h"
 #include "meta/LimitEquipCfg.h"
+#include "meta/bot/RewardBot.h"
 #include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
@@ -137,7 +138,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
-    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
+    if (options.autoplay && options.botMeta) {
+        scene.createObject("ShopBot").addComponent<ShopBot>();
+        scene.createObject("RewardBot").addComponent<RewardBot>();
+    }
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
