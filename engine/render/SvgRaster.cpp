@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/render/SizeLimits.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -54,6 +55,11 @@ std::shared_ptr<Texture2D> rasteriseSvg(const std::filesystem::path& file, float
     if (!documentSize(handle, width, height)) {
         g_object_unref(handle);
         error = "the document has no size and no view box";
+        return nullptr;
+    }
+    if (std::optional<std::string> tooLarge = spriteSizeProblem(width * scale, height * scale)) {
+        g_object_unref(handle);
+        error = std::move(*tooLarge);
         return nullptr;
     }
     const int pixelsWide = std::max(1, static_cast<int>(std::ceil(width * scale - 1e-3)));
