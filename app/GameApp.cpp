@@ -33,6 +33,8 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/quest/QuestMng.h"
+#include "meta/quest/QuestUploader.h"
 #include "meta/LimitEquipCfg.h"
 #include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
@@ -93,6 +95,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     }
     audioObject.setActive(true);
 
+    engine::GameObject& questObject = scene.createObject("QuestMng", nullptr, false);
+    QuestMng& quests = questObject.addComponent<QuestMng>();
+    if (const auto authored = content.loadConfig<QuestCfg>("quest")) quests.bases = authored->bases;
+
     engine::GameObject& moverObject = scene.createObject("TransformMng");
     moverObject.addComponent<TransformMng>();
 
@@ -114,10 +120,14 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         ui.uiCfg->Load(content);
     }
     manager.elements.emplace_back(uiObject);
+    // The quests read their day's record once the game's records are there.
+    manager.elements.emplace_back(questObject);
     engine::GameObject& webObject = scene.createObject("WebIO");
     WebIO& web = webObject.addComponent<WebIO>();
     web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server.baseUrl;
     web.checksum = server.checksum;
+    quests.post = questPostThrough(web);
+    quests.checksum = server.checksum;
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
     if (options.autoplay) {

@@ -33,6 +33,9 @@ struct Cfg {
     static constexpr std::string_view dailyData = "daily_data";
     static constexpr std::string_view signData = "sign_data";
     static constexpr std::string_view vehicleData = "vehicle_data";
+    static constexpr std::string_view questUpload = "quest_upload";
+    static constexpr std::string_view spinData = "spin_data";
+    static constexpr std::string_view ratingData = "rating_data_key";
 
     std::shared_ptr<const MdlCfg> mdlCfg;
     std::shared_ptr<const EquipCfg> hatCfg;

@@ -60,7 +60,10 @@ void Image::drawUi(const UiDrawContext& context) {
         return;
     }
     if (source.w <= 0 || source.h <= 0) return;
-    context.renderer.drawTexture(*texture, source, target, 0.0, {}, false, false, color_);
+    // A turned element (a wheel) turns its picture about its centre; y goes down on screen.
+    const double clockwise = -static_cast<double>(transform().rotation());
+    context.renderer.drawTexture(*texture, source, target, clockwise, {target.w * 0.5f, target.h * 0.5f}, false, false,
+                                 color_);
 }
 
 }  // namespace engine::ui
