@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "app/ContentCheck.h"
@@ -22,7 +23,9 @@
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
@@ -169,6 +172,9 @@ int runGame(const CommandLine& options) {
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // Rasterised pictures are kept between launches in the user's cache folder.
+    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty())
+        engine::SpriteLibrary::shared().setRasterCache(std::make_shared<engine::RasterCache>(cache));
     // One game per data folder: a second one would overwrite the first one's wallet.
     const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
     if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
