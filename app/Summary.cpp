@@ -58,13 +58,17 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     summary["screens"] = screens;
     // The day's quests, the seven-day calendar and the wheel.
     nlohmann::json collected = nlohmann::json::array();
+    nlohmann::json pending = nlohmann::json::array();
     int rewarded = 0;
-    if (const QuestMng* const quests = Singleton<QuestMng>::Ins())
+    if (const QuestMng* const quests = Singleton<QuestMng>::Ins()) {
         for (const QuestDataBase& entry : quests->questData.dataBases) {
             collected.push_back(entry.collected);
             if (entry.isReward) ++rewarded;
         }
+        for (const std::int32_t count : quests->questCache) pending.push_back(count);
+    }
     summary["quests"] = collected;
+    summary["quest_pending"] = pending;  // counted, not yet taken by the game server
     summary["quests_rewarded"] = rewarded;
     summary["daily_day"] = saveslot::load<DailyRewardData>(Cfg::dailyData).value_or(DailyRewardData{}).day;
     summary["spins"] = saveslot::load<SpinData>(Cfg::spinData).value_or(SpinData{}).spins;
