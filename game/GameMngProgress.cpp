@@ -13,6 +13,7 @@
 #include "game/Wallet.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
+#include "meta/quest/QuestReport.h"
 
 void GameMng::loadGameData() {
     gameData = GameData{};
@@ -66,6 +67,7 @@ void GameMng::savePoint() {
     if (hatData && saves.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
     if (signData && saves.changed(Cfg::signData, toXml(*signData))) saveSignData();
     if (vehicleData && saves.changed(Cfg::vehicleData, toXml(*vehicleData))) saveVehicleData();
+    keepQuests();
 }
 
 void GameMng::keepProgress() {
@@ -168,7 +170,8 @@ void GameMng::addVehicle(LimitData vehicle, bool isSave) {
 // Purchases: the one answer to "may this be bought?", and the one way to pay.
 
 bool GameMng::canPay(const std::string& currency, int price) const {
-    return (currency == "coin" || currency == "gem") && gameData && getItem(currency) >= price;
+    // A negative price would pay the player (and the lowest one cannot even be negated).
+    return (currency == "coin" || currency == "gem") && gameData && price >= 0 && getItem(currency) >= price;
 }
 
 bool GameMng::pay(const std::string& currency, int price) {
