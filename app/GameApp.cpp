@@ -20,6 +20,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
@@ -38,7 +39,9 @@
 #include "game/bot/AutoPlay.h"
 #include "meta/quest/QuestMng.h"
 #include "meta/quest/QuestUploader.h"
+#include "meta/rating/RatingPanel.h"
 #include "meta/LimitEquipCfg.h"
+#include "meta/bot/RewardBot.h"
 #include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
@@ -131,6 +134,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     web.checksum = server.checksum;
     quests.post = questPostThrough(web);
     quests.checksum = server.checksum;
+    RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
     if (options.autoplay) {
@@ -140,7 +144,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
-    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
+    if (options.autoplay && options.botMeta) {
+        scene.createObject("ShopBot").addComponent<ShopBot>();
+        scene.createObject("RewardBot").addComponent<RewardBot>();
+    }
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
@@ -167,7 +174,7 @@ void printErrors(const engine::content::ContentErrors& errors) {
 
 }  // namespace
 
-int runGame(const CommandLine& options) {
+int runGame(const CommandLine& options, std::chrono::steady_clock::time_point started) {
     // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
@@ -226,6 +233,12 @@ int runGame(const CommandLine& options) {
     engine::net::HttpClient http(httpSettings);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
+    // Without a window nobody would see a browser: say where it would go instead.
+    if (options.headless)
+        engine::UrlOpener::setHandler([](const std::string& url) {
+            std::fprintf(stderr, "runner: would open %s\n", url.c_str());
+            return true;
+        });
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
     engine.addService(input);
     ui.install(engine, &render);
@@ -252,7 +265,7 @@ int runGame(const CommandLine& options) {
     int status = 0;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
     if (options.summary) {
-        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats).c_str());
+        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats, started).c_str());
         std::fflush(stdout);
     }
     return status;

@@ -82,6 +82,10 @@ std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, floa
             Log::error("Cannot read image sprite " + file.string() + ": " + IMG_GetError());
             return nullptr;
         }
+        if (std::optional<std::string> tooLarge = spriteSizeProblem(texture->width(), texture->height())) {
+            Log::error("Cannot use image sprite " + file.string() + ": " + *tooLarge);
+            return nullptr;
+        }
         return Sprite::wholeTexture(std::move(texture));
     }
     Log::error("Cannot read sprite " + file.string() + ": unknown image type '" + ext + "'");
@@ -98,16 +102,22 @@ SpriteLibrary& SpriteLibrary::shared() {
 std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& file) {
     const std::string key = file.lexically_normal().string();
     float scale = 1.0f;
+    const FileStamp stamp = FileStamp::of(file);
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
         if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+        if (const auto it = failed_.find(key); it != failed_.end() && it->second == stamp) return nullptr;
         scale = rasterScale_;
         cache = cache_;
     }
     auto sprite = readSprite(file, scale, cache);
-    if (!sprite) return nullptr;
     const std::lock_guard lock(mutex_);
+    if (!sprite) {
+        failed_.insert_or_assign(key, stamp);
+        return nullptr;
+    }
+    failed_.erase(key);
     return sprites_.try_emplace(key, std::move(sprite)).first->second;
 }
 
@@ -121,15 +131,18 @@ void SpriteLibrary::setRasterScale(float scale) {
     if (scale > 0.0f) rasterScale_ = scale;
 }
 
-std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh) {
+std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make) {
     if (sprite.vectorFile().empty() || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
     const std::string key =
         sprite.vectorFile().lexically_normal().string() + "@" + std::to_string(pixelsWide) + "x" + std::to_string(pixelsHigh);
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto it = sized_.find(key); it != sized_.end())
-            if (auto kept = it->second.lock()) return kept;
+        if (const auto it = sized_.find(key); it != sized_.end()) {
+            it->second.lastUse = ++uses_;
+            return it->second.sprite;
+        }
+        if (!make) return nullptr;
         cache = cache_;
     }
     std::string why;
@@ -141,8 +154,13 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     std::shared_ptr<const Sprite> sized = Sprite::vector(std::move(texture), sprite.worldSize(),
                                                          sprite.pixelsPerUnit(), sprite.vectorFile());
     const std::lock_guard lock(mutex_);
-    std::erase_if(sized_, [](const auto& entry) { return entry.second.expired(); });
-    sized_[key] = sized;
+    if (sized_.size() >= kKeptSizes) {
+        // The copy used longest ago goes; a drawer still holding it keeps it alive.
+        const auto oldest = std::min_element(sized_.begin(), sized_.end(),
+                                             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        sized_.erase(oldest);
+    }
+    sized_[key] = Sized{sized, ++uses_};
     return sized;
 }
 
@@ -154,6 +172,7 @@ void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
 void SpriteLibrary::clear() {
     const std::lock_guard lock(mutex_);
     sprites_.clear();
+    failed_.clear();
     sized_.clear();
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/render/SizeLimits.h"
+
 namespace engine {
 
 class RasterCache;
@@ -21,13 +23,16 @@ public:
     static SpriteLibrary& shared();
 
     /// The sprite of `file`, loaded on first request; nullptr, with an error naming the file,
-    /// when it is missing or cannot be read. Failures are not kept: a fixed file loads later.
+    /// when it is missing, cannot be read or is too large (see SizeLimits.h). A failure is
+    /// remembered and not tried again until the file changes: a fixed file loads later.
     std::shared_ptr<const Sprite> load(const std::filesystem::path& file);
 
     /// The vector sprite `sprite` rasterised at exactly `pixelsWide` x `pixelsHigh` pixels,
     /// for drawing it at that size without stretching; nullptr for a sprite not from an SVG
-    /// file or on failure (logged). Kept while someone holds it.
-    std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh);
+    /// file, on failure (logged), or when not `make` and no copy was made yet. The library
+    /// keeps the last kKeptSizes copies used.
+    std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make = true);
+    static constexpr std::size_t kKeptSizes = 256;
 
     float rasterScale() const;
     /// Applies to sprites loaded from now on; clear() to rasterise the kept ones again.
@@ -40,7 +45,13 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
-    std::map<std::string, std::weak_ptr<const Sprite>> sized_;
+    std::map<std::string, FileStamp> failed_;  // what each failed file was when it failed
+    struct Sized {
+        std::shared_ptr<const Sprite> sprite;
+        unsigned long long lastUse = 0;
+    };
+    std::map<std::string, Sized> sized_;
+    unsigned long long uses_ = 0;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;
 };
