@@ -27,7 +27,8 @@ long maxRssKb() {
 
 }  // namespace
 
-std::string runSummary(const engine::Engine& engine, const GameMng* manager, const RunStats* stats) {
+std::string runSummary(const engine::Engine& engine, const GameMng* manager, const RunStats* stats,
+                       std::optional<std::chrono::steady_clock::time_point> started) {
     const engine::FrameStats& frameStats = engine.stats();
     const double frames = frameStats.frames > 0 ? static_cast<double>(frameStats.frames) : 1.0;
     nlohmann::json summary;
@@ -58,13 +59,17 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     summary["screens"] = screens;
     // The day's quests, the seven-day calendar and the wheel.
     nlohmann::json collected = nlohmann::json::array();
+    nlohmann::json pending = nlohmann::json::array();
     int rewarded = 0;
-    if (const QuestMng* const quests = Singleton<QuestMng>::Ins())
+    if (const QuestMng* const quests = Singleton<QuestMng>::Ins()) {
         for (const QuestDataBase& entry : quests->questData.dataBases) {
             collected.push_back(entry.collected);
             if (entry.isReward) ++rewarded;
         }
+        for (const std::int32_t count : quests->questCache) pending.push_back(count);
+    }
     summary["quests"] = collected;
+    summary["quest_pending"] = pending;  // counted, not yet taken by the game server
     summary["quests_rewarded"] = rewarded;
     summary["daily_day"] = saveslot::load<DailyRewardData>(Cfg::dailyData).value_or(DailyRewardData{}).day;
     summary["spins"] = saveslot::load<SpinData>(Cfg::spinData).value_or(SpinData{}).spins;
@@ -89,6 +94,8 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
     summary["wall_s"] = frameStats.wallSeconds;
     summary["fps"] = frameStats.wallSeconds > 0.0 ? static_cast<double>(frameStats.frames) / frameStats.wallSeconds : 0.0;
+    if (started && frameStats.frames > 0)
+        summary["start_ms"] = std::chrono::duration<double, std::milli>(frameStats.firstFrameEnd - *started).count();
     summary["max_rss_kb"] = maxRssKb();
     return summary.dump();
 }
