@@ -25,7 +25,9 @@ std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
+           "              [--top-speed]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
+           "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n";
 }
 
@@ -47,6 +49,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (flag == "--autoplay") {
             o.autoplay = true;
+        } else if (flag == "--top-speed") {
+            o.topSpeed = true;
         } else if (flag == "--summary") {
             o.summary = true;
         } else if (flag == "--help" || flag == "-h") {

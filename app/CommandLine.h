@@ -16,6 +16,7 @@ struct CommandLine {
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.
     float botSkill = 0.97f;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
+    bool topSpeed = false;     ///< every run starts at the runner's top speed (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;

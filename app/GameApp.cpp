@@ -90,6 +90,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     GameMng& manager = managerObject.addComponent<GameMng>();
     manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
+    if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.

@@ -45,6 +45,7 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["rushes"] = stats->rushes;
         summary["magnets"] = stats->magnets;
         summary["pool_excess"] = stats->poolExcess();
+        summary["combos_seen"] = stats->combosSeen.size();
     }
     summary["pool_copies"] = Pool::memberCount();
     summary["cpu_us_per_frame"] = frameStats.cpuSeconds * 1e6 / frames;

@@ -14,6 +14,7 @@
 #include "game/Plat.h"
 #include "game/Player.h"
 #include "game/PlayerCfg.h"
+#include "game/Shuttle.h"
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
@@ -59,6 +60,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<MrDeadline>("MrDeadline");
     components.add<Parallax>("Parallax");
     components.add<ThemeParallax>("ThemeParallax");
+    components.add<Shuttle>("Shuttle");
     components.add<TransformMng>("TransformMng");
     components.add<Cameran>("Cameran");
     components.add<Fx>("Fx");

@@ -56,6 +56,8 @@ public:
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
     const std::vector<std::string>& getMdlCombos() const { return mdlCombos; }
     int getMdl() const { return mdl; }
+    /// The index of the combo laid last in the course catalogue; -1 before the first.
+    int getCombo() const { return combo; }
 
 protected:
     void Enable() override;
@@ -97,5 +99,6 @@ private:
     GameState gameState = GameState::none;
     std::vector<std::string> mdlCombos;
     int mdl = 0;
+    int combo = -1;
     bool isStuck = false;
 };

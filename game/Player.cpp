@@ -69,7 +69,8 @@ void Player::reset() {
     meter = 0.0f;
     jump = 0;
     magnetDuration = 0.0f;
-    speed = saveSpeed = Cfg::runSpeed;
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    speed = saveSpeed = manager ? manager->cfg.startSpeed : Cfg::runSpeed;
     power = 0.0f;
     isRush = false;
     isDie = false;
@@ -201,7 +202,9 @@ void Player::collect(int num) {
     playSound("collect");
     if (power < Cfg::maxPower) return;
     if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(true);
-    if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "rush")
+    // Not during a rush: the hint's routine would take the place of the rush's end.
+    if (const GameMng* const manager = Singleton<GameMng>::Ins();
+        !isRush && manager && manager->getTutorial() == "rush")
         restartRoutine(onTutorial("rush"));
 }
 
@@ -255,7 +258,8 @@ void Player::onInitMdl(InitMdlEvent event) {
         return;
     }
     jump = 0;
-    isRush = false;
+    // A rush cut short by the rebuild ends here: its speed and the body's box come back.
+    if (isRush) endRush();
     stopPlayerRoutine();
     setGravity(Cfg::downGravity);
 }
@@ -319,17 +323,21 @@ void Player::restartRoutine(engine::Routine routine) {
 engine::Routine Player::onRushDone(float delay) {
     co_await engine::WaitRealtime(delay);
     stopPlayerRoutine();
-    if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(true);
-    speed = saveSpeed;
-    isRush = false;
-    enableFireRush(false);
-    setGravity(Cfg::downGravity);
+    endRush();
     // A shield follows the rush for the effect's own lifetime.
     if (Pool* const pool = Singleton<Pool>::Ins())
         if (engine::GameObject* const shield = pool->GetMember(transform().position(), "fx_shield", true)) {
             shield->transform().setLocalScale({1.0f, 1.0f, 1.0f});
             shield->transform().setParent(&transform(), true);
         }
+}
+
+void Player::endRush() {
+    if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(true);
+    speed = saveSpeed;
+    isRush = false;
+    enableFireRush(false);
+    setGravity(Cfg::downGravity);
 }
 
 engine::Routine Player::onEndShow() {

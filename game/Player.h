@@ -83,6 +83,8 @@ private:
     void restartRoutine(engine::Routine routine);
     void stopPlayerRoutine();
     engine::Routine onRushDone(float delay);
+    /// Back from a rush: the body's box on, the saved speed, no fire.
+    void endRush();
     engine::Routine onEndShow();
     engine::Routine onTutorial(std::string tutorial);
     /// The player did what the hint asked (or died): the open hint closes and time runs again.

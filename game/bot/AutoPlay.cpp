@@ -193,7 +193,9 @@ bool AutoPlay::tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, cons
     after.grounded = false;
     after.vy = 0.0f;
     float top = 0.0f;
-    if (!sim.groundBetween(after.feet.x, pose.feet.y + 0.3f, pose.feet.y - 0.3f, top)) return false;
+    // The rush may end a frame or two either side of the guess: ground all along that stretch.
+    for (const float margin : {-1.2f, 0.0f, 0.6f})
+        if (!sim.groundBetween(after.feet.x + margin, pose.feet.y + 0.3f, pose.feet.y - 0.3f, top)) return false;
     if (!sim.simulate(after, {}, kGroundLook, kRunOn).safe) return false;
     engine::ui::Button* const rush = hud.btnRush.get();
     if (!rush) return false;
