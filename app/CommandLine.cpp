@@ -19,6 +19,17 @@ bool parseWindow(const std::string& text, int& width, int& height) {
            height > 0 && width <= 16384 && height <= 16384;
 }
 
+/// NAME:PASSWORD[:EMAIL], each part non-empty.
+bool parseBotAccount(const std::string& text, CommandLine::BotAccount& out) {
+    const auto first = text.find(':');
+    if (first == std::string::npos) return false;
+    const auto second = text.find(':', first + 1);
+    out.name = text.substr(0, first);
+    out.password = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    out.email = second == std::string::npos ? std::string() : text.substr(second + 1);
+    return !out.name.empty() && !out.password.empty() && (second == std::string::npos || !out.email.empty());
+}
+
 }  // namespace
 
 std::string usage() {
@@ -28,7 +39,10 @@ std::string usage() {
            "              [--top-speed]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
-           "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n";
+           "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n"
+           "  --ca-file FILE  trust the CAs in FILE for the game server (a self-hosted server's own CA)\n"
+           "  --bot-account NAME:PASSWORD[:EMAIL]  with --autoplay: the bot signs in, or registers\n"
+           "                 when an e-mail is given, through the settings dialog\n";
 }
 
 ParseResult parseCommandLine(const std::vector<std::string>& args) {
@@ -91,8 +105,24 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (flag == "--data-dir") {
             if (!value(o.dataDir)) return result;
+            // An empty folder would fall back to the player's own saves without a word.
+            if (o.dataDir.empty()) {
+                result.error = "--data-dir needs a folder; an empty value would use the real per-user data folder";
+                return result;
+            }
         } else if (flag == "--server") {
             if (!value(o.serverUrl)) return result;
+        } else if (flag == "--ca-file") {
+            if (!value(o.caFile)) return result;
+        } else if (flag == "--bot-account") {
+            if (!value(text)) return result;
+            CommandLine::BotAccount account;
+            // The password is not echoed back in the message.
+            if (!parseBotAccount(text, account)) {
+                result.error = "--bot-account wants NAME:PASSWORD or NAME:PASSWORD:EMAIL";
+                return result;
+            }
+            o.botAccount = std::move(account);
         } else if (flag == "--screenshot") {
             if (!value(o.screenshot)) return result;
         } else {

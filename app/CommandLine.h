@@ -10,6 +10,7 @@ struct CommandLine {
     int windowHeight = 540;
     std::string dataDir;    ///< empty: the per-user data folder
     std::string serverUrl;  ///< empty: the deployment setting
+    std::string caFile;     ///< a CA for a self-hosted server; empty: the deployment setting
     bool headless = false;
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
@@ -20,6 +21,13 @@ struct CommandLine {
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;
+    /// --bot-account NAME:PASSWORD[:EMAIL]: the bot registers (with an e-mail) or signs in.
+    struct BotAccount {
+        std::string name;
+        std::string password;
+        std::string email;
+    };
+    std::optional<BotAccount> botAccount;
     bool help = false;
 };
 

@@ -1,20 +1,25 @@
 #include "app/GameApp.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/ContentRoot.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/FolderLock.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/SettingsStore.h"
@@ -28,8 +33,11 @@
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
 #include "ui/UIPause.h"
+#include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
 #include "services/AudioMng.h"
+#include "io/WebIO.h"
+#include "protocol/ServerSettings.h"
 #include "services/Pool.h"
 #include "ui/UICfg.h"
 #include "ui/UIMng.h"
@@ -55,7 +63,8 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 
 /// The scene every run starts from. The managers come first; the game manager holds its
 /// elements inactive until it has loaded the records.
-Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options) {
+Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options,
+                 const protocol::ServerSettings& server) {
     RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
     engine::GameObject& cameraObject = scene.createObject("Main Camera");
     cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
@@ -96,14 +105,42 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
+    uiObject.addComponent<SaveNotice>();  // tells the player when progress cannot be saved
     if (const auto authored = content.loadConfig<UICfg>("ui")) {
         ui.uiCfg = std::make_shared<UICfg>(*authored);
         ui.uiCfg->Load(content);
     }
     manager.elements.emplace_back(uiObject);
-    if (options.autoplay) scene.createObject("AutoPlay").addComponent<AutoPlay>().skill = options.botSkill;
+    engine::GameObject& webObject = scene.createObject("WebIO");
+    WebIO& web = webObject.addComponent<WebIO>();
+    web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server.baseUrl;
+    web.checksum = server.checksum;
+    if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
+        std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
+    if (options.autoplay) {
+        AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
+        bot.skill = options.botSkill;
+        if (options.botAccount)
+            bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
+                                                options.botAccount->email});
+    }
     managerObject.setActive(true);
     return Scene{&manager, &stats};
+}
+
+/// The deployment settings of the game server; empty ones (logged) when the file is refused.
+protocol::ServerSettings serverSettings() {
+    const protocol::SettingsRead read = protocol::readServerSettings(contentRoot() / "config" / "server.json");
+    if (!read.settings) std::fprintf(stderr, "runner: %s; accounts are off\n", read.error.c_str());
+    return read.settings.value_or(protocol::ServerSettings{});
+}
+
+/// The CA file: the flag's, else the deployment setting's (a relative path is the content's).
+std::string caFileFor(const CommandLine& options, const protocol::ServerSettings& server) {
+    if (!options.caFile.empty()) return options.caFile;
+    if (server.caFile.empty()) return {};
+    const std::filesystem::path file(server.caFile);
+    return file.is_absolute() ? file.string() : (contentRoot() / file).string();
 }
 
 void printErrors(const engine::content::ContentErrors& errors) {
@@ -114,8 +151,22 @@ void printErrors(const engine::content::ContentErrors& errors) {
 }  // namespace
 
 int runGame(const CommandLine& options) {
+    // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
+    engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // One game per data folder: a second one would overwrite the first one's wallet.
+    const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
+    if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "runner: the game is already running with the data folder %s; close that game first, or "
+                     "start this one with another --data-dir\n",
+                     engine::DataPaths::userDataFolder().c_str());
+        return 1;
+    }
+    // A folder that cannot hold a lock file is reported by the store below, in plain words.
+    if (folderLock.outcome == engine::FolderLock::Outcome::Unavailable)
+        engine::Log::warning("data folder not locked: " + folderLock.error);
     std::string storeError;
     const std::unique_ptr<engine::SettingsStore> store =
         engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
@@ -142,7 +193,11 @@ int runGame(const CommandLine& options) {
         return 1;
     }
     engine::content::ContentLibrary content(contentRoot());
-    addGameContent(content);
+    addAppContent(content);
+    const protocol::ServerSettings server = serverSettings();
+    engine::net::HttpSettings httpSettings;
+    httpSettings.caFile = caFileFor(options, server);
+    engine::net::HttpClient http(httpSettings);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
@@ -150,11 +205,12 @@ int runGame(const CommandLine& options) {
     ui.install(engine, &render);
     engine.addService(physics);
     engine.addService(render);
+    engine.addService(http);
 
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
     UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
     setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, options);
+    const Scene scene = buildScene(engine.scene(), content, options, server);
     if (!content.errors().empty()) {
         printErrors(content.errors());
         return 1;
@@ -165,6 +221,7 @@ int runGame(const CommandLine& options) {
     }
 
     engine.run(options.frames);
+    scene.manager->savePoint();  // however the loop ended, what changed is kept
 
     int status = 0;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;

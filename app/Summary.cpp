@@ -31,6 +31,10 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["coin"] = manager->getItem("coin");
         summary["gem"] = manager->getItem("gem");
         summary["total_meter"] = manager->getItem("meter");
+        // The account: linked or not, and its public id (never the token).
+        const std::optional<std::string> userId = manager->getUserId();
+        summary["signed_in"] = userId.has_value() && manager->getSignToken().has_value();
+        summary["user_id"] = userId.value_or("");
     }
     // The open dialogs' classes, bottom to top.
     nlohmann::json screens = nlohmann::json::array();

@@ -8,9 +8,6 @@
 #include "game/PlayerCfg.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIPlay.h"
-#include "ui/UIIntro.h"
-#include "ui/UISplash.h"
 
 namespace {
 static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
@@ -36,15 +33,24 @@ void GameMng::OnStart() {
     loadVehicleData();
 }
 
-void GameMng::OnUpdate() { initMdl(); }
+void GameMng::OnUpdate() {
+    initMdl();
+    keepProgress();
+}
 
 void GameMng::Disable() {
     GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&GameMng::onGameState>(this));
 }
 
+RunFreeze GameMng::getFreeze() const {
+    return screenFreeze.with(Freeze::stuck, isStuck)
+        .with(Freeze::intro, gameState == GameState::intro)
+        .with(Freeze::idle, gameState != GameState::intro && gameState != GameState::play);
+}
+
 void GameMng::startGame() {
     // The intro's count-down publishes play.
-    UIIntro::show();
+    if (screens) screens->showIntro();
     gameState = GameState::intro;  // never published: subscribers see only play and reset
     genMdlCombos();
     if (!player) initPlayer();
@@ -106,7 +112,7 @@ engine::Routine GameMng::OnStartUI() {
     if (gameData && gameData->tutorial == "jump") {
         // A first launch: the splash, silent until it is left.
         if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->silent(Audio::All, true);
-        UISplash::show();
+        if (screens) screens->showSplash();
     }
 }
 
@@ -125,5 +131,5 @@ engine::Routine GameMng::onStuckEnd(float delay) {
     stopRoutine(gameCoroutine);
     isStuck = false;
     Eventon<InitMdlEvent>::Trigger(InitMdlEvent{false});
-    if (UIPlay* const hud = UIPlay::Instance()) hud->enableCloud(false);
+    if (screens) screens->enableCloud(false);
 }

@@ -10,6 +10,9 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "game/Cfg.h"
+#include "game/RunFreeze.h"
+#include "game/RunScreens.h"
+#include "game/SaveKeeper.h"
 #include "game/records/EquiptData.h"
 #include "game/records/GameData.h"
 #include "game/records/LimitData.h"
@@ -31,6 +34,17 @@ public:
     GameState getGameState() const { return gameState; }
     engine::Transform* getTheme() const { return theme.get(); }
 
+    /// Is the run frozen, and for what: the stuck pause, the game state, and the screens that
+    /// hold the run (kept by them as they open and close). Every mover asks only this.
+    RunFreeze getFreeze() const;
+    bool isFrozen(Mover mover) const { return getFreeze().stops(mover); }
+    /// A screen that holds the run calls this as it opens (true) and closes (false).
+    void holdRun(Freeze screen, bool isHeld) { screenFreeze = screenFreeze.with(screen, isHeld); }
+
+    /// The screens the run opens, lent by the UI layer while it is up; nullptr without one.
+    RunScreens* getScreens() const { return screens; }
+    void setScreens(RunScreens* lent) { screens = lent; }
+
     // Player progress.
     bool collect(const std::string& item, int number, bool isSave);
     int getItem(const std::string& item) const;
@@ -51,6 +65,13 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+    /// Saves every record that changed since it last reached the store (or whose save failed).
+    /// Runs by itself when the app is sent away or quits and every 10 s of play; the pause
+    /// dialog and the app's exit call it too.
+    void savePoint();
+    /// True once after saving started to fail: the player is to be told that progress cannot be
+    /// saved (it stays in memory, and every later save point tries again).
+    bool takeSaveNotice() { return saves.takeNotice(); }
 
     // The course, as laid now (for the HUD's diagnostics and tests).
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
@@ -87,6 +108,8 @@ private:
     void saveSignData();
     void saveHatData();
     void saveVehicleData();
+    /// The save points of a frame: the app sent away or quitting, or the timed one.
+    void keepProgress();
 
     std::vector<engine::Ref<engine::Transform>> mdls;
     std::optional<GameData> gameData;
@@ -101,4 +124,7 @@ private:
     int mdl = 0;
     int combo = -1;
     bool isStuck = false;
+    RunFreeze screenFreeze;
+    RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
+    SaveKeeper saves;
 };

@@ -8,7 +8,6 @@
 #include "game/Player.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIPlay.h"
 
 namespace {
 /// The runner comes this close to the newest piece's pivot before the next one is laid.
@@ -33,6 +32,9 @@ void GameMng::genMdlCombos() {
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) {
         if (combo == 0) audio->changeClip(Audio::Theme, "beach_theme");
         if (combo == 1) audio->changeClip(Audio::Theme, "street_theme");
+        // A later combo keeps the tune playing; with none yet (the first run after a launch)
+        // the run still gets one: combo 0's.
+        if (combo >= 2 && audio->currentClip(Audio::Theme).empty()) audio->changeClip(Audio::Theme, "beach_theme");
     }
     mdlCombos = combos.getMdls(combo);
 
@@ -71,7 +73,7 @@ void GameMng::initMdl() {
     if (mdl >= static_cast<int>(mdlCombos.size())) {
         // The combo is used up: a pause while a new course is laid from the start.
         isStuck = true;
-        if (UIPlay* const hud = UIPlay::Instance()) hud->enableCloud(true);
+        if (screens) screens->enableCloud(true);
         stopRoutine(gameCoroutine);
         gameCoroutine = startRoutine(onGenMdlCombos(1.0f));
         return;

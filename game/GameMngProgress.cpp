@@ -5,38 +5,70 @@
 
 #include "core/Eventon.h"
 #include "core/Singleton.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "game/MrDeadline.h"
 #include "game/Player.h"
+#include "game/Wallet.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
-#include "ui/UIPlay.h"
 
 void GameMng::loadGameData() {
     gameData = GameData{};
     if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
+    wallet::clamp(*gameData);  // a negative or edited count reads within range
+    // An empty tutorial flag would start no game at all: it reads as a new record's.
+    if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
+    // What was read counts as saved: a save point writes only what changed since.
+    saves.read(Cfg::gameData, toXml(*gameData));
 }
 
 void GameMng::loadSignData() {
     signData = SignData{};
     if (std::optional<SignData> stored = saveslot::loadProtected<SignData>(Cfg::signData))
         signData = std::move(*stored);
+    saves.read(Cfg::signData, toXml(*signData));
 }
 
 void GameMng::loadHatData() {
     hatData = EquiptData{};
     if (std::optional<EquiptData> stored = saveslot::load<EquiptData>(Cfg::hatData)) hatData = std::move(*stored);
+    saves.read(Cfg::hatData, toXml(*hatData));
 }
 
 void GameMng::loadVehicleData() { vehicleData = LimitData{}; }
 
-void GameMng::saveGameData() { XmlIO::SetPrefs(Cfg::gameData, gameData); }
-
-void GameMng::saveSignData() {
-    if (signData) saveslot::saveProtected(Cfg::signData, *signData);
+// Each save tells the keeper how it went: a failed one keeps the record in memory, marks it
+// for the next save point and has the player told.
+void GameMng::saveGameData() {
+    if (gameData) saves.saved(Cfg::gameData, toXml(*gameData), XmlIO::SetPrefs(Cfg::gameData, *gameData));
 }
 
-void GameMng::saveHatData() { XmlIO::SetPrefs(Cfg::hatData, hatData); }
+void GameMng::saveSignData() {
+    if (signData) saves.saved(Cfg::signData, toXml(*signData), saveslot::saveProtected(Cfg::signData, *signData));
+}
+
+void GameMng::saveHatData() {
+    if (hatData) saves.saved(Cfg::hatData, toXml(*hatData), XmlIO::SetPrefs(Cfg::hatData, *hatData));
+}
+
+void GameMng::savePoint() {
+    saves.restartClock();
+    if (gameData && saves.changed(Cfg::gameData, toXml(*gameData))) saveGameData();
+    if (hatData && saves.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
+    if (signData && saves.changed(Cfg::signData, toXml(*signData))) saveSignData();
+}
+
+void GameMng::keepProgress() {
+    const engine::Input* const input = engine::Input::current();
+    // The last frame before the process may be gone: the window closes, a stop signal came,
+    // or the system takes the app away.
+    const bool leaving = input && (input->quitRequested() || input->sentAway());
+    const engine::Engine* const engine = engine::Engine::instance();
+    const bool due = engine && saves.tick(engine->time().unscaledDeltaTime());
+    if (leaving || due) savePoint();
+}
 
 void GameMng::saveVehicleData() {}
 
@@ -44,28 +76,28 @@ bool GameMng::collect(const std::string& item, int number, bool isSave) {
     if (item.empty() || !gameData) return false;
     bool answer = false;
     if (item == "coin") {
-        gameData->coin += number;
+        gameData->coin = wallet::add(gameData->coin, number);
         answer = true;
     } else if (item == "gem") {
-        gameData->gem += number;
+        gameData->gem = wallet::add(gameData->gem, number);
         answer = true;
     } else if (item == "point") {
-        gameData->point += number;
+        gameData->point = wallet::add(gameData->point, number);
         answer = true;
     } else if (item == "meter") {
-        gameData->meter += number;
+        gameData->meter = wallet::add(gameData->meter, number);
         answer = true;
     } else if (item == "magnet") {
         // A magnet never saves.
         Player* const runner = player.get();
         if (!runner) return false;
         runner->onMagnet();
-        if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Nam Châm");
+        if (screens) screens->displayFx("Nam Châm");
         if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "magnet", false);
         return false;
     } else if (item == "punch") {
         if (MrDeadline* const chaser = Singleton<MrDeadline>::Ins()) chaser->onBack();
-        if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Deadline");
+        if (screens) screens->displayFx("Deadline");
     }
     if (isSave) saveGameData();
     return answer;

@@ -12,9 +12,6 @@
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIEnd.h"
-#include "ui/UIPause.h"
-#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kChaseTick = 0.02f;     // stay-close time spent, and distance regained, per frame
@@ -65,8 +62,7 @@ void MrDeadline::reset() {
 
 void MrDeadline::chase() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck()) return;
-    if (manager->getGameState() != GameState::play || UIPause::Instance() || UIEnd::Instance()) return;
+    if (!manager || manager->isFrozen(Mover::chaser)) return;
     const Player* const runner = manager->getPlayer();
     if (!runner) return;
     const engine::Vec3 runnerAt = runner->transform().position();
@@ -87,7 +83,7 @@ void MrDeadline::chase() {
             else
                 currentDistance = maxDistance;
         }
-        if (!UITutorial::Instance()) {  // it stands still while a hint is open
+        if (!manager->isFrozen(Mover::chaserStep)) {  // it stands still while a hint is open
             const engine::Vec3 target{runnerAt.x - currentDistance, at.y, 0.0f};
             const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, target, 2.0f * runner->getSpeed());
             transform().setPosition({moved.x, moved.y, 0.0f});

@@ -4,8 +4,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
-#include "ui/UIPause.h"
-#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kJumpBackX = -19.1f;
@@ -22,8 +20,7 @@ void Parallax::OnUpdate() { move(); }
 
 void Parallax::move() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    if (UITutorial::Instance() || UIPause::Instance()) return;
+    if (!manager || manager->isFrozen(Mover::background)) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     if (distance > 0.0f && engine::distance(transform().position(), runner->transform().position()) > distance) return;

@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "game/Cfg.h"
 #include "game/EquipCfg.h"
-#include "ui/screens/UITutorial.h"
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
 #include "game/Meter.h"
@@ -16,9 +15,6 @@
 #include "services/AnimatorMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
-#include "ui/UIEnd.h"
-#include "ui/UIPause.h"
-#include "ui/UIPlay.h"
 
 namespace {
 constexpr float kMeterPerFrame = 0.1f;
@@ -37,9 +33,10 @@ void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
         Eventon<T>::unsubscribe(handler);
 }
 
-
 /// Until the intro dialog exists, the intro state stands for it: the runner waits for `play`.
-bool isIntroOpen(const GameMng& manager) { return manager.getGameState() == GameState::intro; }
+bool isIntroOpen(const GameMng& manager) { return manager.getFreeze().has(Freeze::intro); }
+
+RunScreens* screensOf(const GameMng* manager) { return manager ? manager->getScreens() : nullptr; }
 }  // namespace
 
 void Player::Enable() {
@@ -75,6 +72,8 @@ void Player::reset() {
     isRush = false;
     isDie = false;
     stopPlayerRoutine();
+    if (endCoroutine) stopRoutine(endCoroutine);
+    endCoroutine = {};
     setGravity(1.0f);
     enableRunSmoke(false);
     enableFireRush(false);
@@ -96,9 +95,7 @@ void Player::control() {
         camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || isDie || isIntroOpen(*manager) || UITutorial::Instance() ||
-        UIPause::Instance())
-        return;
+    if (!manager || isDie || manager->isFrozen(Mover::runner)) return;
     meter += kMeterPerFrame;
     if (meter >= 100.0f && roundMeter(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0f, Cfg::maxSpeed);
     const engine::Vec3 moved = engine::moveTowards({at.x, at.y, 0.0f}, {at.x + 1.0f, at.y, 0.0f}, speed);
@@ -125,13 +122,13 @@ void Player::setPlayerState(PlayerState state) {
             setGravity(0.0f);
             enableFireRush(true);
             if (engine::Rigidbody2D* const rigidbody = body.get()) rigidbody->setVelocity({0.0f, 0.0f});
-            if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(false);
+            if (RunScreens* const screens = screensOf(manager)) screens->activePower(false);
             saveSpeed = speed;
             speed = Cfg::rushSpeed;
             power = 0.0f;
             restartRoutine(onRushDone(Cfg::rushDuration));
             playAnim("Run");
-            if (UIPlay* const hud = UIPlay::Instance()) hud->displayFx("Tăng Tốc");
+            if (RunScreens* const screens = screensOf(manager)) screens->displayFx("Tăng Tốc");
             playSound("rush");
             // Quest counter 3 (rushes) + 1 goes here once quests exist.
             Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::rush});
@@ -152,7 +149,8 @@ void Player::setPlayerState(PlayerState state) {
             isDie = true;
             playAnim("Die");
             dropHat();
-            restartRoutine(onEndShow());
+            stopPlayerRoutine();
+            if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
             if (manager) manager->collect("meter", roundMeter(meter), true);
             // Quest counter 0 + the x reached (truncated), then the quest save, go here once quests exist.
             playSound("crash");
@@ -201,11 +199,11 @@ void Player::collect(int num) {
     if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position(), "fx_collect", true);
     playSound("collect");
     if (power < Cfg::maxPower) return;
-    if (UIPlay* const hud = UIPlay::Instance()) hud->activePower(true);
-    // Not during a rush: the hint's routine would take the place of the rush's end.
-    if (const GameMng* const manager = Singleton<GameMng>::Ins();
-        !isRush && manager && manager->getTutorial() == "rush")
-        restartRoutine(onTutorial("rush"));
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (RunScreens* const screens = screensOf(manager)) screens->activePower(true);
+    // A dead runner gets no hint; what the item paid stays. Nor during a rush: the hint's
+    // routine would take the place of the rush's end.
+    if (!isDie && !isRush && manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
 }
 
 bool Player::isShield() const {
@@ -342,19 +340,19 @@ void Player::endRush() {
 
 engine::Routine Player::onEndShow() {
     co_await engine::Wait(4.0);
-    stopPlayerRoutine();
-    UIEnd::show();
+    endCoroutine = {};
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showEnd();
 }
 
 engine::Routine Player::onTutorial(std::string tutorial) {
     if (tutorial.empty() || isDie) co_return;
     co_await engine::Wait(0.5);
     stopPlayerRoutine();
+    if (isDie) co_return;
     if (tutorial != "jump" && tutorial != "rush" && tutorial != "hold") co_return;
-    UITutorial::show();
-    if (UITutorial* const hint = UITutorial::Instance()) hint->enablePanel(tutorial);
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->showTutorial(tutorial);
 }
 
 void Player::closeTutorial() {
-    if (UITutorial::Instance()) UITutorial::hide();
+    if (RunScreens* const screens = screensOf(Singleton<GameMng>::Ins())) screens->hideTutorial();
 }

@@ -91,6 +91,9 @@ private:
     void closeTutorial();
 
     engine::RoutineHandle playerCoroutine;
+    /// The end screen's count-down after a death: its own routine, which nothing but a new
+    /// life (reset) stops, so that every death opens the end screen.
+    engine::RoutineHandle endCoroutine;
     engine::Vec3 startPosition{};
     engine::Ref<engine::Transform> fxCry;
     float magnetDuration = 0.0f;

@@ -5,17 +5,14 @@
 #include "game/GameMng.h"
 #include "game/Player.h"
 #include "game/TransformMng.h"
-#include "ui/UIPause.h"
-#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kArrived = 1e-4f;
 
-/// The run goes on: playing, not stuck, no hint or pause over it, the runner alive.
+/// The course's movers go on: the run is not frozen for them and the runner is alive.
 bool runGoesOn() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return false;
-    if (UITutorial::Instance() || UIPause::Instance()) return false;
+    if (!manager || manager->isFrozen(Mover::background)) return false;
     const Player* const runner = manager->getPlayer();
     return runner && !runner->IsDie();
 }

@@ -3,19 +3,17 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
-#include "ui/UIEnd.h"
-#include "ui/UIPause.h"
-#include "ui/screens/UITutorial.h"
 
 namespace {
 constexpr float kWrapFromX = -19.1f;
-constexpr float kWrapToX = Cfg::mdlDistance.x;
+/// A layer and its copy are one spacing apart: the one that leaves on the left jumps ahead of
+/// the other by two spacings, so the pair stays exactly one spacing apart whatever it overshot.
+constexpr float kWrapBy = 2.0f * Cfg::mdlDistance.x;
 }  // namespace
 
 void ThemeParallax::scroll() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager || manager->IsStuck() || manager->getGameState() != GameState::play) return;
-    if (UITutorial::Instance() || UIPause::Instance() || UIEnd::Instance()) return;
+    if (!manager || manager->isFrozen(Mover::theme)) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->IsDie()) return;
     for (const ThemeLayer& entry : layers) {
@@ -23,7 +21,7 @@ void ThemeParallax::scroll() {
         if (!layer) continue;
         engine::Vec3 position = layer->localPosition();
         position.x -= entry.speed;
-        if (position.x <= kWrapFromX) position.x = kWrapToX;
+        if (position.x <= kWrapFromX) position.x += kWrapBy;
         layer->setLocalPosition(position);
     }
 }

@@ -21,13 +21,13 @@ std::optional<std::string> XmlIO::prefsText(std::string_view key) {
     return store->get(key);
 }
 
-void XmlIO::setPrefsText(std::string_view key, const std::string& text) {
+bool XmlIO::setPrefsText(std::string_view key, const std::string& text) {
     engine::SettingsStore* const store = engine::SettingsStore::current();
     if (!store) {
         engine::Log::warning("save store: no settings store is open; \"" + std::string(key) + "\" was not saved");
-        return;
+        return false;
     }
-    store->set(key, text);
+    return store->set(key, text);
 }
 
 std::optional<std::string> XmlIO::fileText(const std::filesystem::path& file) {

@@ -26,15 +26,16 @@ public:
         return fromXml<T>(*text);
     }
 
-    /// Stores `obj` under the key `path`, replacing any earlier value.
+    /// Stores `obj` under the key `path`, replacing any earlier value. False when it was not
+    /// stored (no store, or the store's write failed; logged), or for an empty name.
     template <XmlRecord T>
-    static void SetPrefs(std::string_view path, const T& obj) {
-        if (path.empty()) return;
-        setPrefsText(path, toXml(obj));
+    static bool SetPrefs(std::string_view path, const T& obj) {
+        if (path.empty()) return false;
+        return setPrefsText(path, toXml(obj));
     }
     template <XmlRecord T>
-    static void SetPrefs(std::string_view path, const std::optional<T>& obj) {
-        if (obj) SetPrefs(path, *obj);
+    static bool SetPrefs(std::string_view path, const std::optional<T>& obj) {
+        return obj && SetPrefs(path, *obj);
     }
 
     /// The file of the application's data folder named by the folder, `path` and ".xml",
@@ -85,7 +86,7 @@ public:
 
 private:
     static std::optional<std::string> prefsText(std::string_view key);
-    static void setPrefsText(std::string_view key, const std::string& text);
+    static bool setPrefsText(std::string_view key, const std::string& text);
     /// Absent when the file does not exist; throws XmlReadError when it cannot be read.
     static std::optional<std::string> fileText(const std::filesystem::path& file);
     static void writeFileText(const std::filesystem::path& file, const std::string& text);

@@ -31,6 +31,10 @@ void AudioMng::Init() {
             source->mute = false;
             source->volume = 1.0f;
         }
+    // The music and theme channels hold a tune: it loops, and a channel unsilenced (its
+    // object activated again) starts its tune again.
+    for (engine::AudioSource* const source : {music.get(), theme.get()})
+        if (source) source->loop = source->playOnAwake = true;
     LoadData();
 }
 
@@ -41,6 +45,15 @@ void AudioMng::LoadData() {
     if (engine::AudioSource* const s = theme.get()) s->mute = false, s->volume = data->theme;
     // A damaged record is kept aside by the slot and the fresh volumes stay.
     if (std::optional<AudioData> stored = saveslot::load<AudioData>(kSaveKey)) data = *stored;
+    // The stored volumes reach the sources at once: a player who turned the sound down hears
+    // it down after a restart too.
+    applyVolumes();
+}
+
+void AudioMng::applyVolumes() {
+    if (engine::AudioSource* const s = music.get()) s->volume = data->music;
+    if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;
+    if (engine::AudioSource* const s = theme.get()) s->volume = data->theme;
 }
 
 void AudioMng::SaveData() { XmlIO::SetPrefs(kSaveKey, data); }
@@ -49,9 +62,7 @@ void AudioMng::resetData() {
     if (engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->has(kSaveKey))
         store->remove(kSaveKey);
     if (!data) data = AudioData{1.0f, 1.0f, 1.0f};
-    if (engine::AudioSource* const s = music.get()) s->volume = data->music;
-    if (engine::AudioSource* const s = sound.get()) s->volume = data->sound;
-    if (engine::AudioSource* const s = theme.get()) s->volume = data->theme;
+    applyVolumes();
 }
 
 void AudioMng::setValue(Audio audio, float value) {
@@ -101,12 +112,19 @@ void AudioMng::changeClip(Audio audio, const std::string& clipName) {
     if (clipName.empty() || !audioCfg) return;
     const std::shared_ptr<const engine::AudioClip> clip = audioCfg->GetClip(clipName);
     if (!clip) return;
+    // A silenced channel takes the clip too, and plays it once it is unsilenced.
     for (engine::AudioSource* const source : sourcesOf(audio)) {
+        source->clip = clip;
         if (!source->gameObject().activeInHierarchy()) continue;
         source->stop();
-        source->clip = clip;
         source->play();
     }
+}
+
+std::string AudioMng::currentClip(Audio audio) const {
+    if (audio == Audio::All) return {};
+    const std::vector<engine::AudioSource*> sources = sourcesOf(audio);
+    return !sources.empty() && sources.front()->clip ? sources.front()->clip->name() : std::string();
 }
 
 void AudioMng::Stop(Audio audio) {

@@ -34,6 +34,8 @@ public:
     void resetData();
     void silent(Audio audio, bool isSilent);
     void changeClip(Audio audio, const std::string& clip);
+    /// The name of the clip the channel holds (Sound, Music or Theme); empty when none.
+    std::string currentClip(Audio audio) const;
     AudioData GetData() const { return data.value_or(AudioData{}); }
 
     /// The registered loops, for tests and diagnostics.
@@ -46,6 +48,8 @@ private:
     void Init();
     void LoadData();
     void SaveData();
+    /// Sets each present source's volume from `data`, which is present.
+    void applyVolumes();
     void StopAllLoop(Audio audio);
     void AddLoop(Audio audio, const std::string& clipName, float time);
     engine::Routine OnLoopPlay(Audio audio, std::string clipName, float time);

@@ -8,8 +8,10 @@
 #include "engine/core/Random.h"
 #include "game/GameMng.h"
 #include "services/AudioMng.h"
+#include "ui/RunScreensUi.h"
 
 void UIEnd::OnEnable() {
+    holdRun(Freeze::end, true);
     if (engine::ui::Button* const button = btnIntro.get()) {
         button->onClick().clear();
         button->onClick().add([this] { restartGame(); });
@@ -17,6 +19,8 @@ void UIEnd::OnEnable() {
     display();
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->collect("coin", 0, true);
 }
+
+void UIEnd::OnDisable() { holdRun(Freeze::end, false); }
 
 void UIEnd::display() {
     engine::ui::Text* const title = txtTitle.get();

@@ -2,6 +2,8 @@
 
 #include "ui/UIPlay.h"
 
+#include "account/UISetting.h"
+
 #include <string>
 
 #include "core/Eventon.h"
@@ -12,8 +14,10 @@
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    // The settings, quest, seven-day and shop buttons open their dialogs once those exist;
-    // until then the layout shows them as not yet available.
+    // The quest, seven-day and shop buttons open their dialogs once those exist; until then
+    // the layout shows them as not yet available.
+    if (engine::ui::Button* const setting = btnSetting.get())
+        settingBinding = setting->onClick().add([] { UISetting::show(); });
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
     // The quest mark waits for the quest manager: with none it stays hidden.
@@ -25,6 +29,9 @@ void UIIntro::OnEnable() {
 void UIIntro::OnDisable() {
     if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
     startBinding.reset();
+    if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
+        setting->onClick().remove(*settingBinding);
+    settingBinding.reset();
 }
 
 void UIIntro::onStartPressed() {

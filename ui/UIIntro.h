@@ -64,4 +64,5 @@ private:
 
     engine::Ref<AudioMng> audio;
     std::optional<engine::ui::UiEvent<>::Id> startBinding;
+    std::optional<engine::ui::UiEvent<>::Id> settingBinding;
 };

@@ -42,9 +42,15 @@ void UIMng::OnEnable() {
     if (uiCfg) dialogs = uiCfg->getDialogs();
     GameMng* const game = Singleton<GameMng>::Ins();
     if (!game) return;
+    if (mInstance.get() == this) game->setScreens(&runScreens);
     // The first launch opens with the splash screen, which starts the game itself.
     if (const std::optional<std::string> tutorial = game->getTutorial(); tutorial && *tutorial != "jump")
         game->startGame();
+}
+
+void UIMng::OnDisable() {
+    GameMng* const game = Singleton<GameMng>::Ins();
+    if (game && game->getScreens() == &runScreens) game->setScreens(nullptr);
 }
 
 void UIMng::Update() {

@@ -9,6 +9,7 @@
 #include "engine/content/Template.h"
 #include "engine/scene/Behaviour.h"
 #include "ui/DialogBase.h"
+#include "ui/RunScreensUi.h"
 #include "ui/UICfg.h"
 
 /// Thrown when a screen is opened that has no template.
@@ -53,6 +54,7 @@ public:
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -76,4 +78,5 @@ private:
     static inline engine::Ref<UIMng> mInstance;
     std::vector<engine::Ref<MenuBase>> menuStack;
     std::vector<engine::Ref<DialogBase>> dialogList;
+    RunScreensUi runScreens;  ///< lent to the game manager while this manager is enabled
 };

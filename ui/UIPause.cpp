@@ -8,6 +8,7 @@
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "services/AudioMng.h"
+#include "ui/RunScreensUi.h"
 
 namespace {
 void setTimeScale(float scale) {
@@ -16,7 +17,10 @@ void setTimeScale(float scale) {
 }  // namespace
 
 void UIPause::OnEnable() {
+    holdRun(Freeze::pause, true);
     setTimeScale(0.0f);
+    // A paused game is often a game about to be left: keep its progress now.
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->savePoint();
     if (engine::ui::Button* const button = btnClose.get()) {
         button->onClick().clear();
         button->onClick().add([this] { onResume(); });
@@ -29,6 +33,8 @@ void UIPause::OnEnable() {
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
+
+void UIPause::OnDisable() { holdRun(Freeze::pause, false); }
 
 void UIPause::showDelay() {
     if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));

@@ -59,8 +59,10 @@ void UIPlay::readJumpInput() {
     for (const engine::Touch& touch : input->touches()) {
         if (touch.phase == engine::TouchPhase::Ended && gameTouches_.erase(touch.id) > 0) jump(false);
     }
-    // While the pause panel is up the run takes no jumps (Space included).
-    if (UIPause::Instance()) return;
+    // While the pause panel is up the run takes no jumps (Space included): a press then would
+    // make the runner jump on resume.
+    if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->isFrozen(Mover::jumpInput))
+        return;
     if (ui->gameTouchPressed())
         for (const engine::Touch& touch : input->touches())
             if (touch.phase == engine::TouchPhase::Began && !ui->touchIsOnUi(touch.id) &&

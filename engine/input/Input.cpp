@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/StopSignals.h"
 
 namespace engine {
 
@@ -55,10 +56,12 @@ void Input::pollInput() {
     keysPressed_.clear();
     keysReleased_.clear();
     backPressed_ = false;
+    sentAway_ = false;
     textInput_.clear();
 
     std::vector<Event> events = std::exchange(deferred_, {});
     readSdlEvents(events);
+    if (stopSignalled()) events.push_back({Event::Kind::Quit, 0, std::nullopt, false});
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
     textInput_ += std::exchange(injectedText_, {});
@@ -103,6 +106,7 @@ bool Input::apply(const Event& event) {
         case Event::Kind::TouchUp: return applyTouch(event);
         case Event::Kind::Key: return applyKey(event);
         case Event::Kind::Back: backPressed_ = true; return true;
+        case Event::Kind::SentAway: sentAway_ = true; return true;
         case Event::Kind::Quit:
             quitRequested_ = true;
             if (Engine* const engine = Engine::instance()) engine->quit();
@@ -234,6 +238,7 @@ void Input::readSdlEvents(std::vector<Event>& out) {
             case SDL_TEXTINPUT: textInput_ += e.text.text; break;
             case SDL_QUIT:
             case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
+            case SDL_APP_WILLENTERBACKGROUND: out.push_back({Event::Kind::SentAway, 0, std::nullopt, false}); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
@@ -241,6 +246,7 @@ void Input::readSdlEvents(std::vector<Event>& out) {
                     setWindowSize(e.window.data1, e.window.data2);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     releaseEverything(out);  // the releases would go to another window
+                    out.push_back({Event::Kind::SentAway, 0, std::nullopt, false});
                 }
                 break;
             default: break;
@@ -309,6 +315,7 @@ void Input::injectKey(std::string_view name, bool down) {
 void Input::injectBack() { injected_.push_back({Event::Kind::Back, 0, std::nullopt, true}); }
 
 void Input::injectQuit() { injected_.push_back({Event::Kind::Quit, 0, std::nullopt, false}); }
+void Input::injectSentAway() { injected_.push_back({Event::Kind::SentAway, 0, std::nullopt, false}); }
 
 void Input::injectText(std::string_view utf8) { injectedText_ += utf8; }
 

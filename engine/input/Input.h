@@ -14,7 +14,8 @@
 
 namespace engine {
 
-/// Touches, keys, the back key and quit requests, gathered once a frame by pollInput.
+/// Touches, keys, the back key, quit requests (also SIGTERM and SIGINT, see
+/// engine/platform/StopSignals.h) and the app being sent away, gathered once a frame by pollInput.
 /// Register it with the Engine before every other service so the frame sees fresh input.
 /// One per process at a time; game code reaches it through Input::current().
 ///
@@ -55,6 +56,9 @@ public:
     bool backPressed() const { return backPressed_; }
     /// A quit was asked for (the window closed, or the system asked); the engine is told too.
     bool quitRequested() const { return quitRequested_; }
+    /// The window lost the focus or the system is sending the app to the background, this
+    /// frame: the moment to keep what must not be lost, as the process may not come back.
+    bool sentAway() const { return sentAway_; }
     /// UTF-8 text typed this frame (SDL's text input, on while a text field has the focus).
     const std::string& textInput() const { return textInput_; }
 
@@ -70,12 +74,14 @@ public:
     void injectKey(std::string_view name, bool down);
     void injectBack();
     void injectQuit();
+    /// As the window losing the focus.
+    void injectSentAway();
     /// Types UTF-8 text, as SDL's text input would.
     void injectText(std::string_view utf8);
 
 private:
     struct Event {
-        enum class Kind { TouchDown, TouchMove, TouchUp, Key, Back, Quit } kind;
+        enum class Kind { TouchDown, TouchMove, TouchUp, Key, Back, Quit, SentAway } kind;
         int id = 0;  // touch id or key code
         std::optional<Vec2> position;
         bool down = false;
@@ -102,6 +108,7 @@ private:
     std::set<std::int32_t> keysDown_, keysPressed_, keysReleased_;
     bool backPressed_ = false;
     bool quitRequested_ = false;
+    bool sentAway_ = false;
     std::string textInput_;
     std::string injectedText_;
     std::vector<Event> injected_;

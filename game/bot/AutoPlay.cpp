@@ -95,6 +95,7 @@ bool AutoPlay::pressScreens() {
         return true;
     }
     if (UIIntro* const intro = UIIntro::Instance()) {
+        if (account && account->step()) return true;
         // The start button sits in the panel that hides once the count-down runs.
         const engine::GameObject* const panel = intro->container.get();
         engine::ui::Button* const start = intro->btnStart.get();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
+#include "game/bot/AccountBot.h"
 #include "game/bot/RunSim.h"
 
 class GameMng;
@@ -21,6 +23,8 @@ public:
     static constexpr int kBlunderFrames = 45;  ///< frames it stands idle after a wrong tap
 
     float skill = 1.0f;
+    /// On the intro, before the first run: link this account through the settings dialog.
+    std::optional<AccountBot> account;
 
 protected:
     void Update() override;

@@ -41,10 +41,43 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--bot-skill", "1.5"}, "--bot-skill"},
         {{"--bot-skill", "-0.1"}, "--bot-skill"},
         {{"--bot-skill", "sure"}, "--bot-skill"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseCommandLine(c.args);
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CommandLine, ReadsTheServerCaFileAndTheBotAccount) {
+    const ParseResult r = parseCommandLine({"--ca-file", "/tmp/ca.pem", "--bot-account", "player1:secret99:p@mail.vn"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.caFile, "/tmp/ca.pem");
+    ASSERT_TRUE(r.options.botAccount);
+    EXPECT_EQ(r.options.botAccount->name, "player1");
+    EXPECT_EQ(r.options.botAccount->password, "secret99");
+    EXPECT_EQ(r.options.botAccount->email, "p@mail.vn");
+
+    const ParseResult signIn = parseCommandLine({"--bot-account", "player1:secret99"});
+    ASSERT_EQ(signIn.error, "");
+    ASSERT_TRUE(signIn.options.botAccount);
+    EXPECT_EQ(signIn.options.botAccount->email, "") << "without an e-mail the bot signs in";
+    EXPECT_FALSE(parseCommandLine({}).options.botAccount);
+}
+
+TEST(CommandLine, RefusesABadBotAccountWithoutEchoingThePassword) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bot-account", "onlyname"},
+                                                {"--bot-account", ":secret99"},
+                                                {"--bot-account", "player1:"},
+                                                {"--bot-account", "player1:secret99:"},
+                                                {"--ca-file"}}) {
+        const ParseResult r = parseCommandLine(args);
+        EXPECT_NE(r.error, "") << args.back();
+        EXPECT_EQ(r.error.find("secret99"), std::string::npos) << r.error;
     }
 }
 

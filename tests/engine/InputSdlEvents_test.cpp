@@ -2,13 +2,17 @@
 
 #include <SDL2/SDL.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/scene/Behaviour.h"
 
 using namespace engine;
@@ -29,6 +33,7 @@ std::string snapshot(const Input& input) {
         if (input.keyReleased(key)) s << key << " released ";
     }
     if (input.backPressed()) s << "back";
+    if (input.sentAway()) s << "away";
     return s.str();
 }
 
@@ -165,8 +170,18 @@ const SdlCase kSdlCases[] = {
        [](Input& in) {
            in.injectTouchUp(0);
            in.injectKey("Space", false);
+           in.injectSentAway();
        },
-       "touch0 ended (3,4) Space released "}}},
+       "touch0 ended (3,4) Space released away"},
+      {[] {}, [](Input&) {}, ""}}},
+    {"the system sends the app to the background",
+     {{[] {
+           SDL_Event e{};
+           e.type = SDL_APP_WILLENTERBACKGROUND;
+           SDL_PushEvent(&e);
+       },
+       [](Input& in) { in.injectSentAway(); }, "away"},
+      {[] {}, [](Input&) {}, ""}}},
 };
 
 TEST(InputSdlEvents, RealEventsAndInjectionGiveTheSameFrames) {
@@ -223,6 +238,31 @@ TEST(InputSdlEvents, QuitStopsTheEngine) {
         EXPECT_TRUE(input.quitRequested());
         EXPECT_TRUE(engine.quitRequested());
     }
+}
+
+// SIGTERM asks for a quit as a closed window does; the handler only sets a flag, and a second
+// signal ends the process at once. In a child process: the flag stays set for the process.
+TEST(InputSdlEvents, AStopSignalStopsTheEngineAndASecondOneEndsTheProcess) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        installStopSignals();
+        Input input(960, 540);
+        Engine engine;
+        engine.addService(input);
+        engine.step();
+        if (input.quitRequested()) _exit(10);
+        std::raise(SIGTERM);
+        if (!stopSignalled()) _exit(11);
+        if (engine.run(10) != 1 || !input.quitRequested()) _exit(12);
+        engine.removeService(input);
+        std::raise(SIGTERM);  // no handler any more
+        _exit(13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }
 
 /// Game code reads the input of the frame in its Update.

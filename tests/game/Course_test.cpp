@@ -1,5 +1,9 @@
 #include <vector>
 
+#include "../engine/AudioTestSupport.h"
+#include "engine/core/Random.h"
+#include "services/AudioMng.h"
+
 #include "RunFixture.h"
 
 namespace {
@@ -117,6 +121,47 @@ TEST_F(CourseFixture, RestartGivesEverythingBackAndPlacesANewRunner) {
     ASSERT_TRUE(runner());
     EXPECT_EQ(runner()->transform().position(), (engine::Vec3{0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(manager->getGameState(), GameState::intro);
+}
+
+/// A seed whose first draw out of `combos` is `combo`.
+std::uint32_t seedDrawing(int combo, int combos) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        engine::Random::seed(seed);
+        if (engine::Random::range(0, combos) == combo) return seed;
+    }
+}
+
+// The first run after a launch on a combo without a tune of its own still plays one.
+TEST_F(CourseFixture, EveryRunHasATuneCombosFromTwoOnKeepTheOneBefore) {
+    engine::AudioDevice device{engine::test::headlessAudio()};
+    std::filesystem::create_directories(root / "sounds");
+    for (const char* tune : {"beach_theme", "street_theme"})
+        engine::test::writeSineWav(root / "sounds" / (std::string(tune) + ".wav"), 0.5);
+    combos->combos = {MdlCombo{{"p0", "p1", "p2", "p3"}, "theme"}, MdlCombo{{"p1", "p2", "p3", "p4"}, "theme"},
+                      MdlCombo{{"p2", "p3", "p4", "p5"}, "theme"}};
+    build();
+    engine::GameObject& audioObject = engine.scene().createObject("audio", nullptr, false);
+    AudioMng& audio = audioObject.addComponent<AudioMng>();
+    audio.theme = engine.scene().createObject("theme", &audioObject.transform()).addComponent<engine::AudioSource>();
+    audio.audioCfg = std::make_shared<AudioCfg>();
+    audio.audioCfg->isLoad = true;
+    audio.audioCfg->path = "sounds";
+    audio.Load(*library);
+    audioObject.setActive(true);
+    manager->setTutorial("done");
+
+    const struct {
+        int combo;
+        const char* tune;
+    } runs[] = {{2, "beach_theme"}, {1, "street_theme"}, {2, "street_theme"}, {0, "beach_theme"}};
+    for (const auto& run : runs) {
+        engine::Random::seed(seedDrawing(run.combo, 3));
+        Eventon<GameState>::Trigger(GameState::reset);
+        manager->startGame();
+        EXPECT_EQ(templateOf(*manager->getMdls()[0]), "p" + std::to_string(run.combo));
+        EXPECT_EQ(audio.currentClip(Audio::Theme), run.tune) << "combo " << run.combo;
+        EXPECT_TRUE(audio.theme->isPlaying()) << "combo " << run.combo;
+    }
 }
 
 }  // namespace

@@ -139,6 +139,16 @@ TEST_F(Progress, CharactersAreAddedOnceAndSaved) {
     EXPECT_EQ(storedGame()->players, (std::vector<std::int32_t>{0, 3}));
 }
 
+TEST_F(Progress, AStoredEmptyTutorialFlagReadsAsANewRecordsFlag) {
+    GameData game;
+    game.coin = 40;
+    game.tutorial = "";
+    XmlIO::SetPrefs("game_data", game);
+    const GameMng& m = launch();
+    EXPECT_EQ(m.getTutorial(), GameData{}.tutorial) << "with no flag at all no game would start";
+    EXPECT_EQ(m.getItem("coin"), 40) << "the rest of the record stays";
+}
+
 TEST_F(Progress, TutorialFlagAndVehicles) {
     GameMng& m = launch();
     EXPECT_FALSE(m.setTutorial(""));

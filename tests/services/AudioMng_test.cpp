@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "../engine/AudioTestSupport.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/EngineContent.h"
@@ -64,10 +67,8 @@ TEST_F(AudioMngFixture, LoadsTheFolderAndPlaysByNameOnOneOrAllChannels) {
 TEST_F(AudioMngFixture, SilencingIsTheSourceObjectsActivation) {
     manager.silent(Audio::Music, true);
     EXPECT_FALSE(manager.music->gameObject().activeSelf());
-    manager.changeClip(Audio::Music, "beach_theme");
     manager.Play(Audio::Music, "click", false);
-    EXPECT_EQ(manager.music->clip, nullptr) << "a silenced channel is skipped";
-    EXPECT_EQ(manager.music->voiceCount(), 0);
+    EXPECT_EQ(manager.music->voiceCount(), 0) << "a silenced channel plays nothing";
 
     manager.silent(Audio::Music, false);
     EXPECT_TRUE(manager.music->gameObject().activeSelf());
@@ -78,6 +79,26 @@ TEST_F(AudioMngFixture, SilencingIsTheSourceObjectsActivation) {
     manager.silent(Audio::All, true);
     for (const auto* s : {manager.sound.get(), manager.music.get(), manager.theme.get()})
         EXPECT_FALSE(s->gameObject().activeSelf());
+}
+
+// The intro silences the theme while the course picks its tune; the start unsilences it.
+TEST_F(AudioMngFixture, ATuneChosenWhileSilencedPlaysLoopingOnceUnsilenced) {
+    manager.silent(Audio::Theme, true);
+    manager.changeClip(Audio::Theme, "beach_theme");
+    EXPECT_FALSE(manager.theme->isPlaying());
+    EXPECT_EQ(manager.currentClip(Audio::Theme), "beach_theme") << "the silenced channel keeps the tune";
+
+    manager.silent(Audio::Theme, false);
+    EXPECT_TRUE(manager.theme->isPlaying()) << "unsilencing starts the tune";
+    // Past the clip's one second the tune is still playing: it loops.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+    EXPECT_TRUE(manager.theme->isPlaying());
+
+    // A rebuild's changeClip on the open channel starts it again, looping too.
+    manager.changeClip(Audio::Theme, "beach_theme");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+    EXPECT_TRUE(manager.theme->isPlaying());
+    EXPECT_EQ(manager.currentClip(Audio::Sound), "");
 }
 
 TEST_F(AudioMngFixture, VolumesPerChannelAndForAll) {
@@ -103,10 +124,33 @@ TEST_F(AudioMngFixture, VolumesSurviveARestartAndResetRemovesThem) {
     managerObject.setActive(true);  // a restart reads the stored record again
     EXPECT_FLOAT_EQ(manager.GetData().sound, 0.5f);
     EXPECT_FLOAT_EQ(manager.GetData().music, 1.0f);
+    EXPECT_FLOAT_EQ(manager.sound->volume, 0.5f) << "the stored volume is heard, not full volume";
+    EXPECT_FLOAT_EQ(manager.music->volume, 1.0f);
 
     manager.resetData();
     EXPECT_FALSE(store->has(AudioMng::kSaveKey));
     EXPECT_FLOAT_EQ(manager.sound->volume, 0.5f) << "the volumes in memory are applied again";
+    engine::SettingsStore::install(nullptr);
+}
+
+TEST_F(AudioMngFixture, AFreshStartPlaysAtTheStoredVolumes) {
+    const auto store = engine::SettingsStore::open(dir.path() / "data");
+    ASSERT_TRUE(store);
+    engine::SettingsStore::install(store.get());
+    manager.setValue(Audio::Sound, 0.25f);
+    manager.setValue(Audio::Music, 0.0f);
+    manager.setValue(Audio::Theme, 0.75f);
+
+    // A second start: a new manager with new sources over the same store.
+    engine::GameObject& object = engine.scene().createObject("audio2", nullptr, false);
+    AudioMng& started = object.addComponent<AudioMng>();
+    started.sound = engine.scene().createObject("s", &object.transform()).addComponent<engine::AudioSource>();
+    started.music = engine.scene().createObject("m", &object.transform()).addComponent<engine::AudioSource>();
+    started.theme = engine.scene().createObject("t", &object.transform()).addComponent<engine::AudioSource>();
+    object.setActive(true);
+    EXPECT_FLOAT_EQ(started.sound->volume, 0.25f);
+    EXPECT_FLOAT_EQ(started.music->volume, 0.0f);
+    EXPECT_FLOAT_EQ(started.theme->volume, 0.75f);
     engine::SettingsStore::install(nullptr);
 }
 

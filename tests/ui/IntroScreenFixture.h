@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 
 // A headless engine with a 960 x 540 window, the UI system and a UI manager that takes its
 // dialog templates from the shipped content, for testing the game's screens as authored.
@@ -31,7 +31,7 @@ namespace intro_screen_test {
 class IntroScreenFixture : public ::testing::Test {
 protected:
     IntroScreenFixture() {
-        addGameContent(library);
+        addAppContent(library);
         engine.addService(input);
         engine.addService(render);
         ui.install(engine, &render);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 
 // A run on a headless engine (the game tests' run fixture) with input, a 960 x 540 window, the
 // UI system and a UI manager holding the shipped HUD, pause and end layouts.
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../game/RunFixture.h"
 #include "core/Eventon.h"
@@ -35,24 +37,32 @@ struct RunScreenFixture : run_test::RunFixture {
         engine.addService(input);
         engine.addService(render);
         ui.install(engine, &render);
-        addGameContent(screens);
+        addAppContent(screens);
     }
     ~RunScreenFixture() override {
         engine.removeService(render);
         engine.removeService(input);
     }
 
-    /// The run (built by the run fixture), the UI manager, and `play` with the HUD open.
-    void startRun() {
+    /// The dialog layouts the UI manager lists.
+    std::vector<std::string> layouts{"ui/UIPlay", "ui/UIPause", "ui/UIEnd"};
+
+    /// The run (built by the run fixture), the UI manager, and a game started: the intro state.
+    void openRun() {
         build();
         engine::GameObject& object = engine.scene().createObject("ui", nullptr, false);
         uiManager = &object.addComponent<UIMng>();
-        for (const char* name : {"ui/UIPlay", "ui/UIPause", "ui/UIEnd"})
+        for (const std::string& name : layouts)
             if (auto layout = screens.loadTemplate(name)) uiManager->dialogs.push_back(layout);
         for (const auto& e : screens.errors()) ADD_FAILURE() << e.message();
         object.setActive(true);
         manager->startGame();
         frames(13);  // the run's first course event settles the runner
+    }
+
+    /// The run, the UI manager, and `play` with the HUD open.
+    void startRun() {
+        openRun();
         UIPlay::show();
         Eventon<GameState>::Trigger(GameState::play);
         engine.step();

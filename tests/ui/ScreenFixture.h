@@ -21,7 +21,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "game/GameMng.h"
 #include "ui/UIMng.h"
 #include "ui/screens/UIGetItem.h"
@@ -50,7 +50,7 @@ struct ScreenFixture : ::testing::Test {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
         store = engine::SettingsStore::open(temp.path());
         engine::SettingsStore::install(store.get());
-        addGameContent(library);
+        addAppContent(library);
 
         engine.emplace(engine::EngineOptions{engine::Pacing::Fast, &clock});
         engine->addService(input);

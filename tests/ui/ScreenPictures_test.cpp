@@ -1,4 +1,6 @@
 // Headless pictures of the HUD in play, the pause and the end screen: every text is drawn.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ using run_screen_test::RunScreenFixture;
 struct PictureFixture : RunScreenFixture {
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         engine.step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("runner-screen-" + name + ".png");
+        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("runner-screen-" + std::to_string(::getpid()) + "-" + name + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         std::cout << "picture: " << file.string() << "\n";
         return engine::Texture2D::decode(render_test::readBytes(file));

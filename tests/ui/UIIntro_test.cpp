@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "IntroScreenFixture.h"
+#include "account/UISetting.h"
 #include "core/Eventon.h"
 #include "core/States.h"
 #include "engine/ui/Text.h"
@@ -40,13 +41,26 @@ TEST_F(Intro, TheLayoutBindsEveryPartAndShowsTheDoorsAsNotYetAvailable) {
     EXPECT_TRUE(intro->btnStart->interactable());
     EXPECT_TRUE(intro->container->activeInHierarchy());
     EXPECT_FALSE(intro->icoQuestDone->gameObject().activeSelf()) << "no quest manager: no quest mark";
-    for (engine::ui::Button* door : {intro->btnSetting.get(), intro->btnMission.get(), intro->btn7Day.get(), intro->btnShop.get()}) {
+    for (engine::ui::Button* door : {intro->btnMission.get(), intro->btn7Day.get(), intro->btnShop.get()}) {
         ASSERT_NE(door, nullptr);
         EXPECT_FALSE(door->interactable()) << door->gameObject().name();
         door->click();
     }
     EXPECT_EQ(manager->openDialogClasses(), std::vector<std::string>{"UIIntro"});
     EXPECT_EQ(shown(), "");
+}
+
+// The settings door is open: it opens the settings dialog above the intro, once per press.
+TEST_F(Intro, TheSettingsDoorOpensTheSettingsDialog) {
+    ASSERT_TRUE(intro->btnSetting);
+    EXPECT_TRUE(intro->btnSetting->interactable());
+    intro->btnSetting->click();
+    EXPECT_EQ(manager->openDialogClasses(), (std::vector<std::string>{"UIIntro", "UISetting"}));
+    EXPECT_EQ(shown(), "") << "the settings door is not a start";
+    UISetting::Close();
+    engine.step();
+    intro->btnSetting->click();
+    EXPECT_EQ(manager->openDialogClasses(), (std::vector<std::string>{"UIIntro", "UISetting"}));
 }
 
 // The whole screen is the start button, but a door takes its own taps.
@@ -155,7 +169,7 @@ TEST_F(Intro, EveryTextIsDrawnInItsRectangle) {
         }
         return texts.size();
     };
-    EXPECT_EQ(checkTexts("intro"), 9u) << "start, four door labels, four 'not yet' tags";
+    EXPECT_EQ(checkTexts("intro"), 8u) << "start, four door labels, three 'not yet' tags";
     intro->btnStart->click();
     EXPECT_EQ(checkTexts("intro-count"), 1u) << "only the count-down";
 }

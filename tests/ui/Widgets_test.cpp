@@ -113,7 +113,7 @@ TEST_F(VolumeSliders, ShowTheStoredVolumeAndStoreWhatTheyAreMovedTo) {
     manager.setValue(Audio::Music, 0.6f);
     EXPECT_FLOAT_EQ(slider(Audio::Sound, 1.0f).value(), 0.3f);
     EXPECT_FLOAT_EQ(slider(Audio::Music, 1.0f).value(), 0.6f);
-    EXPECT_FLOAT_EQ(slider(Audio::Theme, 0.7f).value(), 0.0f);
+    EXPECT_FLOAT_EQ(slider(Audio::Theme, 0.7f).value(), 1.0f) << "the stored theme volume, full at first";
 
     ui::Slider& sound = slider(Audio::Sound, 0.0f);
     sound.setValue(0.8f);
@@ -121,6 +121,36 @@ TEST_F(VolumeSliders, ShowTheStoredVolumeAndStoreWhatTheyAreMovedTo) {
     manager.gameObject().setActive(false);
     manager.gameObject().setActive(true);  // reads the stored volumes again
     EXPECT_FLOAT_EQ(manager.GetData().sound, 0.8f) << "saved";
+}
+
+TEST_F(VolumeSliders, ShowingASliderStoresNothing) {
+    AudioMng& manager = audio();
+    manager.setValue(Audio::Theme, 0.4f);
+    const Audio channels[] = {Audio::Sound, Audio::Music, Audio::Theme, Audio::All};
+    for (const Audio channel : channels) slider(channel, 0.9f);
+    EXPECT_FLOAT_EQ(manager.GetData().theme, 0.4f) << "a theme slider shown once must not store 0";
+    EXPECT_FLOAT_EQ(manager.GetData().sound, 1.0f);
+    EXPECT_FLOAT_EQ(manager.GetData().music, 1.0f);
+
+    manager.gameObject().setActive(false);
+    manager.gameObject().setActive(true);  // what the store holds
+    EXPECT_FLOAT_EQ(manager.GetData().theme, 0.4f);
+    EXPECT_FLOAT_EQ(manager.GetData().sound, 1.0f);
+}
+
+TEST_F(VolumeSliders, ASliderShownManyTimesHasOneListener) {
+    AudioMng& manager = audio();
+    ui::Slider& sound = slider(Audio::Sound, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+        sound.gameObject().setActive(false);
+        sound.gameObject().setActive(true);
+    }
+    EXPECT_EQ(sound.onValueChanged().size(), 1u);
+    sound.setValue(0.5f);
+    EXPECT_FLOAT_EQ(manager.GetData().sound, 0.5f);
+
+    sound.gameObject().setActive(false);
+    EXPECT_EQ(sound.onValueChanged().size(), 0u) << "a hidden slider stores nothing";
 }
 
 }  // namespace

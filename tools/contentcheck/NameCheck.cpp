@@ -8,7 +8,7 @@
 #include <set>
 #include <string_view>
 
-#include "game/GameContent.h"
+#include "app/AppContent.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/content/ComponentType.h"
@@ -60,7 +60,7 @@ const nlohmann::json* findField(const Template::AuthoredComponent& component, st
 
 class Checker {
 public:
-    explicit Checker(const std::filesystem::path& dir) : library_(dir) { addGameContent(library_); }
+    explicit Checker(const std::filesystem::path& dir) : library_(dir) { addAppContent(library_); }
 
     std::vector<std::string> run() {
         for (const auto& error : library_.checkAll()) problems_.push_back(error.message());

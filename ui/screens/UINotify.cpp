@@ -5,6 +5,11 @@ void UINotify::onDevFeature() {
     if (UINotify* const live = Instance()) live->display(kDevFeature);
 }
 
+void UINotify::onSaveFailed() {
+    show();
+    if (UINotify* const live = Instance()) live->display(kSaveFailed);
+}
+
 void UINotify::display(const std::string& noti) {
     if (engine::ui::Text* const text = txt.get()) text->setText(noti);
 }

@@ -14,6 +14,9 @@ class UINotify : public Dialog<UINotify> {
 public:
     /// The notice for a feature that is still to come.
     static constexpr const char* kDevFeature = "Tính Năng Sắp Ra Mắt !";
+    /// The notice that progress cannot be saved for now.
+    static constexpr const char* kSaveFailed =
+        "Không thể lưu tiến trình! Tiến trình vẫn được giữ lại và sẽ được lưu khi có thể.";
 
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Text> txt;
@@ -22,6 +25,8 @@ public:
     static void hide() { Close(); }
     /// Opens the notice of a feature still to come.
     static void onDevFeature();
+    /// Opens the notice that progress cannot be saved.
+    static void onSaveFailed();
 
     void display(const std::string& noti);
 

@@ -5,6 +5,7 @@
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "ui/RunScreensUi.h"
 #include "ui/screens/DialogListing.h"
 
 namespace {
@@ -32,6 +33,7 @@ void UITutorial::hide() {
 }
 
 void UITutorial::OnEnable() {
+    holdRun(Freeze::tutorial, true);
     if (pauseIsOpen() && hidePause) hidePause();
     enablePanel("");
     if (!Singleton<GameMng>::Ins() || !gameObject().activeInHierarchy()) return;
@@ -40,6 +42,7 @@ void UITutorial::OnEnable() {
 }
 
 void UITutorial::OnDisable() {
+    holdRun(Freeze::tutorial, false);
     if (!subscribed) return;
     Channel::unsubscribe(Channel::Delegate::of<&UITutorial::onPlayerState>(this));
     subscribed = false;

@@ -7,27 +7,37 @@
 void SldAudio::OnEnable() {
     if (!sld) sld = gameObject().getComponent<engine::ui::Slider>();
     if (engine::ui::Slider* const slider = sld.get()) {
-        // Added on every activation and kept: a later activation hears the slider twice, which
-        // sets the same volume twice.
-        slider->onValueChanged().add([self = engine::Ref<SldAudio>(this)](float value) {
+        // One listener while active: it goes again in OnDisable, so a slider shown many times
+        // still sets its volume once per move.
+        listening = sld;
+        listener = slider->onValueChanged().add([self = engine::Ref<SldAudio>(this)](float value) {
             SldAudio* const owner = self.get();
             if (!owner) return;
             if (AudioMng* const manager = Singleton<AudioMng>::Ins()) manager->setValue(owner->audio, value);
-            owner->display();
         });
     }
     display();
+}
+
+void SldAudio::OnDisable() {
+    if (engine::ui::Slider* const slider = listening.get()) slider->onValueChanged().remove(listener);
+    listening = nullptr;
 }
 
 void SldAudio::display() {
     engine::ui::Slider* const slider = sld.get();
     const AudioMng* const manager = Singleton<AudioMng>::Ins();
     if (!slider || !manager) return;
-    const AudioData data = manager->GetData();
+    // Showing the stored value must not store it again: no listener hears this.
+    slider->setValueWithoutNotify(shownVolume(manager->GetData(), audio));
+}
+
+float SldAudio::shownVolume(const AudioData& data, Audio audio) {
     switch (audio) {
-        case Audio::Music: slider->setValue(data.music); return;
-        case Audio::Sound: slider->setValue(data.sound); return;
+        case Audio::Music: return data.music;
+        case Audio::Theme: return data.theme;
         case Audio::All:
-        case Audio::Theme: slider->setValue(0.0f); return;
+        case Audio::Sound: return data.sound;
     }
+    return data.sound;
 }

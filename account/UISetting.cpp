@@ -1,0 +1,86 @@
+#include "account/UISetting.h"
+
+#include "account/UISign.h"
+#include "core/Singleton.h"
+#include "engine/platform/Clipboard.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameMng.h"
+
+namespace {
+
+void showButton(const engine::Ref<engine::ui::Button>& button, bool isEnable) {
+    if (engine::ui::Button* const live = button.get()) live->gameObject().setActive(isEnable);
+}
+
+}  // namespace
+
+void UISetting::OnEnable() {
+    bind(btnClose, [] { Close(); });
+    bind(btnReg, [this] { onReg(); });
+    bind(btnSign, [this] { onSign(); });
+    bind(btnExit, [this] { onExit(); });
+    bind(btnCopy, [this] { onCopy(); });
+    display();
+}
+
+void UISetting::OnDisable() {
+    for (const auto& [button, id] : bindings)
+        if (engine::ui::Button* const live = button.get()) live->onClick().remove(id);
+    bindings.clear();
+}
+
+void UISetting::bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> action) {
+    if (engine::ui::Button* const live = button.get()) bindings.emplace_back(button, live->onClick().add(std::move(action)));
+}
+
+void UISetting::display() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager) return;
+    showSignedIn(false);
+    if (const std::optional<std::string> userId = manager->getUserId()) {
+        showSignedIn(true);
+        if (engine::ui::Text* const label = txtToken.get()) label->setText(*userId);
+    }
+}
+
+void UISetting::showSignedIn(bool signedIn) {
+    enableBtnReg(!signedIn);
+    enableBtnSign(!signedIn);
+    enableBtnExit(signedIn);
+    enableBtnCopy(signedIn);
+    enableLblToken(signedIn);
+}
+
+void UISetting::enableBtnReg(bool isEnable) { showButton(btnReg, isEnable); }
+void UISetting::enableBtnSign(bool isEnable) { showButton(btnSign, isEnable); }
+void UISetting::enableBtnExit(bool isEnable) { showButton(btnExit, isEnable); }
+void UISetting::enableBtnCopy(bool isEnable) { showButton(btnCopy, isEnable); }
+
+void UISetting::enableLblToken(bool isEnable) {
+    if (engine::ui::Text* const label = txtToken.get())
+        if (engine::Transform* const frame = label->gameObject().transform().parent()) frame->gameObject().setActive(isEnable);
+}
+
+void UISetting::openSign(bool registration) {
+    UISign::show();
+    if (UISign* const sign = UISign::Instance()) {
+        if (registration)
+            sign->enableReg(true);
+        else
+            sign->enableSign(true);
+    }
+}
+
+void UISetting::onReg() { openSign(true); }
+void UISetting::onSign() { openSign(false); }
+
+void UISetting::onExit() {
+    showSignedIn(false);
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->signOut();
+}
+
+void UISetting::onCopy() {
+    const engine::ui::Text* const label = txtToken.get();
+    if (!label || label->text().empty()) return;
+    engine::setClipboardText(label->text());
+}

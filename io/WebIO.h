@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/net/HttpClient.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "io/WebForm.h"
+
+struct SignEvent;
+
+/// The game's HTTP client. Each operation builds one request and returns it as a routine that
+/// the caller starts on its own behaviour: the routine sends, waits (a frame at a time) until
+/// the transfer is done, and handles the answer. POST answers are read as the server's JSON
+/// envelope and published on the SignEvent channel. Only https:// addresses are sent.
+class WebIO : public engine::Behaviour {
+public:
+    static constexpr const char* kJsonType = "application/json; charset=UTF-8";
+    static constexpr const char* kFormType = "application/x-www-form-urlencoded";
+
+    /// Called when a POST got no readable answer: no connection, a time-out, a refused
+    /// certificate, a refused address, or a body that is not a JSON object.
+    using OnNoAnswer = std::function<void()>;
+
+    /// The base address of the game server (deployment setting) and the request checksum.
+    std::string baseUrl;
+    std::string checksum;
+
+    /// The base address followed by `path`.
+    std::string address(std::string_view path) const { return baseUrl + std::string(path); }
+
+    engine::Routine Get(std::string uri);
+    engine::Routine PostByJson(std::string uri, std::string data, OnNoAnswer onNoAnswer = {});
+    engine::Routine PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer = {});
+    engine::Routine Put(std::string uri, std::string data);
+    engine::Routine Delete(std::string uri);
+
+    /// The body of the most recent completed answer wrapped as {"data":BODY}; absent before any.
+    const std::optional<std::string>& GetRes() const { return res; }
+
+    /// The envelope of a POST answer; absent when `body` is not a JSON object.
+    static std::optional<SignEvent> readEnvelope(const std::string& body);
+
+private:
+    enum class Reading { none, getBody, envelope };
+
+    engine::Routine run(engine::net::HttpRequest request, Reading reading, OnNoAnswer onNoAnswer);
+    /// Starts the transfer; absent when nothing can be sent (logged).
+    std::shared_ptr<const engine::net::HttpTransfer> start(engine::net::HttpRequest request);
+
+    std::optional<std::string> res;
+};
