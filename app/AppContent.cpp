@@ -4,6 +4,7 @@
 #include "account/UISign.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameContent.h"
+#include "meta/MetaContent.h"
 #include "ui/UICfg.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
@@ -51,4 +52,5 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<UIIntro>("UIIntro");
     components.add<UISign>("UISign");
     components.add<UISetting>("UISetting");
+    addMetaContent(library);
 }

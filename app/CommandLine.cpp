@@ -65,6 +65,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (flag == "--top-speed") {
             o.topSpeed = true;
+        } else if (flag == "--bot-meta") {
+            o.botMeta = true;
         } else if (flag == "--summary") {
             o.summary = true;
         } else if (flag == "--help" || flag == "-h") {

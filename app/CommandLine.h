@@ -16,6 +16,8 @@ struct CommandLine {
     bool autoplay = false;
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.
     float botSkill = 0.97f;
+    /// With autoplay: between runs the bot also shops through the intro's shop door.
+    bool botMeta = false;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
     bool topSpeed = false;     ///< every run starts at the runner's top speed (tests, authoring)
     std::optional<unsigned> seed;

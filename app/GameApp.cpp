@@ -32,6 +32,8 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/LimitEquipCfg.h"
+#include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
@@ -102,6 +104,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
+    manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
@@ -124,6 +127,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
+    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }

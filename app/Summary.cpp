@@ -31,6 +31,15 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["coin"] = manager->getItem("coin");
         summary["gem"] = manager->getItem("gem");
         summary["total_meter"] = manager->getItem("meter");
+        // The shop: worn and owned hats, the character in use and owned, held vehicles.
+        summary["hat"] = manager->getUsingHat();
+        summary["hats"] = manager->getHatData() ? manager->getHatData()->equips : std::vector<std::int32_t>{};
+        summary["player"] = manager->getUsingPlayer();
+        summary["players"] = manager->getGameData() ? manager->getGameData()->players : std::vector<std::int32_t>{};
+        const std::optional<LimitData>& vehicles = manager->getVehicleData();
+        summary["vehicles"] = vehicles && vehicles->items ? *vehicles->items : std::vector<std::int32_t>{};
+        summary["min_saved_coin"] = manager->lowestSavedCoin();
+        summary["rides"] = manager->rides();
         // The account: linked or not, and its public id (never the token).
         const std::optional<std::string> userId = manager->getUserId();
         summary["signed_in"] = userId.has_value() && manager->getSignToken().has_value();

@@ -64,7 +64,9 @@ void GameMng::startGame() {
 
 void GameMng::onGameState(GameState state) {
     gameState = state;
+    if (state == GameState::reset) endRide();
     if (state == GameState::reset) reset();
+    if (state == GameState::play) rideVehicle();
 }
 
 void GameMng::reset() {

@@ -57,6 +57,12 @@ public:
     void selectPlayer(int index);
     int getUsingPlayer() const;
     void addVehicle(LimitData vehicle, bool isSave);
+    /// Whether `price` of `currency` ("coin" or "gem") can be paid from the wallet.
+    bool canPay(const std::string& currency, int price) const;
+    /// Pays `price` of `currency` and saves, when it can be paid; false changes nothing.
+    bool pay(const std::string& currency, int price);
+    /// Takes one held vehicle unit, lowest index first, and saves; its index, or -1 with none.
+    int spendVehicle();
     const std::optional<LimitData>& getVehicleData() const { return vehicleData; }
     std::optional<std::string> getTutorial() const;
     std::optional<std::string> setTutorial(const std::string& tutorial);
@@ -65,6 +71,10 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+    /// The fewest coins any save of the game record has stored in this process (0 before one).
+    int lowestSavedCoin() const { return lowestSavedCoin_; }
+    /// Vehicles ridden in this process.
+    int rides() const { return rides_; }
     /// Saves every record that changed since it last reached the store (or whose save failed).
     /// Runs by itself when the app is sent away or quits and every 10 s of play; the pause
     /// dialog and the app's exit call it too.
@@ -88,6 +98,10 @@ protected:
 
 private:
     void onGameState(GameState state);
+    /// At the start of a run: rides one held vehicle unit, if any (GameMngVehicle.cpp).
+    void rideVehicle();
+    /// Gives the ride back while the runner still holds it (its pool member listens only then).
+    void endRide();
     void reset();
     engine::Transform* initPlayer();
     void enableElements(bool isEnable);
@@ -119,11 +133,14 @@ private:
     engine::RoutineHandle gameCoroutine;
     engine::Ref<Player> player;
     engine::Ref<engine::Transform> theme;
+    engine::Ref<engine::Transform> ride;  ///< the vehicle ridden in this run, while it lasts
     GameState gameState = GameState::none;
     std::vector<std::string> mdlCombos;
     int mdl = 0;
     int combo = -1;
     bool isStuck = false;
+    int lowestSavedCoin_ = 0;
+    int rides_ = 0;
     RunFreeze screenFreeze;
     RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
     SaveKeeper saves;

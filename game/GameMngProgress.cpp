@@ -37,12 +37,19 @@ void GameMng::loadHatData() {
     saves.read(Cfg::hatData, toXml(*hatData));
 }
 
-void GameMng::loadVehicleData() { vehicleData = LimitData{}; }
+void GameMng::loadVehicleData() {
+    vehicleData = LimitData{};
+    if (std::optional<LimitData> stored = saveslot::load<LimitData>(Cfg::vehicleData))
+        vehicleData = std::move(*stored);
+    saves.read(Cfg::vehicleData, toXml(*vehicleData));
+}
 
 // Each save tells the keeper how it went: a failed one keeps the record in memory, marks it
 // for the next save point and has the player told.
 void GameMng::saveGameData() {
-    if (gameData) saves.saved(Cfg::gameData, toXml(*gameData), XmlIO::SetPrefs(Cfg::gameData, *gameData));
+    if (!gameData) return;
+    lowestSavedCoin_ = std::min(lowestSavedCoin_, gameData->coin);
+    saves.saved(Cfg::gameData, toXml(*gameData), XmlIO::SetPrefs(Cfg::gameData, *gameData));
 }
 
 void GameMng::saveSignData() {
@@ -58,6 +65,7 @@ void GameMng::savePoint() {
     if (gameData && saves.changed(Cfg::gameData, toXml(*gameData))) saveGameData();
     if (hatData && saves.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
     if (signData && saves.changed(Cfg::signData, toXml(*signData))) saveSignData();
+    if (vehicleData && saves.changed(Cfg::vehicleData, toXml(*vehicleData))) saveVehicleData();
 }
 
 void GameMng::keepProgress() {
@@ -70,7 +78,10 @@ void GameMng::keepProgress() {
     if (leaving || due) savePoint();
 }
 
-void GameMng::saveVehicleData() {}
+void GameMng::saveVehicleData() {
+    if (vehicleData)
+        saves.saved(Cfg::vehicleData, toXml(*vehicleData), XmlIO::SetPrefs(Cfg::vehicleData, *vehicleData));
+}
 
 bool GameMng::collect(const std::string& item, int number, bool isSave) {
     if (item.empty() || !gameData) return false;
@@ -149,8 +160,33 @@ void GameMng::selectPlayer(int index) {
 
 int GameMng::getUsingPlayer() const { return gameData ? gameData->player : 0; }
 
-void GameMng::addVehicle(LimitData vehicle, bool /*isSave: vehicle counts are not kept across launches*/) {
+void GameMng::addVehicle(LimitData vehicle, bool isSave) {
     vehicleData = std::move(vehicle);
+    if (isSave) saveVehicleData();
+}
+
+// Purchases: the one answer to "may this be bought?", and the one way to pay.
+
+bool GameMng::canPay(const std::string& currency, int price) const {
+    return (currency == "coin" || currency == "gem") && gameData && getItem(currency) >= price;
+}
+
+bool GameMng::pay(const std::string& currency, int price) {
+    if (!canPay(currency, price)) return false;
+    collect(currency, -price, true);
+    return true;
+}
+
+int GameMng::spendVehicle() {
+    if (!vehicleData || !vehicleData->items) return -1;
+    std::vector<std::int32_t>& held = *vehicleData->items;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] <= 0) continue;
+        --held[i];
+        saveVehicleData();
+        return static_cast<int>(i);
+    }
+    return -1;
 }
 
 std::optional<std::string> GameMng::getTutorial() const {

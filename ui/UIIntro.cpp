@@ -10,16 +10,18 @@
 #include "core/Events.h"
 #include "core/Singleton.h"
 #include "core/States.h"
+#include "meta/UIResShop.h"
 #include "services/AudioMng.h"
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    // The quest, seven-day and shop buttons open their dialogs once those exist; until then
-    // the layout shows them as not yet available.
+    // The quest and seven-day buttons open their dialogs once those exist; until then the
+    // layout shows them as not yet available.
     if (engine::ui::Button* const setting = btnSetting.get())
         settingBinding = setting->onClick().add([] { UISetting::show(); });
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
+    shopDoor.bind(btnShop.get(), [] { UIResShop::show(); });
     // The quest mark waits for the quest manager: with none it stays hidden.
     if (engine::ui::Image* const mark = icoQuestDone.get()) mark->gameObject().setActive(false);
     enableContainer(true);
@@ -32,6 +34,7 @@ void UIIntro::OnDisable() {
     if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
         setting->onClick().remove(*settingBinding);
     settingBinding.reset();
+    shopDoor.unbind();
 }
 
 void UIIntro::onStartPressed() {

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiEvent.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 class AudioMng;
 
@@ -65,4 +66,5 @@ private:
     engine::Ref<AudioMng> audio;
     std::optional<engine::ui::UiEvent<>::Id> startBinding;
     std::optional<engine::ui::UiEvent<>::Id> settingBinding;
+    ClickBinding shopDoor;
 };

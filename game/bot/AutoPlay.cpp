@@ -12,6 +12,7 @@
 #include "game/Cfg.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "meta/bot/ShopBot.h"
 #include "engine/core/Random.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
@@ -99,6 +100,8 @@ bool AutoPlay::pressScreens() {
         // The start button sits in the panel that hides once the count-down runs.
         const engine::GameObject* const panel = intro->container.get();
         engine::ui::Button* const start = intro->btnStart.get();
+        // Shopping between runs comes before the start.
+        if (const ShopBot* const shopper = Singleton<ShopBot>::Ins(); shopper && shopper->busy()) return true;
         if (start && (!panel || panel->activeInHierarchy())) start->click();
         return true;
     }

@@ -158,9 +158,49 @@ TEST_F(Progress, TutorialFlagAndVehicles) {
 
     LimitData held;
     held.items = std::vector<std::int32_t>{1, 2};
-    m.addVehicle(held, true);
+    m.addVehicle(held, false);
     EXPECT_EQ(m.getVehicleData()->items, held.items);
-    EXPECT_FALSE(store->has("vehicle_data"));
+    EXPECT_FALSE(store->has("vehicle_data")) << "saved only when asked";
+}
+
+TEST_F(Progress, VehicleCountsSurviveARestartAndAreSpentLowestFirst) {
+    GameMng& first = launch();
+    EXPECT_EQ(first.spendVehicle(), -1) << "nothing held";
+    LimitData held;
+    held.items = std::vector<std::int32_t>{0, 2, 1};
+    first.addVehicle(held, true);
+
+    GameMng& second = launch();
+    ASSERT_TRUE(second.getVehicleData() && second.getVehicleData()->items);
+    EXPECT_EQ(*second.getVehicleData()->items, (std::vector<std::int32_t>{0, 2, 1}));
+    EXPECT_EQ(second.spendVehicle(), 1);
+    EXPECT_EQ(second.spendVehicle(), 1);
+    EXPECT_EQ(second.spendVehicle(), 2);
+    EXPECT_EQ(second.spendVehicle(), -1);
+
+    GameMng& third = launch();
+    EXPECT_EQ(*third.getVehicleData()->items, (std::vector<std::int32_t>{0, 0, 0})) << "spending is saved";
+}
+
+TEST_F(Progress, APriceIsPaidOnlyFromABalanceThatHoldsIt) {
+    struct Case {
+        const char* currency;
+        int balance;
+        int price;
+        bool paid;
+        int left;
+    };
+    for (const Case c : {Case{"coin", 200, 200, true, 0}, Case{"coin", 199, 200, false, 199},
+                         Case{"gem", 20, 20, true, 0}, Case{"gem", 19, 20, false, 19},
+                         Case{"coin", 0, 0, true, 0}, Case{"point", 500, 10, false, 500}}) {
+        SCOPED_TRACE(std::string(c.currency) + " " + std::to_string(c.balance) + " for " + std::to_string(c.price));
+        GameMng& m = launch();
+        m.collect(c.currency, c.balance - m.getItem(c.currency), false);
+        EXPECT_EQ(m.pay(c.currency, c.price), c.paid);
+        EXPECT_EQ(m.getItem(c.currency), c.left);
+        EXPECT_EQ(store->has("game_data"), c.paid) << "a payment saves; a refusal changes nothing";
+        store->remove("game_data");
+    }
 }
 
 TEST_F(Progress, SignDataIsStoredSealedAndReadBackOnTheNextLaunch) {

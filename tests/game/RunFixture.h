@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -69,6 +70,8 @@ struct RunFixture : ::testing::Test {
     engine::GameObject* managerObject = nullptr;
     GameMng* manager = nullptr;
     std::shared_ptr<MdlCfg> combos = std::make_shared<MdlCfg>();
+    /// Registers more kinds for the templates written (before the pool loads them).
+    std::function<void(engine::content::ContentLibrary&)> moreContent;
 
     RunFixture() {
         engine.addService(physics);
@@ -97,6 +100,7 @@ struct RunFixture : ::testing::Test {
     void build() {
         library = std::make_unique<engine::content::ContentLibrary>(root);
         addGameContent(*library);
+        if (moreContent) moreContent(*library);
         poolObject = &engine.scene().createObject("pool");
         poolObject->transform().setPosition({0.0f, -50.0f, 0.0f});
         Pool& pool = poolObject->addComponent<Pool>();

@@ -10,6 +10,7 @@
 #include "core/Eventon.h"
 #include "core/States.h"
 #include "engine/ui/Text.h"
+#include "meta/UIResShop.h"
 
 namespace {
 
@@ -35,19 +36,24 @@ protected:
     UIIntro* intro = nullptr;
 };
 
-TEST_F(Intro, TheLayoutBindsEveryPartAndShowsTheDoorsAsNotYetAvailable) {
+TEST_F(Intro, TheLayoutBindsEveryPartAndShowsTheDoorsStillToComeAsNotYetAvailable) {
     ASSERT_NE(intro, nullptr);
     ASSERT_TRUE(intro->btnStart && intro->txtDelay && intro->container && intro->icoQuestDone);
     EXPECT_TRUE(intro->btnStart->interactable());
     EXPECT_TRUE(intro->container->activeInHierarchy());
     EXPECT_FALSE(intro->icoQuestDone->gameObject().activeSelf()) << "no quest manager: no quest mark";
-    for (engine::ui::Button* door : {intro->btnMission.get(), intro->btn7Day.get(), intro->btnShop.get()}) {
+    for (engine::ui::Button* door : {intro->btnMission.get(), intro->btn7Day.get()}) {
         ASSERT_NE(door, nullptr);
         EXPECT_FALSE(door->interactable()) << door->gameObject().name();
         door->click();
     }
     EXPECT_EQ(manager->openDialogClasses(), std::vector<std::string>{"UIIntro"});
     EXPECT_EQ(shown(), "");
+    // The shop is open: its door leads to the characters, not to the hats or vehicles.
+    ASSERT_NE(intro->btnShop.get(), nullptr);
+    EXPECT_TRUE(intro->btnShop->interactable());
+    intro->btnShop->click();
+    EXPECT_EQ(manager->openDialogClasses(), (std::vector<std::string>{"UIIntro", "UIResShop"}));
 }
 
 // The settings door is open: it opens the settings dialog above the intro, once per press.
@@ -75,9 +81,12 @@ TEST_F(Intro, ATapOnADoorDoesNothingAndATapElsewhereStarts) {
     const std::optional<engine::ui::UiRect> shop = ui.rectOf(intro->btnShop->gameObject());
     ASSERT_TRUE(shop);
     tap({(shop->x + shop->w / 2) * 0.5f, 540.0f - (shop->y + shop->h / 2) * 0.5f});
-    EXPECT_EQ(shown(), "") << "the shop is not open yet, and the tap is not a start";
+    EXPECT_EQ(shown(), "") << "the tap opens the shop and is not a start";
+    EXPECT_TRUE(UIResShop::Instance());
     EXPECT_TRUE(intro->container->activeSelf());
     EXPECT_FALSE(ui.gameTouchPressed());
+    UIResShop::hide();
+    engine.step();
     tap({700.0f, 300.0f});
     EXPECT_EQ(shown(), "3");
     EXPECT_FALSE(intro->container->activeSelf());
@@ -169,7 +178,7 @@ TEST_F(Intro, EveryTextIsDrawnInItsRectangle) {
         }
         return texts.size();
     };
-    EXPECT_EQ(checkTexts("intro"), 8u) << "start, four door labels, three 'not yet' tags";
+    EXPECT_EQ(checkTexts("intro"), 7u) << "start, four door labels, two 'not yet' tags";
     intro->btnStart->click();
     EXPECT_EQ(checkTexts("intro-count"), 1u) << "only the count-down";
 }

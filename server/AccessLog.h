@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <string>
+
+namespace server {
+
+/// One request as the access log shows it. Never holds a body, a query or a header, so
+/// neither a password nor a token can reach the log.
+struct AccessEntry {
+    std::chrono::system_clock::time_point time;
+    std::string address;
+    std::string method;
+    std::string path;
+    int status = 0;
+    double durationMs = 0;
+};
+
+/// Writes one JSON object per line:
+/// {"time":"2026-12-24T10:00:00.123Z","address":"127.0.0.1","method":"POST","path":"/player/login","status":200,"duration_ms":1.5}
+/// Thread-safe; each line is flushed as it is written.
+class AccessLog {
+public:
+    explicit AccessLog(std::ostream& out) : out_(out) {}
+    void write(const AccessEntry& entry);
+
+private:
+    std::mutex mutex_;
+    std::ostream& out_;
+};
+
+}  // namespace server

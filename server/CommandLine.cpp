@@ -1,0 +1,121 @@
+#include "server/CommandLine.h"
+
+#include <cstdlib>
+
+#include "server/InputRules.h"
+
+namespace server {
+
+namespace {
+
+std::filesystem::path defaultConfig() {
+    if (const char* const content = std::getenv("RUNNER_CONTENT_DIR"); content && *content)
+        return std::filesystem::path(content) / "config" / "server.json";
+    return std::filesystem::path(RUNNER_CONTENT_DIR) / "config" / "server.json";
+}
+
+bool positive(const std::string& text, int& out) {
+    const std::optional<long long> value = decimalIn(text, 1, 1'000'000);
+    if (!value) return false;
+    out = static_cast<int>(*value);
+    return true;
+}
+
+}  // namespace
+
+const char* usage() {
+    return "usage:\n"
+           "  runner-server init DIR\n"
+           "      makes a local CA (DIR/ca.pem, for the game's --ca-file) and a certificate for\n"
+           "      localhost, 127.0.0.1 and this machine's name (DIR/server.pem, DIR/server-key.pem)\n"
+           "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
+           "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
+           "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
+           "                      [--registrations-per-address N]\n"
+           "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
+           "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json\n"
+           "  runner-server stats --db URL\n"
+           "      one JSON line per account, quest and day\n";
+}
+
+bool parseListen(const std::string& text, std::string& host, int& port) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    const std::optional<long long> value = decimalIn(text.substr(colon + 1), 0, 65535);
+    if (!value || host.empty()) return false;
+    port = static_cast<int>(*value);
+    return true;
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& error) {
+    if (arguments.empty()) {
+        error = "no command";
+        return std::nullopt;
+    }
+    CommandLine line;
+    line.config = defaultConfig();
+    const std::string& command = arguments[0];
+    std::size_t i = 1;
+    if (command == "init") {
+        line.command = CommandLine::Command::init;
+        if (arguments.size() != 2) {
+            error = "init takes one folder";
+            return std::nullopt;
+        }
+        line.folder = arguments[1];
+        return line;
+    }
+    if (command == "serve") line.command = CommandLine::Command::serve;
+    else if (command == "stats") line.command = CommandLine::Command::stats;
+    else {
+        error = "unknown command '" + command + "'";
+        return std::nullopt;
+    }
+    const bool serving = line.command == CommandLine::Command::serve;
+    for (; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        if (i + 1 >= arguments.size()) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = arguments[++i];
+        bool ok = true;
+        if (flag == "--db") line.database = value;
+        else if (serving && flag == "--tls") line.folder = value;
+        else if (serving && flag == "--listen") ok = parseListen(value, line.listen.host, line.listen.port);
+        else if (serving && flag == "--config") line.config = value;
+        else if (serving && flag == "--access-log") line.accessLog = value;
+        else if (serving && flag == "--trusted-proxy") line.listen.trustedProxies.push_back(value);
+        else if (serving && flag == "--threads") {
+            int threads = 0;
+            ok = positive(value, threads) && threads <= 1024;
+            line.listen.threads = static_cast<std::size_t>(threads);
+        } else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
+        else if (serving && flag == "--login-failures-per-address") ok = positive(value, line.limits.loginFailuresPerAddress);
+        else if (serving && flag == "--registrations-per-address") ok = positive(value, line.limits.registrationsPerAddress);
+        else {
+            error = "unknown option '" + flag + "' for " + command;
+            return std::nullopt;
+        }
+        if (!ok) {
+            error = "bad value for " + flag;
+            return std::nullopt;
+        }
+    }
+    if (serving) {
+        if (line.folder.empty()) {
+            error = "serve needs --tls DIR (made by: runner-server init DIR)";
+            return std::nullopt;
+        }
+        line.listen.tls = tlsFiles(line.folder);
+        if (line.database.empty()) line.database = "sqlite:" + (line.folder / "runner.db").string();
+    } else if (line.database.empty()) {
+        error = "stats needs --db URL";
+        return std::nullopt;
+    }
+    return line;
+}
+
+}  // namespace server

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/HttpServer.h"
+#include "server/Requests.h"
+
+namespace server {
+
+/// runner-server init DIR | serve [options] | stats --db URL
+struct CommandLine {
+    enum class Command { init, serve, stats };
+    Command command = Command::serve;
+    std::filesystem::path folder;  ///< init: where the certificates go; serve: --tls
+    std::string database;          ///< --db; serve defaults to sqlite:<--tls>/runner.db
+    std::filesystem::path config;  ///< --config; the shipped content/config/server.json by default
+    std::filesystem::path accessLog;  ///< --access-log; standard output when empty
+    ListenSettings listen;
+    Limits limits;
+};
+
+/// The parsed command line, or nothing with the problem in `error`.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& arguments, std::string& error);
+
+/// The usage text.
+const char* usage();
+
+/// "HOST:PORT" or "[IPv6]:PORT" into host and port; false when malformed.
+bool parseListen(const std::string& text, std::string& host, int& port);
+
+}  // namespace server

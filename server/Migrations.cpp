@@ -1,0 +1,72 @@
+#include "server/Migrations.h"
+
+#include <array>
+
+namespace server {
+
+namespace {
+
+// Accounts: the name as typed and its uniqueness key; the password only as an Argon2id string.
+// Tokens: only their SHA-256, with the expiry in Unix seconds. Quest totals: per account,
+// quest (1 to 6) and UTC day.
+constexpr std::array steps = {
+    Migration{
+        .version = 1,
+        .sqlite = R"sql(
+CREATE TABLE accounts (
+    id INTEGER PRIMARY KEY,
+    uid TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    name_key TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    email TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE tokens (
+    token_hash TEXT PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX tokens_by_account ON tokens(account_id);
+CREATE TABLE quest_totals (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    quest INTEGER NOT NULL,
+    day TEXT NOT NULL,
+    total INTEGER NOT NULL,
+    PRIMARY KEY (account_id, quest, day)
+);
+)sql",
+        .postgres = R"sql(
+CREATE TABLE accounts (
+    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    uid TEXT NOT NULL UNIQUE,
+    name TEXT NOT NULL,
+    name_key TEXT NOT NULL UNIQUE,
+    password_hash TEXT NOT NULL,
+    email TEXT NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE TABLE tokens (
+    token_hash TEXT PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    expires_at BIGINT NOT NULL
+);
+CREATE INDEX tokens_by_account ON tokens(account_id);
+CREATE TABLE quest_totals (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    quest INTEGER NOT NULL,
+    day TEXT NOT NULL,
+    total BIGINT NOT NULL,
+    PRIMARY KEY (account_id, quest, day)
+);
+)sql",
+    },
+};
+
+}  // namespace
+
+std::span<const Migration> migrations() { return steps; }
+
+int latestSchemaVersion() { return steps.back().version; }
+
+}  // namespace server

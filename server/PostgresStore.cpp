@@ -1,0 +1,225 @@
+#include "server/PostgresStore.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <utility>
+
+#include "server/Migrations.h"
+
+namespace server {
+
+namespace {
+
+/// Migrations of every server process take this lock, so only one applies them.
+constexpr const char* migrationLock = "SELECT pg_advisory_xact_lock(7302512947)";
+
+struct PreparedSql {
+    const char* name;
+    const char* sql;
+};
+
+constexpr std::array prepared = {
+    PreparedSql{"create_account",
+                "INSERT INTO accounts (uid, name, name_key, password_hash, email, created_at) "
+                "VALUES ($1, $2, $3, $4, $5, $6::bigint) ON CONFLICT (name_key) DO NOTHING RETURNING id"},
+    PreparedSql{"find_account", "SELECT id, uid, password_hash FROM accounts WHERE name_key = $1"},
+    PreparedSql{"drop_expired_tokens", "DELETE FROM tokens WHERE account_id = $1::bigint AND expires_at <= $2::bigint"},
+    PreparedSql{"add_token", "INSERT INTO tokens (token_hash, account_id, expires_at) VALUES ($1, $2::bigint, $3::bigint)"},
+    PreparedSql{"add_quest",
+                "INSERT INTO quest_totals (account_id, quest, day, total) "
+                "SELECT account_id, $1::integer, $2, $3::bigint FROM tokens WHERE token_hash = $4 AND expires_at > $5::bigint "
+                "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = quest_totals.total + excluded.total"},
+    PreparedSql{"quest_totals",
+                "SELECT a.uid, q.quest, q.day, q.total FROM quest_totals q JOIN accounts a ON a.id = q.account_id "
+                "ORDER BY a.uid, q.quest, q.day"},
+    PreparedSql{"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"},
+};
+
+/// One result, cleared when it goes.
+class Result {
+public:
+    explicit Result(PGresult* result) : result_(result) {}
+    ~Result() { PQclear(result_); }
+    Result(Result&& other) noexcept : result_(std::exchange(other.result_, nullptr)) {}
+    Result& operator=(Result&&) = delete;
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    int rows() const { return PQntuples(result_); }
+    std::string text(const int row, const int column) const {
+        return std::string(PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column)));
+    }
+    std::int64_t integer(const int row, const int column) const { return std::stoll(text(row, column)); }
+    /// Rows changed by an INSERT, UPDATE or DELETE.
+    long changed() const {
+        const char* const count = PQcmdTuples(result_);
+        return *count ? std::stol(count) : 0;
+    }
+
+private:
+    PGresult* result_;
+};
+
+}  // namespace
+
+class PostgresStore::Connection {
+public:
+    explicit Connection(const std::string& url) : db_(PQconnectdb(url.c_str())) {
+        if (!db_ || PQstatus(db_) != CONNECTION_OK) {
+            const std::string message = db_ ? PQerrorMessage(db_) : "out of memory";
+            PQfinish(db_);
+            throw StoreError("postgresql connect: " + message);
+        }
+        PQsetNoticeProcessor(db_, [](void*, const char*) {}, nullptr);  // "already exists, skipping" and the like
+    }
+    ~Connection() { PQfinish(db_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool broken() const { return PQstatus(db_) != CONNECTION_OK; }
+
+    void prepareAll() {
+        for (const PreparedSql& statement : prepared)
+            check(PQprepare(db_, statement.name, statement.sql, 0, nullptr), "prepare");
+    }
+
+    /// Runs SQL without parameters (may hold several statements); only for fixed texts.
+    Result execute(const std::string& sql) { return check(PQexec(db_, sql.c_str()), "exec"); }
+
+    /// Runs a prepared statement with text parameters.
+    template <std::size_t N>
+    Result run(const char* const name, const std::array<std::string, N>& parameters) {
+        std::array<const char*, N> values{};
+        std::array<int, N> lengths{};
+        for (std::size_t i = 0; i < N; ++i) {
+            values[i] = parameters[i].c_str();
+            lengths[i] = static_cast<int>(parameters[i].size());
+        }
+        return check(PQexecPrepared(db_, name, static_cast<int>(N), values.data(), lengths.data(), nullptr, 0), name);
+    }
+
+private:
+    Result check(PGresult* const raw, const char* const what) {
+        Result result(raw);
+        const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
+        const char* const state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
+        const char* const constraint = raw ? PQresultErrorField(raw, PG_DIAG_CONSTRAINT_NAME) : nullptr;
+        if (state && std::string_view(state) == "23505" && constraint && std::string_view(constraint) == "accounts_uid_key")
+            throw UidTaken();
+        throw StoreError(std::string("postgresql ") + what + ": " + PQerrorMessage(db_));
+    }
+
+    PGconn* db_;
+};
+
+template <class Body>
+auto PostgresStore::withConnection(Body&& body) {
+    auto connection = pool_.borrow();
+    try {
+        return body(*connection);
+    } catch (const StoreError&) {
+        if (connection->broken()) connection.discard();  // the next borrow opens a fresh one
+        throw;
+    }
+}
+
+namespace {
+
+void migrate(PostgresStore::Connection& connection) {
+    connection.execute("BEGIN");
+    try {
+        connection.execute(migrationLock);
+        connection.execute("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                           "applied_at BIGINT NOT NULL)");
+        const Result current = connection.execute("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        const std::int64_t version = current.integer(0, 0);
+        if (version > latestSchemaVersion())
+            throw StoreError("the database's schema version " + std::to_string(version) +
+                             " is newer than this server knows");
+        for (const Migration& step : migrations()) {
+            if (step.version <= version) continue;
+            connection.execute(std::string(step.postgres));
+            connection.execute("INSERT INTO schema_migrations (version, applied_at) VALUES (" +
+                               std::to_string(step.version) + ", extract(epoch from now())::bigint)");
+        }
+        connection.execute("COMMIT");
+    } catch (...) {
+        if (!connection.broken()) connection.execute("ROLLBACK");
+        throw;
+    }
+}
+
+}  // namespace
+
+PostgresStore::PostgresStore(std::string url, const std::size_t connections)
+    : url_(std::move(url)),
+      pool_(
+          [this] {
+              auto connection = std::make_unique<Connection>(url_);
+              connection->prepareAll();
+              return connection;
+          },
+          connections) {
+    // The first connection migrates before its statements exist; it is then put aside.
+    Connection first(url_);
+    migrate(first);
+}
+
+PostgresStore::~PostgresStore() = default;
+
+std::optional<std::int64_t> PostgresStore::createAccount(const NewAccount& account) {
+    return withConnection([&](Connection& connection) -> std::optional<std::int64_t> {
+        const Result inserted = connection.run<6>(
+            "create_account", {account.uid, account.name, account.nameKey, account.passwordHash, account.email,
+                               std::to_string(account.createdAt)});
+        if (inserted.rows() == 0) return std::nullopt;
+        return inserted.integer(0, 0);
+    });
+}
+
+std::optional<StoredAccount> PostgresStore::findAccount(const std::string_view nameKey) {
+    return withConnection([&](Connection& connection) -> std::optional<StoredAccount> {
+        const Result found = connection.run<1>("find_account", {std::string(nameKey)});
+        if (found.rows() == 0) return std::nullopt;
+        return StoredAccount{.id = found.integer(0, 0), .uid = found.text(0, 1), .passwordHash = found.text(0, 2)};
+    });
+}
+
+void PostgresStore::addToken(const std::int64_t accountId, const std::string_view tokenHash,
+                             const std::int64_t expiresAt, const std::int64_t now) {
+    withConnection([&](Connection& connection) {
+        connection.run<2>("drop_expired_tokens", {std::to_string(accountId), std::to_string(now)});
+        connection.run<3>("add_token", {std::string(tokenHash), std::to_string(accountId), std::to_string(expiresAt)});
+        return 0;
+    });
+}
+
+bool PostgresStore::addQuestProgress(const std::string_view tokenHash, const std::int64_t now, const int quest,
+                                     const std::string_view day, const std::int64_t value) {
+    return withConnection([&](Connection& connection) {
+        const Result added = connection.run<5>("add_quest", {std::to_string(quest), std::string(day), std::to_string(value),
+                                                             std::string(tokenHash), std::to_string(now)});
+        return added.changed() > 0;
+    });
+}
+
+std::vector<QuestTotal> PostgresStore::questTotals() {
+    return withConnection([&](Connection& connection) {
+        const Result all = connection.run<0>("quest_totals", {});
+        std::vector<QuestTotal> totals;
+        for (int row = 0; row < all.rows(); ++row)
+            totals.push_back({.uid = all.text(row, 0), .quest = static_cast<int>(all.integer(row, 1)),
+                              .day = all.text(row, 2), .total = all.integer(row, 3)});
+        return totals;
+    });
+}
+
+int PostgresStore::schemaVersion() {
+    return withConnection([&](Connection& connection) {
+        return static_cast<int>(connection.run<0>("schema_version", {}).integer(0, 0));
+    });
+}
+
+}  // namespace server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "protocol/Answer.h"
+#include "server/RateLimiter.h"
+#include "server/Secrets.h"
+#include "server/Store.h"
+
+namespace server {
+
+/// How many attempts pass before "too many attempts", per window.
+struct Limits {
+    int loginFailuresPerAccount = 5;
+    int loginFailuresPerAddress = 30;
+    std::int64_t loginWindowSeconds = 15 * 60;
+    int registrationsPerAddress = 10;
+    std::int64_t registrationWindowSeconds = 60 * 60;
+};
+
+struct RequestSettings {
+    std::string checksum;  ///< the nine digits every request must carry
+    PasswordCost passwordCost = interactiveCost();
+    Limits limits;
+    std::int64_t tokenLifetimeSeconds = 90LL * 24 * 60 * 60;
+    long long questValueCap = 1'000'000;  ///< the most one upload may add
+    std::function<std::int64_t()> clock;  ///< Unix seconds; the system clock when empty
+};
+
+/// An answer and the HTTP status it goes with (the game reads only the body).
+struct Reply {
+    int httpStatus = 200;
+    protocol::Answer answer;
+};
+
+/// The three requests, from form body to answer, independent of HTTP. `address` is the
+/// client's address, for the rate limits. Thread-safe; throws StoreError when storage fails.
+class Requests {
+public:
+    Requests(Store& store, RequestSettings settings);
+
+    Reply login(std::string_view body, const std::string& address);
+    Reply registerAccount(std::string_view body, const std::string& address);
+    Reply quest(std::string_view body);
+
+    /// The day (UTC, "2026-12-24") a quest upload at Unix time `now` counts for.
+    static std::string utcDay(std::int64_t now);
+
+private:
+    std::int64_t now() const;
+    Reply signedIn(const StoredAccount& account, std::string_view message);
+
+    Store& store_;
+    const RequestSettings settings_;
+    RateLimiter accountFailures_;
+    RateLimiter addressFailures_;
+    RateLimiter registrations_;
+    const std::string decoyHash_;  // verified against for unknown names, so they take as long
+};
+
+}  // namespace server

@@ -1,0 +1,237 @@
+#include "server/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "server/Migrations.h"
+
+namespace server {
+
+namespace {
+
+/// One prepared statement, reset after each use. Parameters are bound, never spliced.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* const sql) : db_(db) {
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
+            throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    /// Starts a use: clears the previous one's state and bindings.
+    Statement& begin() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+        return *this;
+    }
+    Statement& bind(const int index, const std::string_view text) {
+        check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(const int index, const std::int64_t value) {
+        check(sqlite3_bind_int64(statement_, index, value));
+        return *this;
+    }
+    /// True while there is a row; throws on an error (UidTaken for a duplicate uid).
+    bool step() {
+        const int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) return true;
+        if (result == SQLITE_DONE) return false;
+        const std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(statement_);
+        if (result == SQLITE_CONSTRAINT && message.find("accounts.uid") != std::string::npos) throw UidTaken();
+        throw StoreError("sqlite: " + message);
+    }
+    std::int64_t integer(const int column) const { return sqlite3_column_int64(statement_, column); }
+    std::string text(const int column) const {
+        const auto* const bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                     : std::string();
+    }
+
+private:
+    void check(const int result) const {
+        if (result != SQLITE_OK) throw StoreError(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+void execute(sqlite3* db, const char* const sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw StoreError("sqlite: " + message);
+    }
+}
+
+}  // namespace
+
+class SqliteStore::Connection {
+public:
+    explicit Connection(const std::filesystem::path& file) {
+        if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StoreError("sqlite open " + file.string() + ": " + message);
+        }
+        sqlite3_busy_timeout(db_, 10000);
+        try {
+            execute(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        } catch (...) {
+            sqlite3_close(db_);
+            throw;
+        }
+    }
+    ~Connection() {
+        statements_.clear();
+        sqlite3_close(db_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db() const { return db_; }
+
+    /// The statement of `sql`, prepared on first use. `sql` must be a literal (its address is the key).
+    Statement& statement(const char* const sql) {
+        for (auto& [key, prepared] : statements_)
+            if (key == sql) return prepared->begin();
+        statements_.emplace_back(sql, std::make_unique<Statement>(db_, sql));
+        return statements_.back().second->begin();
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;
+};
+
+namespace {
+
+/// Runs `body` in one write transaction, rolled back when it throws.
+template <class Body>
+auto inWriteTransaction(sqlite3* db, Body&& body) {
+    execute(db, "BEGIN IMMEDIATE");
+    try {
+        auto result = body();
+        execute(db, "COMMIT");
+        return result;
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void migrate(SqliteStore::Connection& connection) {
+    sqlite3* const db = connection.db();
+    inWriteTransaction(db, [&] {
+        execute(db, "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, "
+                    "applied_at INTEGER NOT NULL)");
+        Statement current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+        current.step();
+        const std::int64_t version = current.integer(0);
+        if (version > latestSchemaVersion())
+            throw StoreError("the database's schema version " + std::to_string(version) +
+                             " is newer than this server knows");
+        for (const Migration& step : migrations()) {
+            if (step.version <= version) continue;
+            execute(db, std::string(step.sqlite).c_str());
+            Statement record(db, "INSERT INTO schema_migrations (version, applied_at) VALUES (?1, strftime('%s','now'))");
+            record.bind(1, std::int64_t{step.version}).step();
+        }
+        return 0;
+    });
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(std::filesystem::path file, const std::size_t connections)
+    : file_(std::move(file)),
+      pool_([this] { return std::make_unique<Connection>(file_); }, connections) {
+    auto connection = pool_.borrow();
+    migrate(*connection);
+}
+
+SqliteStore::~SqliteStore() = default;
+
+std::optional<std::int64_t> SqliteStore::createAccount(const NewAccount& account) {
+    auto connection = pool_.borrow();
+    Statement& insert = connection->statement(
+        "INSERT INTO accounts (uid, name, name_key, password_hash, email, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (name_key) DO NOTHING RETURNING id");
+    insert.bind(1, account.uid).bind(2, account.name).bind(3, account.nameKey).bind(4, account.passwordHash);
+    insert.bind(5, account.email).bind(6, account.createdAt);
+    if (!insert.step()) return std::nullopt;
+    const std::int64_t id = insert.integer(0);
+    while (insert.step()) {
+    }
+    return id;
+}
+
+std::optional<StoredAccount> SqliteStore::findAccount(const std::string_view nameKey) {
+    auto connection = pool_.borrow();
+    Statement& find = connection->statement("SELECT id, uid, password_hash FROM accounts WHERE name_key = ?1");
+    find.bind(1, nameKey);
+    if (!find.step()) return std::nullopt;
+    StoredAccount account{.id = find.integer(0), .uid = find.text(1), .passwordHash = find.text(2)};
+    while (find.step()) {
+    }
+    return account;
+}
+
+void SqliteStore::addToken(const std::int64_t accountId, const std::string_view tokenHash,
+                           const std::int64_t expiresAt, const std::int64_t now) {
+    auto connection = pool_.borrow();
+    inWriteTransaction(connection->db(), [&] {
+        connection->statement("DELETE FROM tokens WHERE account_id = ?1 AND expires_at <= ?2")
+            .bind(1, accountId)
+            .bind(2, now)
+            .step();
+        connection->statement("INSERT INTO tokens (token_hash, account_id, expires_at) VALUES (?1, ?2, ?3)")
+            .bind(1, tokenHash)
+            .bind(2, accountId)
+            .bind(3, expiresAt)
+            .step();
+        return 0;
+    });
+}
+
+bool SqliteStore::addQuestProgress(const std::string_view tokenHash, const std::int64_t now, const int quest,
+                                   const std::string_view day, const std::int64_t value) {
+    auto connection = pool_.borrow();
+    Statement& add = connection->statement(
+        "INSERT INTO quest_totals (account_id, quest, day, total) "
+        "SELECT account_id, ?1, ?2, ?3 FROM tokens WHERE token_hash = ?4 AND expires_at > ?5 "
+        "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total");
+    add.bind(1, std::int64_t{quest}).bind(2, day).bind(3, value).bind(4, tokenHash).bind(5, now).step();
+    return sqlite3_changes(connection->db()) > 0;
+}
+
+std::vector<QuestTotal> SqliteStore::questTotals() {
+    auto connection = pool_.borrow();
+    Statement& all = connection->statement(
+        "SELECT a.uid, q.quest, q.day, q.total FROM quest_totals q JOIN accounts a ON a.id = q.account_id "
+        "ORDER BY a.uid, q.quest, q.day");
+    std::vector<QuestTotal> totals;
+    while (all.step())
+        totals.push_back({.uid = all.text(0), .quest = static_cast<int>(all.integer(1)), .day = all.text(2),
+                          .total = all.integer(3)});
+    return totals;
+}
+
+int SqliteStore::schemaVersion() {
+    auto connection = pool_.borrow();
+    Statement& current = connection->statement("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    current.step();
+    const auto version = static_cast<int>(current.integer(0));
+    while (current.step()) {
+    }
+    return version;
+}
+
+}  // namespace server

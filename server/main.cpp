@@ -1,0 +1,124 @@
+// runner-server: the game's HTTPS server (init, serve, stats).
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "protocol/ServerSettings.h"
+#include "server/AccessLog.h"
+#include "server/CommandLine.h"
+#include "server/HttpServer.h"
+#include "server/Requests.h"
+#include "server/Stats.h"
+#include "server/Store.h"
+#include "server/TlsInit.h"
+
+namespace {
+
+/// The back end's kind only: a database address may hold a password.
+std::string databaseKind(const std::string& url) {
+    return url.starts_with("sqlite:") ? url : "postgresql";
+}
+
+int serve(const server::CommandLine& line) {
+    const protocol::SettingsRead settings = protocol::readServerSettings(line.config);
+    if (!settings.settings) {
+        std::cerr << "runner-server: " << settings.error << "\n";
+        return 1;
+    }
+    for (const auto& file : {line.listen.tls.cert, line.listen.tls.key})
+        if (!std::filesystem::exists(file)) {
+            std::cerr << "runner-server: " << file.string() << " is missing (make it with: runner-server init DIR)\n";
+            return 1;
+        }
+    // SIGTERM and SIGINT are taken by one thread, which stops the server; the others never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::ofstream logFile;
+    if (!line.accessLog.empty()) {
+        logFile.open(line.accessLog, std::ios::app);
+        if (!logFile) {
+            std::cerr << "runner-server: cannot write " << line.accessLog << "\n";
+            return 1;
+        }
+    }
+    server::AccessLog log(line.accessLog.empty() ? std::cout : logFile);
+
+    const std::unique_ptr<server::Store> store = server::openStore(line.database, line.listen.threads);
+    server::Requests requests(*store, {.checksum = settings.settings->checksum,
+                                       .passwordCost = server::interactiveCost(),
+                                       .limits = line.limits,
+                                       .tokenLifetimeSeconds = 90LL * 24 * 60 * 60,
+                                       .questValueCap = 1'000'000,
+                                       .clock = {}});
+    server::HttpServer http(requests, log, line.listen);
+
+    std::atomic<bool> finished = false;
+    std::thread stopper([&] {
+        const timespec tick{.tv_sec = 0, .tv_nsec = 200'000'000};
+        while (!finished) {
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) {
+                std::cerr << "runner-server: stopping; finishing the requests in flight\n";
+                http.stop();
+                return;
+            }
+        }
+    });
+    std::cerr << "runner-server: serving https://" << line.listen.host << ":" << http.port() << " on "
+              << databaseKind(line.database) << " (schema " << store->schemaVersion() << ", " << line.listen.threads
+              << " threads)" << std::endl;
+    const bool served = http.run();
+    finished = true;
+    stopper.join();
+    std::cerr << "runner-server: stopped\n";
+    return served ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<server::CommandLine> line =
+        server::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
+        std::cerr << "runner-server: " << error << "\n" << server::usage();
+        return 2;
+    }
+    try {
+        switch (line->command) {
+        case server::CommandLine::Command::init: {
+            const std::vector<std::string> names = server::localNames();
+            const std::string problem = server::makeLocalCertificates(line->folder, names);
+            if (!problem.empty()) {
+                std::cerr << "runner-server: " << problem << "\n";
+                return 1;
+            }
+            std::cout << "made " << server::tlsFiles(line->folder).ca.string() << " (the CA: give it to the game as "
+                      << "--ca-file) and a certificate for";
+            for (const std::string& name : names) std::cout << " " << name;
+            std::cout << std::endl;
+            return 0;
+        }
+        case server::CommandLine::Command::serve:
+            return serve(*line);
+        case server::CommandLine::Command::stats: {
+            const std::unique_ptr<server::Store> store = server::openStore(line->database, 1);
+            server::writeStats(*store, std::cout);
+            return 0;
+        }
+        }
+    } catch (const std::exception& problem) {
+        std::cerr << "runner-server: " << problem.what() << "\n";
+        return 1;
+    }
+    return 1;
+}

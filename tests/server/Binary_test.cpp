@@ -1,0 +1,152 @@
+// The runner-server program itself: init, serve, a clean stop on SIGTERM, stats.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../TempFolder.h"
+#include "TestDatabase.h"
+#include "protocol/Answer.h"
+#include "protocol/Form.h"
+#include "protocol/ServerSettings.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// Runs runner-server with `arguments`, its output and errors going to `log`.
+pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::FILE* const out = std::fopen(log.c_str(), "w");
+        if (out) {
+            dup2(fileno(out), 1);
+            dup2(fileno(out), 2);
+        }
+        std::vector<char*> argv{const_cast<char*>(RUNNER_SERVER_BINARY)};
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(RUNNER_SERVER_BINARY, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+/// Waits for the child; its exit code, or -1 when it was killed or did not end in time.
+int waitFor(const pid_t pid, const std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+int runToEnd(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
+    return waitFor(spawn(arguments, log), std::chrono::seconds(60));
+}
+
+class Program : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        database_ = std::make_unique<TestDatabase>(GetParam());
+        if (!database_->available()) GTEST_SKIP() << database_->reason();
+    }
+    std::unique_ptr<TestDatabase> database_;
+    TempFolder folder_;
+};
+INSTANTIATE_TEST_SUITE_P(Backends, Program, testing::ValuesIn(backends),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
+    const std::filesystem::path tls = folder_ / "tls";
+    ASSERT_EQ(runToEnd({"init", tls.string()}, folder_ / "init.log"), 0) << readFile(folder_ / "init.log");
+    // A second init into the same folder refuses rather than replacing the CA clients trust.
+    EXPECT_EQ(runToEnd({"init", tls.string()}, folder_ / "init2.log"), 1);
+
+    const std::filesystem::path log = folder_ / "serve.log";
+    const std::filesystem::path access = folder_ / "access.log";
+    const pid_t server = spawn({"serve", "--tls", tls.string(), "--db", database_->url(), "--listen", "127.0.0.1:0",
+                                "--access-log", access.string(), "--threads", "4"},
+                               log);
+    int port = 0;
+    const std::regex serving(R"(serving https://127\.0\.0\.1:(\d+))");
+    for (int i = 0; i < 1000 && port == 0; ++i) {
+        std::smatch match;
+        const std::string text = readFile(log);
+        if (std::regex_search(text, match, serving)) port = std::stoi(match[1]);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(port, 0) << readFile(log);
+
+    const std::string checksum = protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path((tls / "ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(true);
+    client.set_read_timeout(60);
+    const auto post = [&](const char* path, const protocol::Form& form) {
+        const httplib::Result result = client.Post(path, protocol::encodeForm(form), "application/x-www-form-urlencoded");
+        return result ? protocol::readAnswer(result->body) : std::nullopt;
+    };
+    const auto registered = post("/player/register", {{"username", "player01"}, {"password", "secret01"},
+                                                      {"email", "p@example.vn"}, {"checksum", checksum}});
+    ASSERT_TRUE(registered && registered->status == "200");
+    ASSERT_TRUE(post("/player/quest", {{"token", *registered->token}, {"id", "2"}, {"value", "41"}, {"checksum", checksum}}));
+
+    // A login (a full-cost password hash, tens of milliseconds) is in flight on the open
+    // connection when SIGTERM arrives: it still gets its answer, then the server ends.
+    std::optional<protocol::Answer> inFlight;
+    std::thread login([&] {
+        inFlight = post("/player/login", {{"username", "player01"}, {"password", "secret01"}, {"checksum", checksum}});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    kill(server, SIGTERM);
+    login.join();
+    EXPECT_EQ(waitFor(server, std::chrono::seconds(30)), 0) << readFile(log);
+    ASSERT_TRUE(inFlight);
+    EXPECT_EQ(inFlight->status, "200");
+    EXPECT_EQ(inFlight->uid, registered->uid);
+    EXPECT_NE(readFile(log).find("stopped"), std::string::npos) << readFile(log);
+    EXPECT_EQ(readFile(log).find(*registered->token), std::string::npos);
+    EXPECT_EQ(readFile(access).find(*registered->token), std::string::npos);
+    EXPECT_EQ(readFile(access).find("secret01"), std::string::npos);
+
+    ASSERT_EQ(runToEnd({"stats", "--db", database_->url()}, folder_ / "stats.log"), 0);
+    EXPECT_EQ(readFile(folder_ / "stats.log"),
+              "{\"uid\": \"" + *registered->uid + "\", \"quest\": 2, \"day\": \"" +
+                  [] {
+                      const std::time_t now = std::time(nullptr);
+                      std::tm parts{};
+                      gmtime_r(&now, &parts);
+                      char text[16];
+                      std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+                      return std::string(text);
+                  }() +
+                  "\", \"total\": 41}\n");
+}
+
+TEST(ProgramUsage, BadCommandLinesExitWithUsage) {
+    TempFolder folder;
+    EXPECT_EQ(runToEnd({"serve"}, folder / "a.log"), 2);
+    EXPECT_NE(readFile(folder / "a.log").find("usage:"), std::string::npos);
+    EXPECT_EQ(runToEnd({"serve", "--tls", (folder / "missing").string(), "--listen", "127.0.0.1:0"}, folder / "b.log"), 1);
+    EXPECT_NE(readFile(folder / "b.log").find("runner-server init"), std::string::npos) << readFile(folder / "b.log");
+}
+
+}  // namespace

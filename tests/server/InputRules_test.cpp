@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "server/CommandLine.h"
+#include "server/InputRules.h"
+#include "server/Secrets.h"
+
+namespace {
+
+TEST(InputRules, NamesPasswordsAndEmails) {
+    struct Case {
+        std::string text;
+        bool name, password, email;
+    };
+    const Case cases[] = {
+        {"123456", true, true, false},
+        {"abcde", false, false, false},
+        {"Ngọc Ánh", true, true, false},
+        {std::string(32, 'x'), true, true, false},
+        {std::string(33, 'x'), false, true, false},
+        {std::string(16, '\xC3') , false, false, false},  // not UTF-8
+        {"player\x7F", false, true, false},
+        {"player\xC2\x85", false, true, false},  // U+0085, a C1 control
+        {"a@b.vn", true, true, true},
+        {"@bcdef", true, true, false},
+        {"abcde@", true, true, false},
+        {"a@b@cd.vn", true, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(server::validName(c.text), c.name) << c.text;
+        EXPECT_EQ(server::validPassword(c.text), c.password) << c.text;
+        EXPECT_EQ(server::validEmail(c.text), c.email) << c.text;
+    }
+    EXPECT_FALSE(server::validPassword(std::string(129, 'p')));
+}
+
+TEST(InputRules, NameKeysFoldAsciiOnly) {
+    EXPECT_EQ(server::nameKey("PlayerONE"), "playerone");
+    EXPECT_EQ(server::nameKey("ĐỨC Anh"), "ĐỨc anh");  // Đ and Ứ keep their bytes
+}
+
+TEST(InputRules, DecimalsAreDigitsOnlyWithinBounds) {
+    EXPECT_EQ(server::decimalIn("6", 1, 6), 6);
+    EXPECT_EQ(server::decimalIn("007", 1, 7), 7);
+    for (const char* text : {"", "0", "7", "-1", "+1", " 1", "1 ", "1e1", "0x1", "9999999999"})
+        EXPECT_FALSE(server::decimalIn(text, 1, 6)) << text;
+}
+
+TEST(Secrets, TokensUidsAndHashes) {
+    const std::string token = server::newToken();
+    EXPECT_EQ(token.size(), 64U);
+    EXPECT_NE(token, server::newToken());
+    EXPECT_EQ(server::tokenHash(token), server::tokenHash(token));
+    EXPECT_NE(server::tokenHash(token), token);
+    EXPECT_EQ(server::newUid().size(), 12U);
+    const std::string hash = server::hashPassword("secret01", server::minimalCost());
+    EXPECT_TRUE(hash.starts_with("$argon2id$"));
+    EXPECT_TRUE(server::verifyPassword(hash, "secret01"));
+    EXPECT_FALSE(server::verifyPassword(hash, "secret02"));
+    EXPECT_FALSE(server::verifyPassword("not a hash", "secret01"));
+}
+
+TEST(ServerCommandLine, ServeDefaultsAndErrors) {
+    std::string error;
+    const auto serve = server::parseCommandLine({"serve", "--tls", "certs", "--listen", "[::1]:9000"}, error);
+    ASSERT_TRUE(serve) << error;
+    EXPECT_EQ(serve->database, "sqlite:certs/runner.db");
+    EXPECT_EQ(serve->listen.host, "::1");
+    EXPECT_EQ(serve->listen.port, 9000);
+    EXPECT_EQ(serve->listen.tls.key, std::filesystem::path("certs/server-key.pem"));
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {}, {"serve"}, {"serve", "--tls"}, {"serve", "--tls", "d", "--listen", "nohost"},
+             {"serve", "--tls", "d", "--listen", "h:70000"}, {"stats"}, {"init"}, {"launch"},
+             {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"}}) {
+        error.clear();
+        EXPECT_FALSE(server::parseCommandLine(bad, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Register, login and quest upload over HTTPS, on each back end.
+#include "ServerTest.h"
+
+#include <algorithm>
+
+#include "server/InputRules.h"
+#include "server/Requests.h"
+
+namespace {
+
+using Accounts = ServerTest;
+RUN_ON_EVERY_BACKEND(Accounts);
+
+bool isHex(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](const char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+TEST_P(Accounts, RegisterThenLoginGiveTheSameUidAndFreshTokens) {
+    TestServer& server = start();
+    const Got registered = server.registerAccount("NgocAnh1", "mật khẩu 1", "ngoc@example.vn");
+    EXPECT_EQ(registered.httpStatus, 200);
+    EXPECT_EQ(registered.status(), "200");
+    EXPECT_EQ(registered.message(), server::messages::registered);
+    EXPECT_EQ(registered.token().size(), 64U);
+    EXPECT_TRUE(isHex(registered.token()));
+    EXPECT_EQ(registered.uid().size(), 12U);
+
+    // Names are one account whatever the case of their ASCII letters.
+    const Got first = server.login("ngocanh1", "mật khẩu 1");
+    const Got second = server.login("NGOCANH1", "mật khẩu 1");
+    EXPECT_EQ(first.status(), "200");
+    EXPECT_EQ(first.message(), server::messages::signedIn);
+    EXPECT_EQ(first.uid(), registered.uid());
+    EXPECT_EQ(second.uid(), registered.uid());
+    EXPECT_NE(first.token(), registered.token());
+    EXPECT_NE(second.token(), first.token());
+
+    // The user id is not the row number and the password is kept only as an Argon2id string.
+    const auto stored = server.store().findAccount("ngocanh1");
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->uid, std::to_string(stored->id));
+    EXPECT_TRUE(stored->passwordHash.starts_with("$argon2id$")) << stored->passwordHash;
+}
+
+TEST_P(Accounts, WrongPasswordAndUnknownNameGetOneMessage) {
+    TestServer& server = start();
+    ASSERT_EQ(server.registerAccount("player01", "secret01", "p@example.vn").status(), "200");
+    const Got wrongPassword = server.login("player01", "secret02");
+    const Got unknownName = server.login("player02", "secret01");
+    EXPECT_EQ(wrongPassword.httpStatus, 400);
+    EXPECT_EQ(wrongPassword.status(), "400");
+    EXPECT_EQ(wrongPassword.message(), server::messages::wrongLogin);
+    EXPECT_EQ(unknownName.status(), "400");
+    EXPECT_EQ(unknownName.message(), wrongPassword.message());
+    EXPECT_EQ(wrongPassword.token(), "");
+    EXPECT_EQ(wrongPassword.uid(), "");
+}
+
+TEST_P(Accounts, NameTakenIsRefusedCaseInsensitivelyForAsciiOnly) {
+    TestServer& server = start();
+    ASSERT_EQ(server.registerAccount("PlayerOne", "secret01", "a@example.vn").status(), "200");
+    const Got again = server.registerAccount("playerONE", "secret02", "b@example.vn");
+    EXPECT_EQ(again.status(), "400");
+    EXPECT_EQ(again.message(), server::messages::nameTaken);
+    // Letters beyond ASCII keep their bytes: these are two accounts.
+    EXPECT_EQ(server.registerAccount("Đức Anh 1", "secret01", "c@example.vn").status(), "200");
+    EXPECT_EQ(server.registerAccount("đức Anh 1", "secret01", "d@example.vn").status(), "200");
+    // The first password still opens the first account.
+    EXPECT_EQ(server.login("playerone", "secret01").status(), "200");
+    EXPECT_EQ(server.login("playerone", "secret02").status(), "400");
+}
+
+TEST_P(Accounts, QuestUploadsAddUpPerAccountQuestAndDay) {
+    TestServer& server = start();
+    const Got alice = server.registerAccount("alice01", "secret01", "alice@example.vn");
+    const Got bob = server.registerAccount("bob0001", "secret01", "bob@example.vn");
+    const Got aliceAgain = server.login("alice01", "secret01");
+    for (const Got* const upload : {&alice, &aliceAgain}) {
+        const Got saved = server.quest(upload->token(), "2", "20");
+        EXPECT_EQ(saved.httpStatus, 200);
+        EXPECT_EQ(saved.status(), "200");
+    }
+    EXPECT_EQ(server.quest(alice.token(), "6", "0").status(), "200");
+    EXPECT_EQ(server.quest(bob.token(), "1", "1000000").status(), "200");
+    const std::string today = server::Requests::utcDay(server.now());
+    server.advance(24 * 60 * 60);
+    EXPECT_EQ(server.quest(alice.token(), "2", "1").status(), "200");
+    const std::string tomorrow = server::Requests::utcDay(server.now());
+
+    std::vector<server::QuestTotal> totals = server.store().questTotals();
+    const auto total = [&](const std::string& uid, const int quest, const std::string& day) -> long long {
+        for (const auto& t : totals)
+            if (t.uid == uid && t.quest == quest && t.day == day) return t.total;
+        return -1;
+    };
+    EXPECT_EQ(totals.size(), 4U);
+    EXPECT_EQ(total(alice.uid(), 2, today), 40);
+    EXPECT_EQ(total(alice.uid(), 6, today), 0);
+    EXPECT_EQ(total(alice.uid(), 2, tomorrow), 1);
+    EXPECT_EQ(total(bob.uid(), 1, today), 1000000);
+}
+
+TEST_P(Accounts, TokensExpireAfterNinetyDaysAndUnknownOnesAreRefused) {
+    TestServer& server = start();
+    const Got signedIn = server.registerAccount("player01", "secret01", "p@example.vn");
+    server.advance(90LL * 24 * 60 * 60 - 1);
+    EXPECT_EQ(server.quest(signedIn.token(), "1", "5").status(), "200");
+    server.advance(1);
+    for (const std::string& token : {signedIn.token(), std::string(64, 'a'), std::string("abc"), std::string()}) {
+        const Got refused = server.quest(token, "1", "5");
+        EXPECT_EQ(refused.httpStatus, 400) << token;
+        EXPECT_EQ(refused.status(), "400") << token;
+        EXPECT_EQ(refused.message(), server::messages::badToken) << token;
+    }
+    // A new login gives a token that works again.
+    EXPECT_EQ(server.quest(server.login("player01", "secret01").token(), "1", "5").status(), "200");
+}
+
+TEST_P(Accounts, SqlMetacharactersInNamesAreStoredLiterally) {
+    TestServer& server = start();
+    for (const std::string name : {"x'); DROP TABLE accounts;--", "a\" OR \"1\"=\"1", "100%_\\; --", "$1::text"}) {
+        const Got registered = server.registerAccount(name, "secret01", "m@example.vn");
+        ASSERT_EQ(registered.status(), "200") << name << ": " << registered.message();
+        EXPECT_EQ(server.login(name, "secret01").uid(), registered.uid()) << name;
+        const auto stored = server.store().findAccount(server::nameKey(name));
+        ASSERT_TRUE(stored) << name;
+        EXPECT_EQ(stored->uid, registered.uid());
+    }
+    EXPECT_EQ(server.login("x'); DROP TABLE accounts;--", "secret02").status(), "400");
+    EXPECT_FALSE(server.store().findAccount("x'); drop table accounts;-"));
+}
+
+}  // namespace
