@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
@@ -198,6 +199,12 @@ int runGame(const CommandLine& options) {
     }
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
+    // The same checks as contentcheck: the game never starts on content it reports.
+    if (const std::vector<std::string> problems = checkGameContent(content); !problems.empty()) {
+        std::fprintf(stderr, "runner: the content has %zu problem(s); not starting:\n", problems.size());
+        for (const std::string& problem : problems) std::fprintf(stderr, "  %s\n", problem.c_str());
+        return 1;
+    }
     const protocol::ServerSettings server = serverSettings();
     engine::net::HttpSettings httpSettings;
     httpSettings.caFile = caFileFor(options, server);

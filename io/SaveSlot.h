@@ -3,24 +3,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/XmlIO.h"
 
 /// How the record owners read and write their settings-store slots.
 ///
-/// A slot whose text does not read as its record is not lost: the text is copied to the key
-/// `key + ".damaged"` (replacing an earlier copy) before any save can overwrite the slot, a
-/// warning names the key (never the text), and the owner goes on with a fresh record.
+/// A slot whose text does not read whole as its record is not lost: every field that reads
+/// is used and the others get their defaults, and the whole text is copied aside before any
+/// save can overwrite the slot: to `key + ".damaged"`, then `key + ".damaged.2"`, ".3" and on,
+/// the last five copies of a key kept (a text already kept is not kept twice). A warning
+/// names the key (never the text).
 ///
 /// A protected slot holds the record sealed with this installation's key (SecretBox, key from
 /// KeyProvider for the store's folder). A plain XML record found there is read and at once
-/// written back sealed. Nothing of a protected record's text reaches the log.
+/// written back sealed; a damaged plain one is kept aside sealed, and the slot is sealed
+/// (with what still read) or removed in the same transaction. Either way the store's log is
+/// then folded into its file, so no copy in clear is left in either; a sealed record read
+/// folds it too, which finishes the job after a kill in between. Nothing of a protected
+/// record's text reaches the log.
 namespace saveslot {
 
 inline constexpr std::string_view kDamagedSuffix = ".damaged";
+/// How many damaged copies of one key are kept.
+inline constexpr std::size_t kDamagedCopies = 5;
 
-/// The record under `key`; absent when there is none, no store is installed, or the text is
-/// damaged (and then kept aside).
+/// The record under `key`; absent when there is none, no store is installed, or nothing of
+/// the record reads (the text is then kept aside too).
 template <XmlRecord T>
 std::optional<T> load(std::string_view key);
 
@@ -34,15 +43,29 @@ std::optional<T> loadProtected(std::string_view key);
 template <XmlRecord T>
 bool saveProtected(std::string_view key, const T& record);
 
+/// What the owner goes on with after a damaged read, for the warning.
+enum class GoesOn { Fresh, WhatRead };
+
 /// Copies the stored text under `key` aside and logs the warning; `reason` must not quote it.
-void keepDamaged(std::string_view key, const std::string& text, std::string_view reason);
+void keepDamaged(std::string_view key, const std::string& text, std::string_view reason, GoesOn goesOn = GoesOn::Fresh);
+
+/// The keys of the damaged copies kept for `key`, oldest first.
+std::vector<std::string> damagedCopies(std::string_view key);
 
 /// The stored text under `key` (absent: none, or no store).
 std::optional<std::string> storedText(std::string_view key);
 
-/// As keepDamaged for a protected slot: a plain text is sealed before it is kept, when a key
-/// can be had.
-void keepDamagedProtected(std::string_view key, const std::string& text, std::string_view reason);
+/// As keepDamaged for a plain text in a protected slot: the copy is sealed, and in the same
+/// transaction the slot becomes `replacement` sealed, or is removed when there is none. With
+/// no key to seal with, nothing is copied and the slot is left as it is (logged).
+void keepDamagedProtected(std::string_view key, const std::string& plain, std::string_view reason,
+                          const std::optional<std::string>& replacement);
+
+/// Folds the store's log into its file (see SettingsStore::checkpoint).
+void foldStoreLog();
+
+/// The problems of a salvaging read, for a warning: the first few, joined.
+std::string describeProblems(const std::vector<std::string>& problems);
 
 /// Opens a sealed text with this installation's key. `keyAvailable` is false when the key
 /// could not be had (then `error` says why); else `plain` is absent when the text does not open.
@@ -61,12 +84,13 @@ template <XmlRecord T>
 std::optional<T> load(std::string_view key) {
     const std::optional<std::string> text = storedText(key);
     if (!text || text->empty()) return std::nullopt;
-    try {
-        return fromXml<T>(*text);
-    } catch (const XmlReadError& e) {
-        keepDamaged(key, *text, e.what());
+    std::optional<Salvaged<T>> read = salvageXml<T>(*text);
+    if (!read) {
+        keepDamaged(key, *text, "it holds no <" + std::string(T::kName) + "> record");
         return std::nullopt;
     }
+    if (!read->problems.empty()) keepDamaged(key, *text, describeProblems(read->problems), GoesOn::WhatRead);
+    return std::move(read->record);
 }
 
 template <XmlRecord T>
@@ -74,28 +98,33 @@ std::optional<T> loadProtected(std::string_view key) {
     const std::optional<std::string> text = storedText(key);
     if (!text || text->empty()) return std::nullopt;
     if (!isSealed(*text)) {
-        std::optional<T> record;
-        try {
-            record = fromXml<T>(*text);
-        } catch (const XmlReadError& e) {
-            keepDamagedProtected(key, *text, e.what());
-            return std::nullopt;
+        std::optional<Salvaged<T>> read = salvageXml<T>(*text);
+        if (read && read->problems.empty()) {
+            // A plain record stays plain no longer than this, in the log neither.
+            if (saveProtected(key, read->record)) foldStoreLog();
+            return std::move(read->record);
         }
-        saveProtected(key, *record);  // a plain record stays plain no longer than this
-        return record;
+        const std::string reason = read ? describeProblems(read->problems)
+                                        : "it holds no <" + std::string(T::kName) + "> record";
+        keepDamagedProtected(key, *text, reason, read ? std::optional<std::string>(toXml(read->record)) : std::nullopt);
+        if (!read) return std::nullopt;
+        return std::move(read->record);
     }
     const Unsealed unsealed = unseal(*text);
     if (!unsealed.keyAvailable) return std::nullopt;
+    // A kill between sealing and folding the log may have left the plain text in the file.
+    foldStoreLog();
     if (!unsealed.plain) {
         keepDamaged(key, *text, "it does not open with this installation's key");
         return std::nullopt;
     }
-    try {
-        return fromXml<T>(*unsealed.plain);
-    } catch (const XmlReadError& e) {
-        keepDamaged(key, *text, e.what());
+    std::optional<Salvaged<T>> read = salvageXml<T>(*unsealed.plain);
+    if (!read) {
+        keepDamaged(key, *text, "it holds no <" + std::string(T::kName) + "> record");
         return std::nullopt;
     }
+    if (!read->problems.empty()) keepDamaged(key, *text, describeProblems(read->problems), GoesOn::WhatRead);
+    return std::move(read->record);
 }
 
 template <XmlRecord T>

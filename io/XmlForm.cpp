@@ -34,4 +34,20 @@ pugi::xml_document parseDocument(std::string_view text) {
     return document;
 }
 
+pugi::xml_document parseSalvaged(std::string_view text, Problems& problems) {
+    pugi::xml_document document;
+    constexpr unsigned kOptions = (pugi::parse_default & ~pugi::parse_eol) | pugi::parse_ws_pcdata_single;
+    const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8);
+    if (result) return document;
+    problems.push_back(std::string("not a whole XML document: ") + result.description() + " at offset " +
+                       std::to_string(result.offset));
+    // The parse stopped inside the last node in document order: drop the innermost element
+    // holding it, whose value may be cut short. Everything before it was closed and is whole.
+    pugi::xml_node last = document.document_element();
+    while (last && last.last_child()) last = last.last_child();
+    if (last && last.type() != pugi::node_element) last = last.parent();
+    if (last && last != document.document_element()) last.parent().remove_child(last);
+    return document;
+}
+
 }  // namespace xmlform

@@ -13,7 +13,8 @@
 //
 // Reading ignores elements that match no field and keeps the constructor's value for fields
 // without an element. A text that is not such a document throws XmlReadError, whose message
-// names elements of the form only, never the text's content.
+// names elements of the form only, never the text's content. salvageXml reads what it can
+// instead: a field that does not read keeps its default and the problem is listed.
 
 #include <pugixml.hpp>
 
@@ -130,10 +131,15 @@ void writeValue(pugi::xml_node node, const T& value) {
 
 // ---- reading ----
 
+/// Where a salvaging read lists what it could not read; nullptr makes every problem throw.
+using Problems = std::vector<std::string>;
+
 template <class T>
-void readValue(pugi::xml_node node, T& out);
+void readValue(pugi::xml_node node, T& out, Problems* problems);
 template <class T>
-void readField(pugi::xml_node node, T& out);
+void readField(pugi::xml_node node, T& out, Problems* problems);
+template <class R, class F>
+void readOneField(pugi::xml_node node, R& record, const F& field, Problems* problems);
 
 template <class T>
 void readNumber(pugi::xml_node node, T& out, std::string_view kind) {
@@ -146,7 +152,7 @@ void readNumber(pugi::xml_node node, T& out, std::string_view kind) {
 }
 
 template <class T>
-void readValue(pugi::xml_node node, T& out) {
+void readValue(pugi::xml_node node, T& out, Problems* problems) {
     if constexpr (std::is_same_v<T, bool>) {
         const std::string_view text = trimmed(node.text().get());
         if (text == "true") out = true;
@@ -169,7 +175,17 @@ void readValue(pugi::xml_node node, T& out) {
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element || name != child.name()) continue;
             Item item{};
-            readValue(child, item);
+            if (!problems) {
+                readValue(child, item, nullptr);
+            } else {
+                // A salvaging read drops the one item that does not read and keeps the rest.
+                try {
+                    readValue(child, item, problems);
+                } catch (const XmlReadError& e) {
+                    problems->push_back(e.what());
+                    continue;
+                }
+            }
             out.push_back(std::move(item));
         }
     } else if constexpr (engine::reflect::Described<T>) {
@@ -178,7 +194,7 @@ void readValue(pugi::xml_node node, T& out) {
             const std::string_view childName = child.name();
             std::apply(
                 [&](const auto&... fields) {
-                    ((fields.name == childName ? (readField(child, out.*(fields.member)), true) : false) || ...);
+                    ((fields.name == childName ? (readOneField(child, out, fields, problems), true) : false) || ...);
                 },
                 T::fields());
         }
@@ -188,17 +204,34 @@ void readValue(pugi::xml_node node, T& out) {
 }
 
 template <class T>
-void readField(pugi::xml_node node, T& out) {
+void readField(pugi::xml_node node, T& out, Problems* problems) {
     if constexpr (IsOptional<T>::value) {
         out.emplace();
-        readValue(node, *out);
+        readValue(node, *out, problems);
     } else {
-        readValue(node, out);
+        readValue(node, out, problems);
+    }
+}
+
+/// Reads one described field of `record`. A salvaging read gives a field that does not read
+/// its default (the record type's own) and lists the problem.
+template <class R, class F>
+void readOneField(pugi::xml_node node, R& record, const F& field, Problems* problems) {
+    if (!problems) return readField(node, record.*(field.member), nullptr);
+    try {
+        readField(node, record.*(field.member), problems);
+    } catch (const XmlReadError& e) {
+        problems->push_back(e.what());
+        record.*(field.member) = R{}.*(field.member);
     }
 }
 
 /// Parses `text` as an XML document; throws XmlReadError with pugixml's reason.
 pugi::xml_document parseDocument(std::string_view text);
+
+/// Parses as much of `text` as reads: on a parse error the document keeps what came before
+/// it, less the last element (its text may be cut short), and the reason is listed.
+pugi::xml_document parseSalvaged(std::string_view text, Problems& problems);
 
 }  // namespace xmlform
 
@@ -224,6 +257,26 @@ T fromXml(std::string_view text) {
     if (T::kName != std::string_view(root.name()))
         throw XmlReadError("the root element is not <" + std::string(T::kName) + ">");
     T record{};
-    xmlform::readValue(root, record);
+    xmlform::readValue(root, record, nullptr);
     return record;
+}
+
+/// What a salvaging read found: the record, with defaults where fields did not read, and
+/// one line per problem (empty when the text read cleanly).
+template <class T>
+struct Salvaged {
+    T record;
+    std::vector<std::string> problems;
+};
+
+/// Reads every field of `text` that reads and gives the others their defaults. Absent when
+/// nothing of a T is there: no root element of T's name.
+template <XmlRecord T>
+std::optional<Salvaged<T>> salvageXml(std::string_view text) {
+    Salvaged<T> result;
+    const pugi::xml_document document = xmlform::parseSalvaged(text, result.problems);
+    const pugi::xml_node root = document.document_element();
+    if (!root || T::kName != std::string_view(root.name())) return std::nullopt;
+    xmlform::readValue(root, result.record, &result.problems);
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/content/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteLibrary.h"
 
@@ -197,11 +198,13 @@ std::shared_ptr<const AnimatorController> parseAnimatorController(std::string_vi
                                                                   const std::filesystem::path& spriteRoot,
                                                                   std::string_view source) {
     const std::string prefix = "Cannot load animator controller " + std::string(source) + ": ";
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        Log::error(prefix + "not valid JSON");
+    std::string parseError;
+    const std::optional<json> parsed = content::parseJsonBounded(text, parseError);
+    if (!parsed) {
+        Log::error(prefix + "not valid JSON (" + parseError + ")");
         return nullptr;
     }
+    const json& root = *parsed;
     try {
         return std::make_shared<const AnimatorController>(Reader(spriteRoot).controller(root));
     } catch (const BadMember& bad) {

@@ -69,10 +69,12 @@ private:
             field.name,
             [](const nlohmann::json& value, Component& component, ReadContext& context) {
                 FieldCodec<M>::read(value, static_cast<T&>(component).*(field.member), context);
+                detail::checkBounds(field, static_cast<T&>(component).*(field.member), context);
             },
             [](const nlohmann::json& value, ReadContext& context) {
                 M scratch{};
                 FieldCodec<M>::read(value, scratch, context);
+                detail::checkBounds(field, scratch, context);
             },
         };
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace engine::content {
 
@@ -9,6 +10,18 @@ namespace detail {
 
 void expected(ReadContext& context, std::string_view what, const nlohmann::json& got) {
     context.fail("expected " + std::string(what) + ", got " + got.type_name());
+}
+
+std::string shortNumber(double number) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), number);
+    return std::string(text.data(), result.ptr);
+}
+
+std::string shortNumber(float number) {
+    std::array<char, 32> text{};
+    const auto result = std::to_chars(text.data(), text.data() + text.size(), number);
+    return std::string(text.data(), result.ptr);
 }
 
 }  // namespace detail

@@ -44,6 +44,27 @@ namespace detail {
 /// Records "expected <what>, got <the JSON type>".
 void expected(ReadContext& context, std::string_view what, const nlohmann::json& got);
 
+/// The shortest text of `number` that reads back the same.
+std::string shortNumber(double number);
+std::string shortNumber(float number);
+
+/// Records a problem when the read `value` (a number, or each component of a vector) is
+/// outside the range its field description gives. Other kinds of value have no range.
+template <class F, class M>
+void checkBounds(const F& field, const M& value, ReadContext& context) {
+    if constexpr (requires { value.has_value(); }) {
+        if (value) checkBounds(field, *value, context);
+    } else {
+        if (!field.bounded()) return;
+        const auto outside = [&](double v) { return !(v >= field.low && v <= field.high); };
+        bool bad = false;
+        if constexpr (std::is_arithmetic_v<M> && !std::is_same_v<M, bool>) bad = outside(static_cast<double>(value));
+        else if constexpr (std::is_same_v<M, Vec2>) bad = outside(value.x) || outside(value.y);
+        else if constexpr (std::is_same_v<M, Vec3>) bad = outside(value.x) || outside(value.y) || outside(value.z);
+        if (bad) context.fail("must lie within " + shortNumber(field.low) + ".." + shortNumber(field.high));
+    }
+}
+
 /// Reads the field named `key` of a described record; false when it has none of that name.
 template <reflect::Described R>
 bool readNamedField(const std::string& key, const nlohmann::json& value, R& out, ReadContext& context) {
@@ -57,6 +78,7 @@ bool readNamedField(const std::string& key, const nlohmann::json& value, R& out,
                 static_assert(Readable<M>, "this field type has no FieldCodec");
                 const auto scope = context.field(field.name);
                 FieldCodec<M>::read(value, out.*(field.member), context);
+                checkBounds(field, out.*(field.member), context);
             };
             (readOne(fields), ...);
         },

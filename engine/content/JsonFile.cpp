@@ -1,6 +1,9 @@
 #include "engine/content/JsonFile.h"
 
 #include <fstream>
+#include <iterator>
+
+#include "engine/content/JsonDepth.h"
 
 namespace engine::content {
 
@@ -10,16 +13,11 @@ std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, Co
         errors.push_back({.file = file.generic_string(), .problem = "cannot be read"});
         return std::nullopt;
     }
-    try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        // what() starts with "[json.exception.parse_error.101] "; the rest says where and why.
-        std::string detail = e.what();
-        if (const std::size_t end = detail.find("] "); detail.starts_with("[json.") && end != std::string::npos)
-            detail.erase(0, end + 2);
-        errors.push_back({.file = file.generic_string(), .problem = "malformed JSON: " + detail});
-        return std::nullopt;
-    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<nlohmann::json> json = parseJsonBounded(text, error);
+    if (!json) errors.push_back({.file = file.generic_string(), .problem = error});
+    return json;
 }
 
 }  // namespace engine::content

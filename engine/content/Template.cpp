@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/FieldCodec.h"
@@ -18,6 +19,9 @@ namespace {
 using Node = Template::Node;
 
 constexpr int kLayerCount = 32;
+/// Objects nested deeper than this are refused: the tree is read, checked and built by
+/// recursion, and no authored object needs more.
+constexpr int kMaxNesting = 32;
 
 constexpr std::array<std::string_view, 6> kNodeFields = {"name", "layer", "active", "transform", "components", "children"};
 
@@ -82,13 +86,27 @@ private:
     std::vector<ReferenceRequest> pending_;
 };
 
+/// A scale of 0 flattens an object and its colliders to nothing; a huge one is a typo.
+/// Negative scales mirror and are fine.
+constexpr float kMinScale = 0.001f;
+constexpr float kMaxScale = 1000.0f;
+
+void checkScale(Vec3 scale, ReadContext& context) {
+    for (const float s : {scale.x, scale.y, scale.z}) {
+        if (std::abs(s) >= kMinScale && std::abs(s) <= kMaxScale) continue;
+        const auto inner = context.field("scale");
+        return context.fail("each scale must lie within " + detail::shortNumber(kMinScale) + ".." +
+                            detail::shortNumber(kMaxScale) + " or its negative, not " + detail::shortNumber(s));
+    }
+}
+
 /// Reads a template's object tree, recording every problem it meets.
 class TreeReader {
 public:
     TreeReader(std::string file, const ComponentRegistry& components, AssetStore& assets, ContentErrors& errors)
         : file_(std::move(file)), components_(components), assets_(assets), errors_(errors) {}
 
-    void readNode(const nlohmann::json& value, Node& node) {
+    void readNode(const nlohmann::json& value, Node& node, int depth = 0) {
         ReadContext context(errors_, assets_, {.file = file_, .object = node.path});
         if (!value.is_object()) return detail::expected(context, "an object", value);
         for (const auto& [key, item] : value.items()) {
@@ -110,12 +128,15 @@ public:
                 AuthoredTransform transform;
                 FieldCodec<AuthoredTransform>::read(item, transform, context);
                 node.position = transform.position;
+                checkScale(transform.scale, context);
                 node.scale = transform.scale;
                 node.rotation = transform.rotation;
             } else if (key == "components") {
                 readComponents(item, node, context);
+            } else if (depth >= kMaxNesting) {
+                context.fail("children nested deeper than " + std::to_string(kMaxNesting) + " levels");
             } else {
-                readChildren(item, node, context);
+                readChildren(item, node, context, depth);
             }
         }
     }
@@ -170,7 +191,7 @@ private:
         }
     }
 
-    void readChildren(const nlohmann::json& list, Node& node, ReadContext& context) {
+    void readChildren(const nlohmann::json& list, Node& node, ReadContext& context, int depth) {
         if (!list.is_array()) return detail::expected(context, "an array of objects", list);
         node.children.reserve(list.size());
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -184,7 +205,7 @@ private:
             Node& child = node.children.emplace_back();
             child.name = name->get<std::string>();
             child.path = node.path + '/' + child.name;
-            readNode(item, child);
+            readNode(item, child, depth + 1);
         }
     }
 

@@ -17,7 +17,7 @@ public:
 
     static constexpr auto fields() {
         using reflect::field;
-        return std::tuple{field("size", &BoxCollider2D::size_), field("offset", &BoxCollider2D::offset_),
+        return std::tuple{field("size", &BoxCollider2D::size_).within(kMinColliderSize, kMaxColliderSize), field("offset", &BoxCollider2D::offset_),
                           field("isTrigger", &BoxCollider2D::isTrigger_)};
     }
 

@@ -18,7 +18,7 @@ public:
 
     static constexpr auto fields() {
         using reflect::field;
-        return std::tuple{field("radius", &CircleCollider2D::radius_), field("offset", &CircleCollider2D::offset_),
+        return std::tuple{field("radius", &CircleCollider2D::radius_).within(kMinColliderSize, kMaxColliderSize), field("offset", &CircleCollider2D::offset_),
                           field("isTrigger", &CircleCollider2D::isTrigger_)};
     }
 

@@ -24,6 +24,11 @@ struct ShapeFrame {
     Vec2 scale{1.0f, 1.0f};
 };
 
+/// The sizes (box sides, circle radius, in units) authored colliders keep to: a millimetre
+/// of the world up to far beyond any screen. Outside them the physics misbehaves.
+inline constexpr double kMinColliderSize = 0.001;
+inline constexpr double kMaxColliderSize = 1000.0;
+
 /// A shape of the physics world. It hangs on the nearest enabled Rigidbody2D of its object or
 /// an ancestor; without one it is a static body of its own at its object's pose. Its physics
 /// layer is its object's layer. A trigger reports overlaps and never pushes.

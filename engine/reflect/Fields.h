@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -8,18 +9,32 @@
 
 namespace engine::reflect {
 
-/// One described field: its name and the member it names.
+/// One described field: its name, the member it names and the range authored values must
+/// keep to (a number, or each component of a vector; unbounded unless `within` says).
 template <class C, class M>
 struct Field {
     std::string_view name;
     M C::*member;
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
     using Owner = C;
     using Type = M;
+
+    /// The same field, its authored values bounded to [low, high].
+    constexpr Field within(double lowest, double highest) const {
+        Field bounded = *this;
+        bounded.low = lowest;
+        bounded.high = highest;
+        return bounded;
+    }
+    constexpr bool bounded() const {
+        return low != -std::numeric_limits<double>::infinity() || high != std::numeric_limits<double>::infinity();
+    }
 };
 
 template <class C, class M>
 constexpr Field<C, M> field(std::string_view name, M C::*member) {
-    return {name, member};
+    return Field<C, M>{.name = name, .member = member};
 }
 
 /// A type whose fields are described once, in declared order:

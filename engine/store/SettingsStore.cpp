@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/store/StorePaths.h"
+#include "engine/store/StoreRescue.h"
 
 namespace engine {
 
@@ -16,13 +18,16 @@ namespace {
 
 SettingsStore* installed = nullptr;
 
-/// Why an open failed: damage to the file (move it aside and start again) or anything else.
-enum class OpenFailure { None, Damaged, Other };
+/// Why an open failed: damage to the file or a file that is not ours (move it aside and
+/// start again), or anything else.
+enum class OpenFailure { None, Damaged, Foreign, Other };
 
 struct OpenResult {
     sqlite3* db = nullptr;
     OpenFailure failure = OpenFailure::None;
     std::string reason;
+    int code = SQLITE_OK;
+    std::string words;  // SQLite's own, for a failure of another kind
 };
 
 bool isDamage(int code) {
@@ -42,7 +47,9 @@ std::string describe(sqlite3* db, int code) {
 OpenResult fail(sqlite3* db, int code, std::string_view step) {
     OpenResult result;
     result.failure = isDamage(code) ? OpenFailure::Damaged : OpenFailure::Other;
-    result.reason = std::string(step) + ": " + describe(db, code);
+    result.code = code;
+    result.words = describe(db, code);
+    result.reason = std::string(step) + ": " + result.words;
     sqlite3_close_v2(db);
     return result;
 }
@@ -65,6 +72,39 @@ int singleText(sqlite3* db, const char* sql, std::string& out) {
     return code;
 }
 
+/// The tables of a SQLite file that are not ours: a store holds one table "settings" of
+/// text keys and values, or none yet. Empty when the file could be our store.
+int foreignTables(sqlite3* db, std::string& foreign) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(
+        db, "SELECT name FROM sqlite_schema WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+        -1, &statement, nullptr);
+    if (code != SQLITE_OK) return code;
+    bool ours = false;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* const name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (name && std::string_view(name) == "settings") ours = true;
+        else foreign += (foreign.empty() ? "" : ", ") + std::string(name ? name : "");
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) return code;
+    if (ours && foreign.empty()) {
+        std::string columns;
+        code = sqlite3_prepare_v2(db, "SELECT group_concat(name, ',') FROM pragma_table_info('settings')", -1,
+                                  &statement, nullptr);
+        if (code != SQLITE_OK) return code;
+        if ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* const text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            columns = text ? text : "";
+            code = SQLITE_DONE;
+        }
+        sqlite3_finalize(statement);
+        if (code != SQLITE_DONE) return code;
+        if (columns != "key,value") foreign = "settings (" + columns + ")";
+    }
+    return SQLITE_OK;
+}
+
 OpenResult openDatabase(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -72,6 +112,14 @@ OpenResult openDatabase(const std::filesystem::path& file) {
     if (code != SQLITE_OK) return fail(db, code, "open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+
+    // Another program's database is looked at before anything here changes it.
+    std::string foreign;
+    if ((code = foreignTables(db, foreign)) != SQLITE_OK) return fail(db, code, "schema");
+    if (!foreign.empty()) {
+        sqlite3_close_v2(db);
+        return OpenResult{nullptr, OpenFailure::Foreign, "it is another program's database (tables " + foreign + ")", SQLITE_OK, {}};
+    }
 
     // WAL: a commit appends to the log and fsyncs it once, and a kill at any point leaves
     // either the whole transaction or none of it. FULL makes that fsync part of every commit,
@@ -85,12 +133,15 @@ OpenResult openDatabase(const std::filesystem::path& file) {
     }
     std::string ignored;
     if ((code = singleText(db, "PRAGMA synchronous=FULL", ignored)) != SQLITE_OK) return fail(db, code, "synchronous");
+    // A replaced value's bytes are zeroed, not left in free space (the sign record once
+    // stood there in clear).
+    if ((code = singleText(db, "PRAGMA secure_delete=ON", ignored)) != SQLITE_OK) return fail(db, code, "secure delete");
 
     std::string check;
     if ((code = singleText(db, "PRAGMA integrity_check", check)) != SQLITE_OK) return fail(db, code, "integrity check");
     if (check != "ok") {
         sqlite3_close_v2(db);
-        return OpenResult{nullptr, OpenFailure::Damaged, "integrity check: " + check};
+        return OpenResult{nullptr, OpenFailure::Damaged, "integrity check: " + check, SQLITE_OK, {}};
     }
 
     code = sqlite3_exec(db,
@@ -99,22 +150,23 @@ OpenResult openDatabase(const std::filesystem::path& file) {
                         " value TEXT NOT NULL) WITHOUT ROWID",
                         nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(db, code, "schema");
-    return OpenResult{db, OpenFailure::None, {}};
+    return OpenResult{db, OpenFailure::None, {}, SQLITE_OK, {}};
 }
 
-std::string timeSuffix() {
+std::string timeSuffix(std::string_view kind) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     std::array<char, 32> text{};
     std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local);
-    return std::string(".corrupt-") + text.data();
+    return "." + std::string(kind) + "-" + text.data();
 }
 
 /// Renames the damaged database and its journal files aside with one free suffix. The journal
 /// files go too: a log left beside a fresh database would be replayed into it.
-bool moveAside(const std::filesystem::path& file, std::filesystem::path& movedTo, std::string& reason) {
-    const std::string base = timeSuffix();
+bool moveAside(const std::filesystem::path& file, std::string_view kind, std::filesystem::path& movedTo,
+               std::string& reason) {
+    const std::string base = timeSuffix(kind);
     std::string suffix = base;
     std::error_code error;
     for (int n = 2; std::filesystem::exists(file.string() + suffix, error); ++n) suffix = base + "-" + std::to_string(n);
@@ -168,25 +220,38 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
         return nullptr;
     };
 
+    if (const std::optional<std::string> problem = store::folderProblem(folder)) return failWith(*problem);
     std::error_code fsError;
     if (!std::filesystem::exists(folder, fsError)) {
         std::filesystem::create_directories(folder, fsError);
-        if (fsError) return failWith("could not create " + folder.string() + ": " + fsError.message());
+        if (fsError)
+            return failWith("could not create the data folder '" + folder.string() + "': " + fsError.message() +
+                            "; choose a data folder whose parent can be written");
         // The folder holds the key file too: keep it to its user.
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, fsError);
     }
 
     const std::filesystem::path file = folder / kFileName;
+    if (const std::optional<std::string> problem = store::fileProblem(file)) return failWith(*problem);
     OpenResult opened = openDatabase(file);
-    if (opened.failure == OpenFailure::Damaged) {
+    std::vector<Change> rescued;
+    std::string movedNote;
+    if (opened.failure == OpenFailure::Damaged || opened.failure == OpenFailure::Foreign) {
+        const bool damaged = opened.failure == OpenFailure::Damaged;
+        // What still reads goes into the fresh store: a few bad pages cost only their rows.
+        if (damaged)
+            for (auto& [key, value] : store::readableRows(file)) rescued.push_back({std::move(key), std::move(value)});
         std::filesystem::path movedTo;
         std::string reason;
-        if (!moveAside(file, movedTo, reason)) return failWith(opened.reason + "; " + reason);
-        Log::warning("settings store: " + file.string() + " is damaged (" + opened.reason + "); moved it to " +
-                     movedTo.string() + " and started a fresh store");
+        if (!moveAside(file, damaged ? "corrupt" : "foreign", movedTo, reason))
+            return failWith(opened.reason + "; " + reason);
+        movedNote = file.string() + (damaged ? " is damaged (" : " is not a save file: ") + opened.reason +
+                    (damaged ? ")" : "") + "; moved it to " + movedTo.string() + " and started a fresh store";
         opened = openDatabase(file);
     }
-    if (opened.failure != OpenFailure::None) return failWith("could not open " + file.string() + ": " + opened.reason);
+    if (opened.failure != OpenFailure::None)
+        return failWith(opened.code != SQLITE_OK ? store::openFailureWords(file, opened.code, opened.words)
+                                                 : "could not open " + file.string() + ": " + opened.reason);
 
     auto statements = std::make_unique<Statements>();
     const std::pair<sqlite3_stmt**, const char*> sql[] = {
@@ -205,7 +270,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
             return failWith("could not prepare a statement on " + file.string() + ": " + reason);
         }
     }
-    return std::unique_ptr<SettingsStore>(new SettingsStore(folder, opened.db, std::move(statements)));
+    std::unique_ptr<SettingsStore> store(new SettingsStore(folder, opened.db, std::move(statements)));
+    if (!movedNote.empty()) {
+        const bool copied = rescued.empty() || store->apply(rescued);
+        Log::warning("settings store: " + movedNote + (copied ? "; " + std::to_string(rescued.size()) +
+                                                                    " record(s) that still read were saved into it"
+                                                              : "; the records that still read could not be saved"));
+    }
+    return store;
 }
 
 SettingsStore::SettingsStore(std::filesystem::path folder, sqlite3* db, std::unique_ptr<Statements> statements)
@@ -257,6 +329,58 @@ bool SettingsStore::set(std::string_view key, std::string_view value) {
     const int code = sqlite3_step(statement);
     if (code == SQLITE_DONE) return true;
     Log::error("settings store: could not write \"" + std::string(key) + "\": " + describe(db_, code));
+    return false;
+}
+
+bool SettingsStore::apply(const std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    const auto run = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    int code = run("BEGIN IMMEDIATE");
+    for (std::size_t i = 0; code == SQLITE_OK && i < changes.size(); ++i) {
+        const Change& change = changes[i];
+        if (change.key.empty()) {
+            code = SQLITE_MISUSE;
+            break;
+        }
+        sqlite3_stmt* const statement = change.value ? statements_->set : statements_->remove;
+        const ResetOnExit reset{statement};
+        bindText(statement, 1, change.key);
+        if (change.value) bindText(statement, 2, *change.value);
+        code = sqlite3_step(statement);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code == SQLITE_OK) code = run("COMMIT");
+    if (code == SQLITE_OK) return true;
+    Log::error("settings store: could not write " + std::to_string(changes.size()) +
+               " change(s) together: " + describe(db_, code));
+    if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+    return false;
+}
+
+std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    sqlite3_stmt* statement = nullptr;
+    // Bytes compared exactly: no LIKE wildcard in a key can widen the match.
+    int code = sqlite3_prepare_v2(db_, "SELECT key FROM settings WHERE substr(CAST(key AS BLOB), 1, ?2) = CAST(?1 AS BLOB) ORDER BY key", -1,
+                                  &statement, nullptr);
+    if (code == SQLITE_OK) {
+        bindText(statement, 1, prefix);
+        sqlite3_bind_int64(statement, 2, static_cast<sqlite3_int64>(prefix.size()));
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const auto* const text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            keys.emplace_back(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) Log::error("settings store: could not list keys: " + describe(db_, code));
+    return keys;
+}
+
+bool SettingsStore::checkpoint() {
+    int logFrames = 0, moved = 0;
+    const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
+    if (code == SQLITE_OK) return true;
+    Log::error("settings store: could not fold the log into " + file().string() + ": " + describe(db_, code));
     return false;
 }
 

@@ -15,7 +15,7 @@ struct RaceCfg {
     static constexpr auto fields() {
         using reflect::field;
         return std::tuple{field("pieces", &RaceCfg::pieces), field("leader", &RaceCfg::leader),
-                          field("laps", &RaceCfg::laps)};
+                          field("laps", &RaceCfg::laps).within(1, 99)};
     }
 };
 
@@ -41,7 +41,55 @@ std::string coinWith(const std::string& component) {
            component + "]}]}";
 }
 
+/// A template whose objects nest `depth` levels of children deep.
+std::string nestedChildren(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"name": "n", "children": [)";
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text;
+}
+
+/// A JSON value of arrays `depth` deep.
+std::string nestedArrays(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
 const ErrorCase kCases[] = {
+    {"children nested 10000 deep",
+     {{"templates/run/coin.json", nestedChildren(10000)}},
+     "template:run/coin",
+     {"templates/run/coin.json", "nested deeper than 128 levels"}},
+    {"children nested 40 deep",
+     {{"templates/run/coin.json", nestedChildren(40)}},
+     "template:run/coin",
+     {"templates/run/coin.json", "children nested deeper than 32 levels"}},
+    {"a field value nested 100000 deep",
+     {{"templates/run/coin.json", coinWith(R"({"type": "Pickup", "steps": )" + nestedArrays(100000) + "}")}},
+     "template:run/coin",
+     {"templates/run/coin.json", "nested deeper than 128 levels"}},
+    {"config: nested 100000 deep",
+     {{"config/race.json", R"({"laps": )" + nestedArrays(100000) + "}"}},
+     "config:race",
+     {"config/race.json", "nested deeper than 128 levels"}},
+    {"a number outside its field's range",
+     {{"templates/run/coin.json", coinWith(R"({"type": "Spring", "stiffness": 0})")}},
+     "template:run/coin",
+     {"object 'coin/sparkle'", "component 'Spring'", "field 'stiffness'", "must lie within 0.5..10"}},
+    {"a vector component outside its field's range",
+     {{"templates/run/coin.json", coinWith(R"({"type": "Spring", "reach": [1, 1e30]})")}},
+     "template:run/coin",
+     {"component 'Spring'", "field 'reach'", "must lie within 0.001..1000"}},
+    {"config: a number outside its field's range",
+     {{"config/race.json", R"({"laps": -1})"}},
+     "config:race",
+     {"config/race.json", "field 'laps'", "must lie within 1..99"}},
+    {"a scale of 0",
+     {{"templates/run/coin.json", R"({"children": [{"name": "flat", "transform": {"scale": [1, 0, 1]}}]})"}},
+     "template:run/coin",
+     {"templates/run/coin.json", "object 'coin/flat'", "scale", "not 0"}},
+    {"a huge scale",
+     {{"templates/run/coin.json", R"({"transform": {"scale": [1e30, 1, 1]}})"}},
+     "template:run/coin",
+     {"templates/run/coin.json", "object 'coin'", "scale", "not 1e+30"}},
     {"unknown field",
      {{"templates/run/coin.json", coinWith(R"({"type": "Pickup", "colour": [1, 0, 0, 1]})")}},
      "template:run/coin",
@@ -172,6 +220,16 @@ const ErrorCase kCases[] = {
      {"config/race.json", "expected an object, got array"}},
 };
 
+struct Spring : Component {
+    float stiffness = 1.0f;
+    Vec2 reach{1.0f, 1.0f};
+    static constexpr auto fields() {
+        using reflect::field;
+        return std::tuple{field("stiffness", &Spring::stiffness).within(0.5, 10),
+                          field("reach", &Spring::reach).within(0.001, 1000)};
+    }
+};
+
 struct Spawner : Component {
     std::shared_ptr<const Template> next;
     static constexpr auto fields() { return std::tuple{reflect::field("next", &Spawner::next)}; }
@@ -183,6 +241,7 @@ public:
     ErrorContent() {
         library_.components().add<Gauge>("Gauge");
         library_.components().add<Spawner>("Spawner");
+        library_.components().add<Spring>("Spring");
     }
 
     /// Loads what a case names; true when it loaded.
@@ -204,7 +263,7 @@ TEST(ContentErrors, EachBadFileFailsWithAMessageNamingFileObjectAndField) {
             return std::all_of(c.expected.begin(), c.expected.end(),
                                [&](const std::string& part) { return message.find(part) != std::string::npos; });
         });
-        EXPECT_TRUE(found) << "got:\n" << fresh.allErrors(); std::cerr << fresh.allErrors();
+        EXPECT_TRUE(found) << "got:\n" << fresh.allErrors();
     }
 }
 

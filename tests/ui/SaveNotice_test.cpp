@@ -45,12 +45,17 @@ TEST_F(SavesOfARun, OpeningThePauseDialogStoresTheRunsPickups) {
     EXPECT_EQ(storedCoins(), 12);
 }
 
-TEST_F(SavesOfARun, AStoreThatCannotBeWrittenIsToldOnceInVietnamese) {
+TEST_F(SavesOfARun, AStoreThatCannotBeWrittenIsToldOnceInVietnameseWhenTheRunnerStops) {
     start();
     {
         WriteBlocker blocker(store->file());
         ASSERT_TRUE(blocker.locked());
         manager->collect("coin", 3, true);
+        frames(3);
+        EXPECT_EQ(notice(), "") << "not while the runner runs: the notice would take the jumps";
+
+        tap(centreOf(UIPlay::Instance()->btnPause->gameObject()));  // saves, and fails again
+        ASSERT_NE(UIPause::Instance(), nullptr);
         engine.step();
         EXPECT_EQ(notice(), UINotify::kSaveFailed);
         EXPECT_EQ(notice(), "Không thể lưu tiến trình! Tiến trình vẫn được giữ lại và sẽ được lưu khi có thể.");

@@ -2,12 +2,19 @@
 
 #include "core/Singleton.h"
 #include "game/GameMng.h"
+#include "game/Player.h"
 #include "ui/UIMng.h"
 #include "ui/screens/UINotify.h"
+
+bool SaveNotice::runUnderWay(const GameMng& manager) {
+    const Player* const runner = manager.getPlayer();
+    return manager.getGameState() == GameState::play && runner && !runner->IsDie() &&
+           !manager.isFrozen(Mover::runner);
+}
 
 void SaveNotice::Update() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     // Without the screens' manager the notice could not open: the report waits for it.
-    if (!manager || !UIMng::Instance()) return;
+    if (!manager || !UIMng::Instance() || runUnderWay(*manager)) return;
     if (manager->takeSaveNotice()) UINotify::onSaveFailed();
 }

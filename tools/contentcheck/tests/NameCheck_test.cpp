@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,78 @@ TEST(ContentCheck, EachMissingNameIsReported) {
         EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.what << "\n" << r.output;
         fs::remove_all(dir);
     }
+}
+
+Result runGame(const fs::path& contentDir, const fs::path& dataDir) {
+    Result result;
+    const std::string command = "RUNNER_CONTENT_DIR=" + contentDir.string() + " " + RUNNER_BINARY +
+                                " --headless --frames 2 --window 320x180 --data-dir " + dataDir.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(ContentCheck, TheGameRefusesToStartOnEveryProblemContentcheckReports) {
+    const fs::path source = RUNNER_SOURCE_DIR "/content";
+    const auto editJson = [](const fs::path& file, const std::function<void(nlohmann::json&)>& edit) {
+        auto json = readJson(file);
+        edit(json);
+        writeJson(file, json);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> breakIt;
+        std::vector<std::string> mentions;
+    } cases[] = {
+        {"an empty combo list",
+         [&](const fs::path& d) { editJson(d / "config/mdl.json", [](auto& j) { j["combos"] = nlohmann::json::array(); }); },
+         {"config/mdl.json: no combo"}},
+        {"an unknown course piece",
+         [&](const fs::path& d) { editJson(d / "config/mdl.json", [](auto& j) { j["combos"][0]["mdls"][1] = "no_such_piece"; }); },
+         {"config/mdl.json combo 0", "'no_such_piece'"}},
+        {"a combo of three pieces",
+         [&](const fs::path& d) {
+             editJson(d / "config/mdl.json", [](auto& j) {
+                 auto& pieces = j["combos"][1]["mdls"];
+                 while (pieces.size() > 3) pieces.erase(pieces.size() - 1);
+             });
+         },
+         {"config/mdl.json combo 1", "fewer than four pieces"}},
+        {"no characters",
+         [&](const fs::path& d) { editJson(d / "config/player.json", [](auto& j) { j["players"] = nlohmann::json::array(); }); },
+         {"config/player.json: no character"}},
+        {"a collider of size -1",
+         [&](const fs::path& d) { editJson(d / "templates/runner/lan.json", [](auto& j) { j["components"][1]["size"] = {-1, 1.4}; }); },
+         {"templates/runner/lan.json", "BoxCollider2D", "field 'size'", "must lie within"}},
+        {"a collider of radius 1e30",
+         [&](const fs::path& d) { editJson(d / "templates/run/hat.json", [](auto& j) { j["components"][1]["radius"] = 1e30; }); },
+         {"templates/run/hat.json", "CircleCollider2D", "field 'radius'", "must lie within"}},
+        {"a scale of 0",
+         [&](const fs::path& d) { editJson(d / "templates/run/hat.json", [](auto& j) { j["transform"]["scale"] = {0, 0, 1}; }); },
+         {"templates/run/hat.json", "scale", "not 0"}},
+    };
+    const fs::path dir = fs::path(::testing::TempDir()) / ("contentcheck-game-" + std::to_string(::getpid()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(source, dir / "content", fs::copy_options::recursive);
+        c.breakIt(dir / "content");
+        const Result checked = runCheck(dir / "content");
+        const Result game = runGame(dir / "content", dir / "data");
+        EXPECT_EQ(checked.exitCode, 1) << checked.output;
+        EXPECT_EQ(game.exitCode, 1) << game.output;
+        EXPECT_NE(game.output.find("not starting"), std::string::npos) << game.output;
+        for (const std::string& part : c.mentions) {
+            EXPECT_NE(checked.output.find(part), std::string::npos) << part << "\n" << checked.output;
+            EXPECT_NE(game.output.find(part), std::string::npos) << part << "\n" << game.output;
+        }
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "engine/store/StorePaths.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace engine::store {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool writableByUs(const fs::path& path) { return ::access(path.c_str(), W_OK | X_OK) == 0; }
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+/// A link whose target does not exist: the words, else absent.
+std::optional<std::string> danglingLink(const fs::path& path, std::string_view what) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error)) || fs::exists(path, error)) return std::nullopt;
+    const fs::path target = fs::read_symlink(path, error);
+    return std::string(what) + " " + quoted(path) + " is a link to " + quoted(target) +
+           ", which does not exist: remove the link, or put back what it points to";
+}
+
+}  // namespace
+
+std::optional<std::string> folderProblem(const fs::path& folder) {
+    if (auto link = danglingLink(folder, "the data folder")) return link;
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (!fs::exists(status)) return std::nullopt;  // made on open
+    if (!fs::is_directory(status))
+        return "the data folder " + quoted(folder) +
+               " is a file, not a folder: move that file away, or choose another data folder";
+    if (!writableByUs(folder))
+        return "the data folder " + quoted(folder) +
+               " is read-only for this user, so nothing can be saved there: make it writable (chmod u+rwx " +
+               quoted(folder) + "), or choose another data folder";
+    return std::nullopt;
+}
+
+std::optional<std::string> fileProblem(const fs::path& file) {
+    if (auto link = danglingLink(file, "the save file")) return link;
+    std::error_code error;
+    const fs::file_status status = fs::status(file, error);
+    if (!fs::exists(status)) return std::nullopt;  // a fresh store is made
+    if (fs::is_directory(status))
+        return "the save file " + quoted(file) +
+               " is a folder, not a file: move or rename that folder, and the game starts a fresh save";
+    if (!fs::is_regular_file(status))
+        return "the save file " + quoted(file) +
+               " is not a plain file (a device, pipe or socket): remove it, and the game starts a fresh save";
+    if (::access(file.c_str(), R_OK | W_OK) != 0)
+        return "the save file " + quoted(file) + " is read-only for this user: make it writable (chmod u+rw " +
+               quoted(file) + ")";
+    return std::nullopt;
+}
+
+std::string openFailureWords(const fs::path& file, int sqliteCode, const std::string& sqliteWords) {
+    const fs::path folder = file.parent_path();
+    switch (sqliteCode & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+            return "the save file " + quoted(file) + " cannot be written (" + sqliteWords +
+                   "): make the data folder " + quoted(folder) + " and the file writable, or choose another data folder";
+        case SQLITE_FULL:
+            return "the disk holding " + quoted(file) + " is full (" + sqliteWords + "): free some space and start again";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return "the save file " + quoted(file) + " is held by another program (" + sqliteWords +
+                   "): close it and start again";
+        default:
+            return "the save file " + quoted(file) + " could not be opened (" + sqliteWords +
+                   "): move it aside, and the game starts a fresh save";
+    }
+}
+
+}  // namespace engine::store
