@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "app/ContentCheck.h"
@@ -22,7 +23,9 @@
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/RenderService.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Random.h"
@@ -33,6 +36,8 @@
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
 #include "game/bot/AutoPlay.h"
+#include "meta/quest/QuestMng.h"
+#include "meta/quest/QuestUploader.h"
 #include "meta/LimitEquipCfg.h"
 #include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
@@ -93,6 +98,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     }
     audioObject.setActive(true);
 
+    engine::GameObject& questObject = scene.createObject("QuestMng", nullptr, false);
+    QuestMng& quests = questObject.addComponent<QuestMng>();
+    if (const auto authored = content.loadConfig<QuestCfg>("quest")) quests.bases = authored->bases;
+
     engine::GameObject& moverObject = scene.createObject("TransformMng");
     moverObject.addComponent<TransformMng>();
 
@@ -115,10 +124,14 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         ui.uiCfg->Load(content);
     }
     manager.elements.emplace_back(uiObject);
+    // The quests read their day's record once the game's records are there.
+    manager.elements.emplace_back(questObject);
     engine::GameObject& webObject = scene.createObject("WebIO");
     WebIO& web = webObject.addComponent<WebIO>();
     web.baseUrl = !options.serverUrl.empty() ? options.serverUrl : server.baseUrl;
     web.checksum = server.checksum;
+    quests.post = questPostThrough(web);
+    quests.checksum = server.checksum;
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
     if (options.autoplay) {
@@ -160,6 +173,9 @@ int runGame(const CommandLine& options) {
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // Rasterised pictures are kept between launches in the user's cache folder.
+    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty())
+        engine::SpriteLibrary::shared().setRasterCache(std::make_shared<engine::RasterCache>(cache));
     // One game per data folder: a second one would overwrite the first one's wallet.
     const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
     if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {

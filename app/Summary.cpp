@@ -66,6 +66,11 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     // The simulation's own cost: the loop thread's frame without its drawing (the audio
     // mixer's thread and the drawing are not the simulation).
     summary["sim_us_per_frame"] = (frameStats.mainThreadSeconds - frameStats.renderSeconds) * 1e6 / frames;
+    // How fast a whole run went, readable from outside: the drawing's own cost, the real time
+    // spent in frames and the frames per second of it.
+    summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
+    summary["wall_s"] = frameStats.wallSeconds;
+    summary["fps"] = frameStats.wallSeconds > 0.0 ? static_cast<double>(frameStats.frames) / frameStats.wallSeconds : 0.0;
     summary["max_rss_kb"] = maxRssKb();
     return summary.dump();
 }

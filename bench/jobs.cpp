@@ -1,10 +1,13 @@
-// The batch mover's parallel step: 10,000 transforms moved towards their targets.
+// The batch mover's step at several batch sizes, on one thread and on the worker pool, to
+// find where the workers start to pay (engine::kMoveInlineBelow). Both call the raw job
+// system path so that the inline shortcut does not hide the parallel cost.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/jobs/MoveTowards.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 
@@ -13,18 +16,37 @@ void moveBench(benchmark::State& state, unsigned workers) {
     engine::JobSystem jobs(workers);
     engine::GameObject& piece = engine.scene().createObject("piece");
     std::vector<engine::Transform*> transforms;
-    for (int i = 0; i < 10000; ++i)
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (std::size_t i = 0; i < count; ++i)
         transforms.push_back(&engine.scene().createObject("item", &piece.transform()).transform());
-    std::vector<engine::Vec3> targets(transforms.size(), engine::Vec3{1e6f, 1e6f, 0});
+    const std::vector<engine::Vec3> targets(transforms.size(), engine::Vec3{1e6f, 1e6f, 0});
     const std::vector<float> speeds(transforms.size(), 0.01f);
-    for (auto _ : state) engine::moveTowardsInParallel(jobs, transforms, targets, speeds);
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(transforms.size()));
+    for (auto _ : state) {
+        jobs.parallelFor(count, 256, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                transforms[i]->setPositionInBatch(engine::moveTowards(transforms[i]->position(), targets[i], speeds[i]));
+        });
+        engine::Transform::noteChange();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(count));
 }
 
 void BM_MoveOneThread(benchmark::State& state) { moveBench(state, 0); }
 void BM_MoveParallel(benchmark::State& state) { moveBench(state, engine::JobSystem::defaultWorkers()); }
-BENCHMARK(BM_MoveOneThread)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveParallel)->Unit(benchmark::kMicrosecond);
+void BM_MoveTowardsInParallel(benchmark::State& state) {
+    engine::Engine engine;
+    engine::GameObject& piece = engine.scene().createObject("piece");
+    std::vector<engine::Transform*> transforms;
+    for (long i = 0; i < state.range(0); ++i)
+        transforms.push_back(&engine.scene().createObject("item", &piece.transform()).transform());
+    const std::vector<engine::Vec3> targets(transforms.size(), engine::Vec3{1e6f, 1e6f, 0});
+    const std::vector<float> speeds(transforms.size(), 0.01f);
+    for (auto _ : state) engine::moveTowardsInParallel(engine.jobs(), transforms, targets, speeds);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MoveOneThread)->Unit(benchmark::kMicrosecond)->RangeMultiplier(4)->Range(64, 65536);
+BENCHMARK(BM_MoveParallel)->Unit(benchmark::kMicrosecond)->RangeMultiplier(4)->Range(64, 65536);
+BENCHMARK(BM_MoveTowardsInParallel)->Unit(benchmark::kMicrosecond)->Arg(150)->Arg(10000);
 
 }  // namespace
 

@@ -33,6 +33,9 @@ struct Cfg {
     static constexpr std::string_view dailyData = "daily_data";
     static constexpr std::string_view signData = "sign_data";
     static constexpr std::string_view vehicleData = "vehicle_data";
+    static constexpr std::string_view questUpload = "quest_upload";
+    static constexpr std::string_view spinData = "spin_data";
+    static constexpr std::string_view ratingData = "rating_data_key";
 
     /// The runner's speed at the start of a run: `runSpeed`, or the cap to try a course at top speed.
     float startSpeed = runSpeed;

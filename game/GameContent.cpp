@@ -19,6 +19,7 @@
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
+#include "meta/quest/QuestBase.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 
@@ -29,6 +30,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     library.addConfig<MdlCfg>("mdl");
     library.addConfig<PlayerCfg>("player");
     library.addConfig<EquipCfg>("hat");
+    library.addConfig<QuestCfg>("quest");
     library.addConfig<ServerCfg>("server");
 
     engine::content::ComponentRegistry& components = library.components();

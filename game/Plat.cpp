@@ -1,5 +1,7 @@
 #include "game/Plat.h"
 
+#include "meta/quest/QuestReport.h"
+
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -60,7 +62,8 @@ void Plat::collision() {
     takeEffect("fx_hit", transform().position());
     Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
     playSound("collision");
-    // The quest counters (4 for "crab", 5 for "seller") are counted here once quests exist.
+    if (questType == "crab") reportQuest(QuestKind::crabs);
+    else if (questType == "seller") reportQuest(QuestKind::sellers);
 }
 
 void Plat::destroy() {

@@ -1,5 +1,7 @@
 #include "game/Player.h"
 
+#include "meta/quest/QuestReport.h"
+
 #include <cmath>
 
 #include "core/Eventon.h"
@@ -130,7 +132,7 @@ void Player::setPlayerState(PlayerState state) {
             playAnim("Run");
             if (RunScreens* const screens = screensOf(manager)) screens->displayFx("Tăng Tốc");
             playSound("rush");
-            // Quest counter 3 (rushes) + 1 goes here once quests exist.
+            reportQuest(QuestKind::rushes);
             Eventon<PlayerEvent::State>::Trigger(PlayerEvent::State{PlayerState::rush});
             return;
         case PlayerState::jump:
@@ -140,7 +142,7 @@ void Player::setPlayerState(PlayerState state) {
             playAnim("Jump_1");
             jumpUp();
             ++jump;
-            // Quest counter 1 (jumps) + 1 goes here once quests exist.
+            reportQuest(QuestKind::jumps);
             if (const std::string character = characterTemplate(); !character.empty()) playSound(character + "_jump");
             if (manager->getTutorial() == "hold") restartRoutine(onTutorial("hold"));
             return;
@@ -152,7 +154,8 @@ void Player::setPlayerState(PlayerState state) {
             stopPlayerRoutine();
             if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
             if (manager) manager->collect("meter", roundMeter(meter), true);
-            // Quest counter 0 + the x reached (truncated), then the quest save, go here once quests exist.
+            reportQuest(QuestKind::distance, static_cast<int>(transform().position().x));  // truncated
+            saveQuests();
             playSound("crash");
             if (const std::string character = characterTemplate(); !character.empty())
                 playSound(character + "_get_hit");
@@ -180,7 +183,7 @@ void Player::holdJump(bool isHold) {
     if (!rigidbody || rigidbody->velocity().y >= 0.0f) return;
     if (isHold) {
         setGravity(Cfg::jumpGravity);
-        // Quest counter 2 (holds) + 1 goes here once quests exist.
+        reportQuest(QuestKind::glides);
     } else {
         stopPlayerRoutine();
         setGravity(Cfg::downGravity);

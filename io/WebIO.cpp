@@ -37,10 +37,11 @@ engine::Routine WebIO::PostByJson(std::string uri, std::string data, OnNoAnswer 
     return run(jsonRequest(HttpMethod::Post, std::move(uri), std::move(data)), Reading::envelope, std::move(onNoAnswer));
 }
 
-engine::Routine WebIO::PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer) {
+engine::Routine WebIO::PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer,
+                                  OnAnswer onAnswer) {
     if (uri.empty() || !form) return run({}, Reading::none, {});
     HttpRequest request{HttpMethod::Post, std::move(uri), {{"Content-Type", kFormType}}, form->encoded()};
-    return run(std::move(request), Reading::envelope, std::move(onNoAnswer));
+    return run(std::move(request), Reading::envelope, std::move(onNoAnswer), std::move(onAnswer));
 }
 
 engine::Routine WebIO::Put(std::string uri, std::string data) {
@@ -63,7 +64,7 @@ std::shared_ptr<const engine::net::HttpTransfer> WebIO::start(engine::net::HttpR
     return client->send(std::move(request));
 }
 
-engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNoAnswer) {
+engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer) {
     if (request.url.empty()) co_return;  // nothing to send
     // The routine runs on its caller's behaviour; this client may go first.
     const engine::Ref<WebIO> self(this);
@@ -85,5 +86,6 @@ engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNo
         if (onNoAnswer) onNoAnswer();
         co_return;
     }
+    if (onAnswer) onAnswer(*event);
     Eventon<SignEvent>::Trigger(*event);
 }

@@ -25,6 +25,8 @@ public:
     /// Called when a POST got no readable answer: no connection, a time-out, a refused
     /// certificate, a refused address, or a body that is not a JSON object.
     using OnNoAnswer = std::function<void()>;
+    /// Called with the envelope of this very request's answer, before it is published.
+    using OnAnswer = std::function<void(const SignEvent&)>;
 
     /// The base address of the game server (deployment setting) and the request checksum.
     std::string baseUrl;
@@ -35,7 +37,8 @@ public:
 
     engine::Routine Get(std::string uri);
     engine::Routine PostByJson(std::string uri, std::string data, OnNoAnswer onNoAnswer = {});
-    engine::Routine PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer = {});
+    engine::Routine PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer = {},
+                               OnAnswer onAnswer = {});
     engine::Routine Put(std::string uri, std::string data);
     engine::Routine Delete(std::string uri);
 
@@ -48,7 +51,7 @@ public:
 private:
     enum class Reading { none, getBody, envelope };
 
-    engine::Routine run(engine::net::HttpRequest request, Reading reading, OnNoAnswer onNoAnswer);
+    engine::Routine run(engine::net::HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer = {});
     /// Starts the transfer; absent when nothing can be sent (logged).
     std::shared_ptr<const engine::net::HttpTransfer> start(engine::net::HttpRequest request);
 

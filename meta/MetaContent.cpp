@@ -10,6 +10,14 @@
 #include "meta/UIHat.h"
 #include "meta/UIResShop.h"
 #include "meta/UIVehicle.h"
+#include "meta/daily/DailyRewardTab.h"
+#include "meta/daily/UIDailyReward.h"
+#include "meta/quest/QuestAdapter.h"
+#include "meta/quest/UIMission.h"
+#include "meta/quest/UIQuest.h"
+#include "meta/rating/RatingPanel.h"
+#include "meta/spin/LuckySpin.h"
+#include "meta/spin/UISpin.h"
 
 void addMetaContent(engine::content::ContentLibrary& library) {
     library.addConfig<LimitEquipCfg>("vehicle");
@@ -22,4 +30,12 @@ void addMetaContent(engine::content::ContentLibrary& library) {
     components.add<UIHat>("UIHat");
     components.add<UIVehicle>("UIVehicle");
     components.add<UIResShop>("UIResShop");
+    components.add<UIQuest>("UIQuest");
+    components.add<UIMission>("UIMission");
+    components.add<QuestAdapter>("QuestAdapter");
+    components.add<UIDailyReward>("UIDailyReward");
+    components.add<DailyRewardTab>("DailyRewardTab");
+    components.add<UISpin>("UISpin");
+    components.add<LuckySpin>("LuckySpin");
+    components.add<RatingPanel>("RatingPanel");
 }

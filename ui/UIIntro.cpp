@@ -10,20 +10,24 @@
 #include "core/Events.h"
 #include "core/Singleton.h"
 #include "core/States.h"
+#include "meta/daily/UIDailyReward.h"
+#include "meta/quest/QuestMng.h"
+#include "meta/quest/UIQuest.h"
+#include "meta/spin/UISpin.h"
 #include "meta/UIResShop.h"
 #include "services/AudioMng.h"
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    // The quest and seven-day buttons open their dialogs once those exist; until then the
-    // layout shows them as not yet available.
     if (engine::ui::Button* const setting = btnSetting.get())
         settingBinding = setting->onClick().add([] { UISetting::show(); });
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
+    missionBinding.bind(btnMission.get(), [] { UIQuest::show(); });
+    sevenDayBinding.bind(btn7Day.get(), [] { UIDailyReward::show(); });
+    spinBinding.bind(btnSpin.get(), [] { UISpin::show(); });
+    showQuestMark();
     shopDoor.bind(btnShop.get(), [] { UIResShop::show(); });
-    // The quest mark waits for the quest manager: with none it stays hidden.
-    if (engine::ui::Image* const mark = icoQuestDone.get()) mark->gameObject().setActive(false);
     enableContainer(true);
     if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, true);
 }
@@ -35,6 +39,17 @@ void UIIntro::OnDisable() {
         setting->onClick().remove(*settingBinding);
     settingBinding.reset();
     shopDoor.unbind();
+    missionBinding.unbind();
+    sevenDayBinding.unbind();
+    spinBinding.unbind();
+}
+
+void UIIntro::showQuestMark() {
+    engine::ui::Image* const mark = icoQuestDone.get();
+    if (!mark) return;
+    const QuestMng* const quests = Singleton<QuestMng>::Ins();
+    const bool shown = quests && (quests->GetDones() > 0 || quests->GetRewards() > 0);
+    if (mark->gameObject().activeSelf() != shown) mark->gameObject().setActive(shown);
 }
 
 void UIIntro::onStartPressed() {

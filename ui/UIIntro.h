@@ -32,6 +32,7 @@ public:
     engine::Ref<engine::ui::Button> btnMission;
     engine::Ref<engine::ui::Button> btn7Day;
     engine::Ref<engine::ui::Button> btnShop;
+    engine::Ref<engine::ui::Button> btnSpin;
     engine::Ref<engine::ui::Text> txtDelay;
     engine::Ref<engine::ui::Image> icoQuestDone;
     engine::Ref<engine::GameObject> container;
@@ -50,21 +51,28 @@ public:
                           field("btnStart", &UIIntro::btnStart),     field("btnSetting", &UIIntro::btnSetting),
                           field("btnMission", &UIIntro::btnMission), field("btn7Day", &UIIntro::btn7Day),
                           field("btnShop", &UIIntro::btnShop),       field("txtDelay", &UIIntro::txtDelay),
-                          field("icoQuestDone", &UIIntro::icoQuestDone), field("container", &UIIntro::container)};
+                          field("icoQuestDone", &UIIntro::icoQuestDone), field("container", &UIIntro::container),
+                          field("btnSpin", &UIIntro::btnSpin)};
     }
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override { showQuestMark(); }
 
 private:
     void onStartPressed();
     /// One count-down step: `time` real seconds, then one less.
     engine::Routine onDelayCount(float time);
     void showDelay();
+    /// The quest door's mark: a quest is done today, or a reward waits.
+    void showQuestMark();
 
     engine::Ref<AudioMng> audio;
     std::optional<engine::ui::UiEvent<>::Id> startBinding;
+    ClickBinding missionBinding;
+    ClickBinding sevenDayBinding;
+    ClickBinding spinBinding;
     std::optional<engine::ui::UiEvent<>::Id> settingBinding;
     ClickBinding shopDoor;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace engine {
@@ -17,6 +19,12 @@ int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
     return pick(generator());
+}
+
+float Random::rangeInclusive(float minInclusive, float maxInclusive) {
+    if (!(maxInclusive > minInclusive)) return minInclusive;
+    std::uniform_real_distribution<float> pick(minInclusive, std::nextafter(maxInclusive, maxInclusive + 1.0f));
+    return std::min(pick(generator()), maxInclusive);
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@ public:
     static void seed(std::uint32_t seed);
     /// An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);
+    /// A real number in [minInclusive, maxInclusive], both bounds included.
+    static float rangeInclusive(float minInclusive, float maxInclusive);
 };
 
 }  // namespace engine

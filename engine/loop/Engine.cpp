@@ -53,6 +53,7 @@ void Engine::addService(FrameService& service) { services_.push_back(&service); 
 void Engine::removeService(FrameService& service) { std::erase(services_, &service); }
 
 void Engine::step() {
+    const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (frameClock_) frameClock_->advance(Time::kStep);
@@ -76,6 +77,7 @@ void Engine::step() {
     ++stats_.frames;
     stats_.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     stats_.mainThreadSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    stats_.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 }
 
 long Engine::run(long maxFrames) {

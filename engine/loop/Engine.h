@@ -32,6 +32,7 @@ struct FrameStats {
     double physicsSeconds = 0.0;  ///< thread CPU time spent in the physics stage
     double renderSeconds = 0.0;   ///< thread CPU time spent in the render stage
     double mainThreadSeconds = 0.0;  ///< CPU time of the loop's own thread in frames
+    double wallSeconds = 0.0;        ///< real time spent in frames (pacing sleeps excluded)
 };
 
 /// The platform: one per process at a time. Owns the scene and the frame loop:

@@ -28,6 +28,14 @@ std::filesystem::path DataPaths::defaultUserDataFolder() {
     return std::filesystem::current_path() / "runner-data";
 }
 
+std::filesystem::path DataPaths::cacheFolder() {
+    if (const char* const xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "runner";
+    if (const char* const home = std::getenv("HOME"); home && home[0] != '\0')
+        return std::filesystem::path(home) / ".cache" / "runner";
+    return {};
+}
+
 std::filesystem::path DataPaths::userDataFolder() {
     return userOverride().empty() ? defaultUserDataFolder() : userOverride();
 }

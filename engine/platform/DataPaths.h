@@ -4,7 +4,7 @@
 
 namespace engine {
 
-/// The two folders the game reads and writes files in.
+/// The two folders the game reads and writes files in, and the cache folder.
 ///
 /// - The user data folder holds the settings store and the key file: `$XDG_DATA_HOME/runner`,
 ///   else `~/.local/share/runner`; the `--data-dir` flag replaces it.
@@ -21,6 +21,10 @@ public:
     /// `$XDG_DATA_HOME/runner` when that variable holds an absolute path, else
     /// `$HOME/.local/share/runner`, else `./runner-data` when HOME is unset too.
     static std::filesystem::path defaultUserDataFolder();
+
+    /// Files the game can make again (rasterised pictures): `$XDG_CACHE_HOME/runner` when that
+    /// variable holds an absolute path, else `$HOME/.cache/runner`; empty when HOME is unset too.
+    static std::filesystem::path cacheFolder();
 
     static std::filesystem::path appDataFolder();
     /// An empty path restores the default (the executable's folder).

@@ -60,29 +60,50 @@ void RenderService::render() {
         SpriteLibrary::shared().setRasterScale(pixelScale());
     }
     Renderer& renderer = window_->renderer();
+    renderer.refreshOutputSize();
     const Camera* const camera = Camera::main();
-    renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
+    const std::vector<SpriteDraw> world = worldDraws(camera);
+    // An opaque picture over the whole screen hides the clear and everything drawn before it.
+    std::size_t firstShown = 0;
+    bool covered = false;
+    if (!passes_.empty() && passes_.front().pass == nullptr) {
+        for (std::size_t i = world.size(); i-- > 0;)
+            if (world[i].coversOpaque(renderer.outputSize())) {
+                firstShown = i;
+                covered = true;
+                break;
+            }
+    }
+    if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.
     const std::vector<Pass> passes = passes_;
     for (const Pass& p : passes) {
-        if (p.pass)
+        if (p.pass) {
             p.pass->draw(renderer, camera);
-        else
-            drawWorld(renderer, camera);
+            continue;
+        }
+        for (std::size_t i = firstShown; i < world.size(); ++i) {
+            const SpriteDraw& d = world[i];
+            renderer.drawTexture(*d.texture, d.source, d.target, d.clockwiseDegrees, d.centre, d.flipX, d.flipY, d.tint);
+        }
     }
     renderer.present();
     ++framesPresented_;
 }
 
-void RenderService::drawWorld(Renderer& renderer, const Camera* camera) {
-    if (!camera) return;
+std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera) const {
+    std::vector<SpriteDraw> draws;
+    if (!camera) return draws;
     Engine* const engine = Engine::instance();
-    if (!engine) return;
+    if (!engine) return draws;
     std::vector<SpriteRenderer*> visible = engine->scene().findAll<SpriteRenderer>();
     std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
     std::stable_sort(visible.begin(), visible.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
-    for (const SpriteRenderer* r : visible) r->draw(renderer, *camera, screen_);
+    draws.reserve(visible.size());
+    for (const SpriteRenderer* r : visible)
+        if (std::optional<SpriteDraw> d = r->placement(*camera, screen_)) draws.push_back(*d);
+    return draws;
 }
 
 bool RenderService::saveScreenshot(const std::filesystem::path& file) const {

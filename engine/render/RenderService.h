@@ -6,6 +6,7 @@
 
 #include "engine/loop/FrameService.h"
 #include "engine/math/Vec.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -15,7 +16,8 @@ class RenderPass;
 class Renderer;
 
 /// Draws the frame in the render stage: clears to the main camera's background, draws the
-/// visible sprite renderers in order, then the render passes, and presents.
+/// visible sprite renderers in order, then the render passes, and presents. Sprites off the
+/// screen are skipped, and so is everything an opaque sprite over the whole screen hides.
 /// One per process at a time; register it with Engine::addService.
 class RenderService final : public FrameService {
 public:
@@ -54,7 +56,8 @@ private:
         int order;
     };
 
-    void drawWorld(Renderer& renderer, const Camera* camera);
+    /// The visible sprites through `camera`, in drawing order.
+    std::vector<SpriteDraw> worldDraws(const Camera* camera) const;
 
     std::unique_ptr<Window> window_;
     std::vector<Pass> passes_;

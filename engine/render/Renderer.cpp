@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Texture2D.h"
 
@@ -12,9 +13,33 @@ namespace {
 
 Uint8 byte(float unit) { return static_cast<Uint8>(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+bool unturned(double degrees) { return std::fmod(degrees, 360.0) == 0.0; }
+
+SDL_FRect sdlRect(const RectF& r) { return {r.x, r.y, r.w, r.h}; }
+
+/// Whether any part of `target`, turned about `centre`, can fall inside the area of `size`.
+bool mayShow(const SDL_FRect& target, double degrees, SDL_FPoint centre, Vec2 size) {
+    float minX = target.x, maxX = target.x + target.w, minY = target.y, maxY = target.y + target.h;
+    if (!unturned(degrees)) {
+        // The turned rectangle lies within the circle about the centre through its farthest corner.
+        const float cx = target.x + centre.x, cy = target.y + centre.y;
+        const float dx = std::max(centre.x, target.w - centre.x), dy = std::max(centre.y, target.h - centre.y);
+        const float reach = std::sqrt(dx * dx + dy * dy);
+        minX = cx - reach, maxX = cx + reach, minY = cy - reach, maxY = cy + reach;
+    }
+    return maxX > 0.0f && maxY > 0.0f && minX < size.x && minY < size.y;
+}
+
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) { refreshOutputSize(); }
+
+void Renderer::refreshOutputSize() {
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0)
+        output_ = {static_cast<float>(w), static_cast<float>(h)};
+}
 
 Renderer::~Renderer() {
     life_.reset();  // textures see the renderer gone before SDL frees their textures
@@ -22,6 +47,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::clear(Color color) {
+    refreshOutputSize();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     SDL_RenderClear(renderer_);
@@ -36,18 +62,70 @@ void Renderer::fillRect(const RectF& rect, Color color) {
 
 bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const RectF& target,
                            double clockwiseDegrees, Vec2 centre, bool flipX, bool flipY, Color tint) {
+    const bool turned = !unturned(clockwiseDegrees);
+    const SDL_FRect dst = sdlRect(turned ? target : onPixels(target));
+    const SDL_FPoint pivot{centre.x, centre.y};
+    if (output_.x > 0.0f && !mayShow(dst, clockwiseDegrees, pivot, output_)) return true;
     SDL_Texture* const uploaded = texture.textureOn(*this);
     if (!uploaded) return false;
+    const Uint8 alpha = byte(tint.a);
     SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(uploaded, byte(tint.a));
+    SDL_SetTextureAlphaMod(uploaded, alpha);
     const SDL_Rect src{source.x, source.y, source.w, source.h};
-    const SDL_FRect dst{target.x, target.y, target.w, target.h};
-    const SDL_FPoint pivot{centre.x, centre.y};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    return SDL_RenderCopyExF(renderer_, uploaded, &src, &dst, clockwiseDegrees, &pivot,
-                             static_cast<SDL_RendererFlip>(flip)) == 0;
+    if (turned || flip != 0) {
+        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+        return SDL_RenderCopyExF(renderer_, uploaded, &src, &dst, clockwiseDegrees, &pivot,
+                                 static_cast<SDL_RendererFlip>(flip)) == 0;
+    }
+    if (dst.h != static_cast<float>(source.h)) {
+        SDL_SetTextureBlendMode(uploaded, texture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        return SDL_RenderCopyF(renderer_, uploaded, &src, &dst) == 0;
+    }
+    // Rows map one to one: rows with nothing in them are skipped, rows opaque all across are
+    // copied, and only the rest is blended.
+    const int from = std::max(source.y, texture.shownRowsFrom());
+    const int to = std::min(source.y + source.h, texture.shownRowsTo());
+    int opaqueFrom = std::max(from, texture.opaqueRowsFrom());
+    int opaqueTo = std::min(to, texture.opaqueRowsFrom() + texture.opaqueRowCount());
+    if (alpha != 255 || opaqueTo <= opaqueFrom) opaqueFrom = opaqueTo = to;
+    bool drawn = true;
+    const auto part = [&](int top, int bottom, SDL_BlendMode mode) {
+        if (bottom <= top) return;
+        SDL_SetTextureBlendMode(uploaded, mode);
+        const SDL_Rect rows{source.x, top, source.w, bottom - top};
+        const SDL_FRect at{dst.x, dst.y + static_cast<float>(top - source.y), dst.w, static_cast<float>(bottom - top)};
+        drawn = SDL_RenderCopyF(renderer_, uploaded, &rows, &at) == 0 && drawn;
+    };
+    part(from, opaqueFrom, SDL_BLENDMODE_BLEND);
+    part(opaqueFrom, opaqueTo, SDL_BLENDMODE_NONE);
+    part(opaqueTo, to, SDL_BLENDMODE_BLEND);
+    return drawn;
 }
 
-void Renderer::present() { SDL_RenderPresent(renderer_); }
+float Renderer::snapEdge(std::unordered_map<long long, std::pair<float, float>>& placed, float edge) const {
+    constexpr float kHair = 1.0f / 64.0f;
+    const auto bucket = static_cast<long long>(std::floor(edge / kHair));
+    for (const long long b : {bucket, bucket - 1, bucket + 1})
+        if (const auto it = placed.find(b); it != placed.end() && std::fabs(it->second.first - edge) <= kHair)
+            return it->second.second;
+    const float pixel = pixelEdge(edge);
+    placed.emplace(bucket, std::pair{edge, pixel});
+    return pixel;
+}
+
+RectF Renderer::onPixels(const RectF& target) {
+    const float left = snapEdge(columns_, target.x), top = snapEdge(rows_, target.y);
+    float right = snapEdge(columns_, target.x + target.w), bottom = snapEdge(rows_, target.y + target.h);
+    if (right <= left) right = left + 1.0f;
+    if (bottom <= top) bottom = top + 1.0f;
+    return {left, top, right - left, bottom - top};
+}
+
+void Renderer::present() {
+    SDL_RenderPresent(renderer_);
+    columns_.clear();
+    rows_.clear();
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "engine/math/Vec.h"
 #include "engine/render/Rect.h"
@@ -25,17 +27,34 @@ public:
     /// Outlives nothing: textures uploaded here hold it weakly to know when SDL freed them.
     std::weak_ptr<const void> lifeToken() const { return life_; }
 
+    /// The size of the drawing area in pixels, read again by clear() and refreshOutputSize().
+    Vec2 outputSize() const { return output_; }
+    void refreshOutputSize();
+
     void clear(Color color);
     void fillRect(const RectF& rect, Color color);
     /// Draws `source` (texture pixels) into `target` (screen pixels), turned `clockwiseDegrees`
     /// about `centre` (relative to the target's top-left corner), mirrored as asked, tinted
     /// by `tint` (its alpha is the opacity). False when the texture cannot be drawn.
+    /// Unturned pictures land on whole pixels (each edge rounded, so pictures that touch meet
+    /// exactly); pictures wholly off the drawing area are skipped; opaque, unfaded, unturned
+    /// pictures are copied without blending.
     bool drawTexture(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                      Vec2 centre, bool flipX, bool flipY, Color tint);
+    /// Ends the frame: shows it.
     void present();
 
 private:
+    /// Where edges land this frame: the nearest pixel edge, except that an edge within a
+    /// hair of one placed before lands with it, so that pictures that touch stay touching
+    /// whatever rounding error their positions carry.
+    float snapEdge(std::unordered_map<long long, std::pair<float, float>>& placed, float edge) const;
+    RectF onPixels(const RectF& target);
+
     SDL_Renderer* renderer_;
+    Vec2 output_;
+    std::unordered_map<long long, std::pair<float, float>> columns_;  // bucket -> {edge, pixel}
+    std::unordered_map<long long, std::pair<float, float>> rows_;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 

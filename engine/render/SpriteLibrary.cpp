@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SvgRaster.h"
 #include "engine/render/Texture2D.h"
@@ -21,7 +25,39 @@ std::string lowerExtension(const std::filesystem::path& file) {
     return ext;
 }
 
-std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, float scale) {
+/// The pixels of an SVG file rasterised as `key`: from the cache when it holds them, else
+/// drawn (and kept in the cache). nullptr with the reason in `why`.
+SDL_Surface* svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why,
+                       Vec2* documentSize = nullptr) {
+    std::optional<std::string> document;
+    if (cache) {
+        document = readFile(file);
+        if (document)
+            if (SDL_Surface* const kept = cache->find(*document, key, documentSize)) return kept;
+    }
+    Vec2 size{1.0f, 1.0f};  // only pictures at a scale need the document's size
+    SDL_Surface* const drawn = key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
+                                                : rasteriseSvgPixelsAt(file, key.width, key.height, why);
+    if (documentSize && drawn) *documentSize = size;
+    if (drawn && cache && document) cache->store(*document, key, size, *drawn);
+    return drawn;
+}
+
+/// A texture of `file` rasterised as `key`; once uploaded its pixels are dropped, and a new
+/// renderer gets them again from the cache or the file.
+std::shared_ptr<Texture2D> svgTexture(const std::filesystem::path& file, RasterKey key,
+                                      const std::shared_ptr<const RasterCache>& cache, std::string& why,
+                                      Vec2* documentSize = nullptr) {
+    SDL_Surface* const pixels = svgPixels(file, key, cache.get(), why, documentSize);
+    if (!pixels) return nullptr;
+    return Texture2D::fromSurface(pixels, [file, key, cache] {
+        std::string ignored;
+        return svgPixels(file, key, cache.get(), ignored);
+    });
+}
+
+std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, float scale,
+                                         const std::shared_ptr<const RasterCache>& cache) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
         Log::error("Sprite file not found: " + file.string());
@@ -30,17 +66,18 @@ std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, floa
     const std::string ext = lowerExtension(file);
     if (ext == ".svg") {
         std::string why;
-        auto texture = rasteriseSvg(file, scale, why);
+        Vec2 documentSize;
+        auto texture = svgTexture(file, RasterKey{scale, 0, 0}, cache, why, &documentSize);
         if (!texture) {
             Log::error("Cannot read SVG sprite " + file.string() + ": " + why);
             return nullptr;
         }
-        const RectI whole{0, 0, texture->width(), texture->height()};
-        return std::make_shared<const Sprite>(std::move(texture), whole, Vec2{0.5f, 0.5f},
-                                              Sprite::kDefaultPixelsPerUnit * scale);
+        // 100 user units are one world unit, whatever whole pixels the texture rounded to.
+        return Sprite::vector(std::move(texture), documentSize * (1.0f / Sprite::kDefaultPixelsPerUnit),
+                              Sprite::kDefaultPixelsPerUnit * scale, file);
     }
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
-        auto texture = Texture2D::fromSurface(IMG_Load(file.c_str()));
+        auto texture = Texture2D::fromSurface(IMG_Load(file.c_str()), [file] { return IMG_Load(file.c_str()); });
         if (!texture) {
             Log::error("Cannot read image sprite " + file.string() + ": " + IMG_GetError());
             return nullptr;
@@ -61,12 +98,14 @@ SpriteLibrary& SpriteLibrary::shared() {
 std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& file) {
     const std::string key = file.lexically_normal().string();
     float scale = 1.0f;
+    std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
         if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
         scale = rasterScale_;
+        cache = cache_;
     }
-    auto sprite = readSprite(file, scale);
+    auto sprite = readSprite(file, scale, cache);
     if (!sprite) return nullptr;
     const std::lock_guard lock(mutex_);
     return sprites_.try_emplace(key, std::move(sprite)).first->second;
@@ -82,9 +121,40 @@ void SpriteLibrary::setRasterScale(float scale) {
     if (scale > 0.0f) rasterScale_ = scale;
 }
 
+std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh) {
+    if (sprite.vectorFile().empty() || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
+    const std::string key =
+        sprite.vectorFile().lexically_normal().string() + "@" + std::to_string(pixelsWide) + "x" + std::to_string(pixelsHigh);
+    std::shared_ptr<const RasterCache> cache;
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = sized_.find(key); it != sized_.end())
+            if (auto kept = it->second.lock()) return kept;
+        cache = cache_;
+    }
+    std::string why;
+    auto texture = svgTexture(sprite.vectorFile(), RasterKey{0.0f, pixelsWide, pixelsHigh}, cache, why);
+    if (!texture) {
+        Log::error("Cannot rasterise " + sprite.vectorFile().string() + " at its drawn size: " + why);
+        return nullptr;
+    }
+    std::shared_ptr<const Sprite> sized = Sprite::vector(std::move(texture), sprite.worldSize(),
+                                                         sprite.pixelsPerUnit(), sprite.vectorFile());
+    const std::lock_guard lock(mutex_);
+    std::erase_if(sized_, [](const auto& entry) { return entry.second.expired(); });
+    sized_[key] = sized;
+    return sized;
+}
+
+void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
+    const std::lock_guard lock(mutex_);
+    cache_ = std::move(cache);
+}
+
 void SpriteLibrary::clear() {
     const std::lock_guard lock(mutex_);
     sprites_.clear();
+    sized_.clear();
 }
 
 std::size_t SpriteLibrary::size() const {

@@ -8,11 +8,13 @@
 
 namespace engine {
 
+class RasterCache;
 class Sprite;
 
 /// Loads sprites from files and keeps them by path. SVG files are rasterised at the raster
 /// scale (screen pixels per design pixel; 100 SVG user units are one world unit), PNG and
 /// JPEG files are read at their own size with 100 pixels per unit. Pivot at the centre.
+/// Once a texture is uploaded its pixels are dropped and read again for a new renderer.
 class SpriteLibrary {
 public:
     /// The library behind loadSprite; the render service sets its raster scale to the window's.
@@ -22,16 +24,25 @@ public:
     /// when it is missing or cannot be read. Failures are not kept: a fixed file loads later.
     std::shared_ptr<const Sprite> load(const std::filesystem::path& file);
 
+    /// The vector sprite `sprite` rasterised at exactly `pixelsWide` x `pixelsHigh` pixels,
+    /// for drawing it at that size without stretching; nullptr for a sprite not from an SVG
+    /// file or on failure (logged). Kept while someone holds it.
+    std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh);
+
     float rasterScale() const;
     /// Applies to sprites loaded from now on; clear() to rasterise the kept ones again.
     void setRasterScale(float scale);
+    /// Keeps rasterised SVG pixels in `cache` between launches (nullptr: none, the default).
+    void setRasterCache(std::shared_ptr<const RasterCache> cache);
     void clear();
     std::size_t size() const;
 
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::map<std::string, std::weak_ptr<const Sprite>> sized_;
     float rasterScale_ = 1.0f;
+    std::shared_ptr<const RasterCache> cache_;
 };
 
 /// SpriteLibrary::shared().load(file).

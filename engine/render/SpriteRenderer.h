@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <utility>
 
 #include "engine/math/Vec.h"
+#include "engine/render/Rect.h"
+#include "engine/render/SpriteAtSize.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Component.h"
 
@@ -13,6 +16,22 @@ namespace engine {
 class Camera;
 class Renderer;
 class Sprite;
+class Texture2D;
+
+/// One sprite as it lands on the screen this frame.
+struct SpriteDraw {
+    const Texture2D* texture = nullptr;
+    RectI source;
+    RectF target;  ///< screen pixels; sizes within a thousandth of a whole pixel are whole
+    double clockwiseDegrees = 0.0;
+    Vec2 centre;  ///< turning point, relative to the target's top-left corner
+    bool flipX = false;
+    bool flipY = false;
+    Color tint;
+
+    /// Fully covers the area of `size` with opaque pixels, unturned and unfaded.
+    bool coversOpaque(Vec2 size) const;
+};
 
 /// Draws a sprite at its object's world position, rotation and scale. Renderers are drawn in
 /// ascending order, and in creation order among equal orders.
@@ -37,6 +56,9 @@ public:
 
     /// Enabled, with a sprite, on an object active in the hierarchy.
     bool isVisible() const;
+    /// Where and how the sprite lands through `camera` on a screen of `screen` pixels;
+    /// nothing when it is not visible or has no size.
+    std::optional<SpriteDraw> placement(const Camera& camera, Vec2 screen) const;
     /// Draws through `camera` on a screen of `screen` pixels; nothing when not visible.
     void draw(Renderer& renderer, const Camera& camera, Vec2 screen) const;
 
@@ -54,6 +76,7 @@ private:
     bool flipX_ = false;
     bool flipY_ = false;
     bool enabled_ = true;
+    mutable SpriteAtSize atSize_;  // a copy of a scaled vector sprite at its drawn size
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/Texture2D.h"
 
@@ -40,9 +41,39 @@ void unpremultiply(SDL_Surface& surface) {
     }
 }
 
-}  // namespace
+/// Draws the document stretched over exactly `pixelsWide` x `pixelsHigh` pixels (no column
+/// or row left partly covered, so that pictures which touch meet without a seam).
+SDL_Surface* drawDocument(RsvgHandle* handle, double width, double height, int pixelsWide, int pixelsHigh,
+                          std::string& error) {
+    GError* gerror = nullptr;
+    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
+    cairo_surface_t* const target = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh, surface->pitch);
+    cairo_t* const cr = cairo_create(target);
+    cairo_scale(cr, pixelsWide / width, pixelsHigh / height);
+    const RsvgRectangle viewport{0.0, 0.0, width, height};
+    const gboolean drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(target);
+    if (!drawn) {
+        error = gerror ? gerror->message : "rendering failed";
+        if (gerror) g_error_free(gerror);
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    unpremultiply(*surface);
+    return surface;
+}
 
-std::shared_ptr<Texture2D> rasteriseSvg(const std::filesystem::path& file, float scale, std::string& error) {
+/// Opens the document and draws it at the pixel size `pixelsFor` picks from its size.
+template <typename PixelsFor>
+SDL_Surface* rasterise(const std::filesystem::path& file, Vec2* sizeOut, std::string& error, PixelsFor pixelsFor) {
     GError* gerror = nullptr;
     RsvgHandle* const handle = rsvg_handle_new_from_file(file.c_str(), &gerror);
     if (!handle) {
@@ -56,33 +87,30 @@ std::shared_ptr<Texture2D> rasteriseSvg(const std::filesystem::path& file, float
         error = "the document has no size and no view box";
         return nullptr;
     }
-    const int pixelsWide = std::max(1, static_cast<int>(std::ceil(width * scale - 1e-3)));
-    const int pixelsHigh = std::max(1, static_cast<int>(std::ceil(height * scale - 1e-3)));
-
-    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormat(0, pixelsWide, pixelsHigh, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        g_object_unref(handle);
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_memset(surface->pixels, 0, static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h));
-    cairo_surface_t* const target = cairo_image_surface_create_for_data(
-        static_cast<unsigned char*>(surface->pixels), CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh, surface->pitch);
-    cairo_t* const cr = cairo_create(target);
-    const RsvgRectangle viewport{0.0, 0.0, width * scale, height * scale};
-    const gboolean drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
+    if (sizeOut) *sizeOut = {static_cast<float>(width), static_cast<float>(height)};
+    const auto [pixelsWide, pixelsHigh] = pixelsFor(width, height);
+    SDL_Surface* const surface = drawDocument(handle, width, height, pixelsWide, pixelsHigh, error);
     g_object_unref(handle);
-    if (!drawn) {
-        error = gerror ? gerror->message : "rendering failed";
-        if (gerror) g_error_free(gerror);
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
-    unpremultiply(*surface);
-    return Texture2D::fromSurface(surface);
+    return surface;
+}
+
+int wholePixels(double length) { return std::max(1, static_cast<int>(std::lround(length))); }
+
+}  // namespace
+
+SDL_Surface* rasteriseSvgPixels(const std::filesystem::path& file, float scale, std::string& error, Vec2* sizeOut) {
+    return rasterise(file, sizeOut, error, [scale](double width, double height) {
+        return std::pair{wholePixels(width * scale), wholePixels(height * scale)};
+    });
+}
+
+SDL_Surface* rasteriseSvgPixelsAt(const std::filesystem::path& file, int pixelsWide, int pixelsHigh, std::string& error) {
+    return rasterise(file, nullptr, error,
+                     [=](double, double) { return std::pair{std::max(1, pixelsWide), std::max(1, pixelsHigh)}; });
+}
+
+std::shared_ptr<Texture2D> rasteriseSvg(const std::filesystem::path& file, float scale, std::string& error) {
+    return Texture2D::fromSurface(rasteriseSvgPixels(file, scale, error));
 }
 
 }  // namespace engine

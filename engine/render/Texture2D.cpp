@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -32,20 +34,47 @@ const char* imageType(std::span<const std::uint8_t> bytes) {
 
 float channel(Uint32 value, int shift) { return static_cast<float>((value >> shift) & 0xffu) / 255.0f; }
 
+/// The surface in the texture format; frees `surface` when it had to convert. nullptr (logged) on failure.
+SDL_Surface* toTextureFormat(SDL_Surface* surface) {
+    if (!surface || surface->format->format == kFormat) return surface;
+    SDL_Surface* const converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) Log::error(std::string("Cannot convert an image to the texture format: ") + SDL_GetError());
+    return converted;
+}
+
+bool rowOpaque(const SDL_Surface& surface, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+    for (int x = 0; x < surface.w; ++x)
+        if ((row[x] >> 24) != 0xffu) return false;
+    return true;
+}
+
+bool rowEmpty(const SDL_Surface& surface, int y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+    for (int x = 0; x < surface.w; ++x)
+        if ((row[x] >> 24) != 0u) return false;
+    return true;
+}
+
+/// The longest run of fully opaque rows, as {first row, count}.
+std::pair<int, int> longestOpaqueRun(const SDL_Surface& surface) {
+    std::pair<int, int> best{0, 0};
+    int from = 0;
+    for (int y = 0; y <= surface.h; ++y) {
+        if (y < surface.h && rowOpaque(surface, y)) continue;
+        if (y - from > best.second) best = {from, y - from};
+        from = y + 1;
+    }
+    return best;
+}
+
 }  // namespace
 
-std::shared_ptr<Texture2D> Texture2D::fromSurface(SDL_Surface* surface) {
-    if (!surface) return nullptr;
-    SDL_Surface* converted = surface;
-    if (surface->format->format != kFormat) {
-        converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
-        SDL_FreeSurface(surface);
-        if (!converted) {
-            Log::error(std::string("Cannot convert an image to the texture format: ") + SDL_GetError());
-            return nullptr;
-        }
-    }
-    return std::shared_ptr<Texture2D>(new Texture2D(converted));
+std::shared_ptr<Texture2D> Texture2D::fromSurface(SDL_Surface* surface, Remake remake) {
+    SDL_Surface* const converted = toTextureFormat(surface);
+    if (!converted) return nullptr;
+    return std::shared_ptr<Texture2D>(new Texture2D(converted, std::move(remake)));
 }
 
 std::shared_ptr<Texture2D> Texture2D::decode(std::span<const std::uint8_t> bytes) {
@@ -63,18 +92,39 @@ std::shared_ptr<Texture2D> Texture2D::decode(std::span<const std::uint8_t> bytes
     return fromSurface(surface);
 }
 
+Texture2D::Texture2D(SDL_Surface* surface, Remake remake)
+    : surface_(surface), remake_(std::move(remake)), width_(surface->w), height_(surface->h) {
+    std::tie(opaqueFrom_, opaqueCount_) = longestOpaqueRun(*surface);
+    opaque_ = opaqueCount_ == height_;
+    shownFrom_ = 0;
+    while (shownFrom_ < height_ && rowEmpty(*surface, shownFrom_)) ++shownFrom_;
+    shownTo_ = height_;
+    while (shownTo_ > shownFrom_ && rowEmpty(*surface, shownTo_ - 1)) --shownTo_;
+}
+
 Texture2D::~Texture2D() {
     if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
     SDL_FreeSurface(surface_);
 }
 
-int Texture2D::width() const { return surface_->w; }
-int Texture2D::height() const { return surface_->h; }
+SDL_Surface* Texture2D::pixels() const {
+    if (surface_ || !remake_) return surface_;
+    SDL_Surface* const made = toTextureFormat(remake_());
+    if (made && (made->w != width_ || made->h != height_)) {
+        Log::error("A texture's pixels came back at another size");
+        SDL_FreeSurface(made);
+        return nullptr;
+    }
+    surface_ = made;
+    return surface_;
+}
 
 Color Texture2D::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return {0.0f, 0.0f, 0.0f, 0.0f};
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0.0f, 0.0f, 0.0f, 0.0f};
+    const SDL_Surface* const surface = pixels();
+    if (!surface) return {0.0f, 0.0f, 0.0f, 0.0f};
     Uint32 value = 0;
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::ptrdiff_t>(y) * surface_->pitch;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     std::memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof value);
     return {channel(value, 16), channel(value, 8), channel(value, 0), channel(value, 24)};
 }
@@ -83,15 +133,24 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     const std::weak_ptr<const void> token = renderer.lifeToken();
     const bool sameRenderer = !uploadedOn_.owner_before(token) && !token.owner_before(uploadedOn_);
     if (texture_ && sameRenderer && !uploadedOn_.expired()) return texture_;
+    if (uploadFailed_ && sameRenderer) return nullptr;
     if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface_);
+    texture_ = nullptr;
     uploadedOn_ = token;
+    SDL_Surface* const surface = pixels();
+    if (surface) texture_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface);
     if (!texture_) {
         if (!uploadFailed_) Log::error(std::string("Cannot upload a texture: ") + SDL_GetError());
         uploadFailed_ = true;
         return nullptr;
     }
+    uploadFailed_ = false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    // The renderer keeps its own copy; the pixels can be made again for another renderer.
+    if (remake_) {
+        SDL_FreeSurface(surface_);
+        surface_ = nullptr;
+    }
     return texture_;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -15,11 +16,16 @@ class Renderer;
 
 /// Decoded pixels (32-bit ARGB, straight alpha) kept in memory and uploaded to a renderer on
 /// first draw, so images can be loaded before a window exists and survive a new renderer.
+/// A texture that knows how to make its pixels again (from its file) drops them once they
+/// are uploaded, so that each picture is held once, by the renderer.
 class Texture2D {
 public:
+    /// Makes the pixels again (any 32-bit surface; nullptr on failure).
+    using Remake = std::function<SDL_Surface*()>;
+
     /// Takes ownership of `surface` (converted to the texture format); nullptr for a null surface
-    /// or a failed conversion (logged).
-    static std::shared_ptr<Texture2D> fromSurface(SDL_Surface* surface);
+    /// or a failed conversion (logged). With `remake` the pixels are freed after upload.
+    static std::shared_ptr<Texture2D> fromSurface(SDL_Surface* surface, Remake remake = {});
     /// Decodes an encoded PNG or JPEG image; nullptr (logged) for anything else.
     static std::shared_ptr<Texture2D> decode(std::span<const std::uint8_t> bytes);
 
@@ -27,8 +33,20 @@ public:
     Texture2D(const Texture2D&) = delete;
     Texture2D& operator=(const Texture2D&) = delete;
 
-    int width() const;
-    int height() const;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// Every pixel fully opaque: drawn without blending when not faded or turned.
+    bool opaque() const { return opaque_; }
+    /// The longest run of fully opaque rows: its first row and its row count (0 for none).
+    /// A picture drawn without vertical stretch copies those rows without blending.
+    int opaqueRowsFrom() const { return opaqueFrom_; }
+    int opaqueRowCount() const { return opaqueCount_; }
+    /// The rows that show anything: from the first row with a pixel not fully transparent
+    /// up to the last (an empty range for a wholly transparent picture).
+    int shownRowsFrom() const { return shownFrom_; }
+    int shownRowsTo() const { return shownTo_; }
+    /// True while the decoded pixels are held in memory (before upload, or without a remake).
+    bool holdsPixels() const { return surface_ != nullptr; }
     /// The colour of one pixel (transparent black outside the image), for tools and tests.
     Color pixel(int x, int y) const;
 
@@ -36,9 +54,19 @@ public:
     SDL_Texture* textureOn(const Renderer& renderer) const;
 
 private:
-    explicit Texture2D(SDL_Surface* surface) : surface_(surface) {}
+    Texture2D(SDL_Surface* surface, Remake remake);
+    /// The pixels, made again when they were dropped; nullptr when that fails.
+    SDL_Surface* pixels() const;
 
-    SDL_Surface* surface_;
+    mutable SDL_Surface* surface_;
+    Remake remake_;
+    int width_;
+    int height_;
+    bool opaque_;
+    int opaqueFrom_ = 0;
+    int opaqueCount_ = 0;
+    int shownFrom_ = 0;
+    int shownTo_ = 0;
     // Upload cache: the texture belongs to the renderer whose life token is held weakly; once
     // that renderer is gone SDL has freed the texture with it.
     mutable SDL_Texture* texture_ = nullptr;

@@ -89,10 +89,14 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(Vec3 world) {
+    setPositionInBatch(world);
+    noteChange();
+}
+
+void Transform::setPositionInBatch(Vec3 world) {
     const Transform* const p = parent();
     localPosition_ = p ? worldAffine(p).applyInverse(world) : world;
     ++version_;
-    noteChange();
 }
 
 std::uint64_t Transform::changeCount() { return changes.load(std::memory_order_relaxed); }

@@ -42,6 +42,9 @@ public:
 
     Vec3 position() const;
     void setPosition(Vec3 world);
+    /// setPosition without counting the change process-wide: a batch that moves many
+    /// transforms at once calls noteChange() once when it is done.
+    void setPositionInBatch(Vec3 world);
     float rotation() const;
     void setRotation(float worldDegrees);
     /// World scale, the product of the scales up the parent chain.

@@ -33,7 +33,7 @@ void Image::drawUi(const UiDrawContext& context) {
         target = fitAspect(target, static_cast<float>(source.w), static_cast<float>(source.h));
 
     if (fillMethod_ == FillMethod::radial360) {
-        drawRadialFill(context.renderer, texture, source, target, amount, fillFromEnd_, color_);
+        radialPictures_.draw(context.renderer, texture, source, target, amount, fillFromEnd_, color_);
         return;
     }
     if (fillMethod_ == FillMethod::horizontal && amount < 1.0f) {
@@ -60,7 +60,19 @@ void Image::drawUi(const UiDrawContext& context) {
         return;
     }
     if (source.w <= 0 || source.h <= 0) return;
-    context.renderer.drawTexture(*texture, source, target, 0.0, {}, false, false, color_);
+    // A turned element (a wheel) turns its picture about its centre; y goes down on screen.
+    const double clockwise = -static_cast<double>(transform().rotation());
+    if (source == sprite_->rect() && std::fmod(clockwise, 360.0) == 0.0) {
+        // Whole pictures are drawn from a copy rasterised at the size they are shown.
+        const RectF shown = onWholePixels(target);
+        const Sprite& drawn = *atSize_.pick(sprite_, static_cast<int>(shown.w), static_cast<int>(shown.h));
+        if (&drawn != sprite_.get()) {
+            context.renderer.drawTexture(*drawn.texture(), drawn.rect(), shown, 0.0, {}, false, false, color_);
+            return;
+        }
+    }
+    context.renderer.drawTexture(*texture, source, target, clockwise, {target.w * 0.5f, target.h * 0.5f}, false, false,
+                                 color_);
 }
 
 }  // namespace engine::ui

@@ -6,7 +6,9 @@
 
 #include "engine/content/EnumNames.h"
 #include "engine/reflect/Fields.h"
+#include "engine/render/SpriteAtSize.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ImageDrawing.h"
 
 namespace engine {
 class Sprite;
@@ -66,6 +68,8 @@ private:
     float fillAmount_ = 1.0f;
     bool fillFromEnd_ = false;
     bool preserveAspect_ = false;
+    RadialFillPictures radialPictures_;
+    SpriteAtSize atSize_;  // the sprite rasterised at the size the layout gives it
 };
 
 }  // namespace engine::ui

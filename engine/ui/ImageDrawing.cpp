@@ -26,6 +26,9 @@ SDL_FPoint edgePoint(const RectF& box, float angle) {
     return {box.x + hw + dx * t, box.y + hh + dy * t};
 }
 
+void drawSweep(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target, float fraction,
+               bool anticlockwise, Color tint, SDL_BlendMode blend);
+
 }  // namespace
 
 RectF fitAspect(const RectF& box, float width, float height) {
@@ -37,6 +40,74 @@ RectF fitAspect(const RectF& box, float width, float height) {
 
 void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
                     float fraction, bool anticlockwise, Color tint) {
+    drawSweep(renderer, texture, source, target, fraction, anticlockwise, tint, SDL_BLENDMODE_BLEND);
+}
+
+RadialFillPictures::~RadialFillPictures() { forget(); }
+
+void RadialFillPictures::forget() {
+    if (!on_.expired())
+        for (const Picture& p : pictures_) SDL_DestroyTexture(p.texture);
+    pictures_.clear();
+}
+
+void RadialFillPictures::draw(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
+                              float fraction, bool anticlockwise, Color tint) {
+    const int step = static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * kSteps));
+    if (step <= 0 || target.w <= 0.0f || target.h <= 0.0f) return;
+    const float stepped = static_cast<float>(step) / kSteps;
+    // The picture is made at whole pixels and copied onto whole pixels.
+    const RectF shown = onWholePixels(target);
+    const float left = shown.x, top = shown.y;
+    const Key key{texture, source, static_cast<int>(shown.w), static_cast<int>(shown.h), anticlockwise};
+    const bool settled = key == lastAsked_;
+    lastAsked_ = key;
+    if (!settled || key.w <= 0 || key.h <= 0) {
+        drawRadialFill(renderer, texture, source, target, stepped, anticlockwise, tint);
+        return;
+    }
+    const std::weak_ptr<const void> token = renderer.lifeToken();
+    const bool sameRenderer = !on_.owner_before(token) && !token.owner_before(on_) && !on_.expired();
+    if (!sameRenderer || key != key_) {
+        forget();
+        on_ = token;
+        key_ = key;
+    }
+    SDL_Renderer* const sdl = renderer.sdl();
+    auto found = std::find_if(pictures_.begin(), pictures_.end(), [step](const Picture& p) { return p.step == step; });
+    if (found == pictures_.end()) {
+        SDL_Texture* const picture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
+        if (!picture) {
+            drawRadialFill(renderer, texture, source, target, stepped, anticlockwise, tint);
+            return;
+        }
+        SDL_Texture* const previous = SDL_GetRenderTarget(sdl);
+        SDL_SetRenderTarget(sdl, picture);
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
+        SDL_RenderClear(sdl);
+        // Copied as it is (no blending onto the empty picture); the tint is applied on each copy.
+        drawSweep(renderer, texture, source, {0.0f, 0.0f, static_cast<float>(key.w), static_cast<float>(key.h)}, stepped,
+                  anticlockwise, Color{1.0f, 1.0f, 1.0f, 1.0f}, SDL_BLENDMODE_NONE);
+        SDL_SetRenderTarget(sdl, previous);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        if (pictures_.size() >= kKept) {
+            SDL_DestroyTexture(pictures_.front().texture);
+            pictures_.erase(pictures_.begin());
+        }
+        pictures_.push_back({step, picture});
+        found = pictures_.end() - 1;
+    }
+    SDL_SetTextureColorMod(found->texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(found->texture, byte(tint.a));
+    const SDL_FRect dst{left, top, static_cast<float>(key.w), static_cast<float>(key.h)};
+    SDL_RenderCopyF(sdl, found->texture, nullptr, &dst);
+}
+
+namespace {
+
+void drawSweep(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target, float fraction,
+               bool anticlockwise, Color tint, SDL_BlendMode blend) {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     if (fraction <= 0.0f || target.w <= 0.0f || target.h <= 0.0f) return;
     constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
@@ -61,8 +132,9 @@ void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& s
     }
     const SDL_Color colour{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
     const auto vertex = [&](SDL_FPoint p) {
-        const float u = (source.x + (p.x - target.x) / target.w * source.w) / texW;
-        const float v = (source.y + (p.y - target.y) / target.h * source.h) / texH;
+        // Clamped: SDL refuses the whole sweep for a coordinate a rounding error past the edge.
+        const float u = std::clamp((source.x + (p.x - target.x) / target.w * source.w) / texW, 0.0f, 1.0f);
+        const float v = std::clamp((source.y + (p.y - target.y) / target.h * source.h) / texH, 0.0f, 1.0f);
         return SDL_Vertex{p, colour, {u, v}};
     };
     const SDL_FPoint centre{target.x + target.w * 0.5f, target.y + target.h * 0.5f};
@@ -78,8 +150,12 @@ void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& s
         triangles.push_back(vertex(a));
         triangles.push_back(vertex(b));
     }
-    SDL_SetRenderDrawBlendMode(renderer.sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer.sdl(), blend);
+    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, blend);
     SDL_RenderGeometry(renderer.sdl(), sdlTexture, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 }
+
+}  // namespace
 
 }  // namespace engine::ui

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "engine/math/Vec.h"
 #include "engine/render/Rect.h"
+
+struct SDL_Texture;
 
 namespace engine {
 class Renderer;
@@ -15,6 +20,46 @@ namespace engine::ui {
 /// mapped over `target` (or plain `tint` when texture is null).
 void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
                     float fraction, bool anticlockwise, Color tint);
+
+/// Pictures of one element's radial fill, drawn once per fill step (a degree of the turn) into
+/// a texture of the element's pixel size and copied from then on: the sweep as geometry costs
+/// far more than a copy. Holds a few steps; a size that changes every frame (a jelly press) is
+/// drawn as geometry until it settles.
+class RadialFillPictures {
+public:
+    static constexpr int kSteps = 360;
+    static constexpr std::size_t kKept = 8;
+
+    RadialFillPictures() = default;
+    ~RadialFillPictures();
+    RadialFillPictures(const RadialFillPictures&) = delete;
+    RadialFillPictures& operator=(const RadialFillPictures&) = delete;
+
+    /// drawRadialFill with `fraction` rounded to a step.
+    void draw(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target, float fraction,
+              bool anticlockwise, Color tint);
+    std::size_t size() const { return pictures_.size(); }
+
+private:
+    struct Picture {
+        int step;
+        SDL_Texture* texture;
+    };
+    struct Key {
+        const Texture2D* texture = nullptr;
+        RectI source;
+        int w = 0;
+        int h = 0;
+        bool anticlockwise = false;
+        bool operator==(const Key&) const = default;
+    };
+    void forget();
+
+    std::vector<Picture> pictures_;  // oldest first
+    Key key_;
+    Key lastAsked_;
+    std::weak_ptr<const void> on_;
+};
 
 /// The largest rectangle of aspect `width` : `height` centred in `box`.
 RectF fitAspect(const RectF& box, float width, float height);

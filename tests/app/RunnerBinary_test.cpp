@@ -31,6 +31,11 @@ TEST(RunnerBinary, HeadlessRunPrintsItsSummaryLast) {
     EXPECT_EQ(summary.at("frames"), 600);
     EXPECT_TRUE(summary.at("state").is_string());
     EXPECT_GT(summary.at("cpu_us_per_frame").get<double>(), 0.0);
+    // The speed of the whole run, readable from outside.
+    EXPECT_GT(summary.at("render_us_per_frame").get<double>(), 0.0);
+    EXPECT_LT(summary.at("render_us_per_frame").get<double>(), summary.at("cpu_us_per_frame").get<double>() * 2.0);
+    EXPECT_GT(summary.at("wall_s").get<double>(), 0.0);
+    EXPECT_NEAR(summary.at("fps").get<double>() * summary.at("wall_s").get<double>(), 600.0, 1.0);
 }
 
 TEST(RunnerBinary, HeadlessScreenshotShowsTheScene) {

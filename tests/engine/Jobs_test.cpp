@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -57,6 +58,28 @@ TEST(MoveTowards, StepsEachTransformTowardsItsTargetAndLandsWhenClose) {
     EXPECT_EQ(transforms[0]->position(), (Vec3{10, 0.5f, 0}));
     for (int i = 0; i < 10; ++i) moveTowardsInParallel(engine.jobs(), transforms, targets, speeds);
     for (const Transform* t : transforms) EXPECT_EQ(t->position(), (Vec3{10, 3, 0}));
+}
+
+// Below the inline size one thread moves the batch; above it the workers do. Either way the
+// result is the same and readers of the change count see that something moved.
+TEST(MoveTowards, InlineAndParallelBatchesGiveTheSameResultAndCountTheChange) {
+    for (const std::size_t count : {std::size_t{3}, kMoveInlineBelow - 1, kMoveInlineBelow + 300}) {
+        Engine engine;
+        GameObject& parent = engine.scene().createObject("piece");
+        parent.transform().setPosition({2, 1, 0});
+        std::vector<Transform*> transforms;
+        std::vector<Vec3> targets;
+        for (std::size_t i = 0; i < count; ++i) {
+            transforms.push_back(&engine.scene().createObject("item", &parent.transform()).transform());
+            targets.push_back({static_cast<float>(i % 7), -static_cast<float>(i % 5), 0});
+        }
+        const std::vector<float> speeds(count, 0.75f);
+        const std::uint64_t before = Transform::changeCount();
+        moveTowardsInParallel(engine.jobs(), transforms, targets, speeds);
+        EXPECT_GT(Transform::changeCount(), before) << count;
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(transforms[i]->position(), moveTowards(Vec3{2, 1, 0}, targets[i], 0.75f)) << count << " #" << i;
+    }
 }
 
 }  // namespace

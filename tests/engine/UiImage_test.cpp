@@ -78,6 +78,27 @@ TEST_F(UiImages, ARadialFillSweepsTheSpriteItself) {
     EXPECT_FALSE(render_test::near(shot->pixel(430, 220), render_test::kRed, 0.3f));
 }
 
+// The sweep is drawn as geometry once per fill step and copied from a picture after; both
+// give the same pixels, and a new step makes a new picture.
+TEST_F(UiImages, ARadialFillFromItsPictureLooksLikeTheSweep) {
+    Image& image = makeImage();
+    image.setSprite(loadSprite(art.write("quad.svg", render_test::kQuadrantSvg)));
+    image.setColor({1, 1, 1, 0.8f});
+    image.setFillMethod(FillMethod::radial360);
+    for (const float amount : {0.8f, 0.35f, 0.6f}) {
+        image.setFillAmount(amount);
+        const auto swept = frame();   // a new step: drawn as geometry
+        const auto copied = frame();  // the same step: from its picture
+        int differing = 0;
+        for (int y = 160; y < 380; y += 2)
+            for (int x = 370; x < 590; x += 2)
+                if (!render_test::near(swept->pixel(x, y), copied->pixel(x, y), 0.02f)) ++differing;
+        EXPECT_LT(differing, 60) << "only along the sweep's edge may pixels differ, at " << amount;
+        EXPECT_TRUE(render_test::near(copied->pixel(530, 220), Color{0.0f, 0.8f, 0.0f, 1.0f}, 0.1f))
+            << amount << " " << copied->pixel(530, 220) << " swept " << swept->pixel(530, 220);
+    }
+}
+
 TEST_F(UiImages, SpritesStretchTintKeepTheirAspectAndTakeTheirNativeSize) {
     Image& image = makeImage();
     auto& rect = *image.gameObject().getComponent<RectTransform>();

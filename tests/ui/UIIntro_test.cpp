@@ -36,17 +36,14 @@ protected:
     UIIntro* intro = nullptr;
 };
 
-TEST_F(Intro, TheLayoutBindsEveryPartAndShowsTheDoorsStillToComeAsNotYetAvailable) {
+TEST_F(Intro, TheLayoutBindsEveryPartAndEveryDoorIsOpen) {
     ASSERT_NE(intro, nullptr);
     ASSERT_TRUE(intro->btnStart && intro->txtDelay && intro->container && intro->icoQuestDone);
     EXPECT_TRUE(intro->btnStart->interactable());
     EXPECT_TRUE(intro->container->activeInHierarchy());
     EXPECT_FALSE(intro->icoQuestDone->gameObject().activeSelf()) << "no quest manager: no quest mark";
-    for (engine::ui::Button* door : {intro->btnMission.get(), intro->btn7Day.get()}) {
-        ASSERT_NE(door, nullptr);
-        EXPECT_FALSE(door->interactable()) << door->gameObject().name();
-        door->click();
-    }
+    for (engine::ui::Button* door : {intro->btnMission.get(), intro->btn7Day.get(), intro->btnSpin.get()})
+        ASSERT_TRUE(door && door->interactable());
     EXPECT_EQ(manager->openDialogClasses(), std::vector<std::string>{"UIIntro"});
     EXPECT_EQ(shown(), "");
     // The shop is open: its door leads to the characters, not to the hats or vehicles.
@@ -178,7 +175,7 @@ TEST_F(Intro, EveryTextIsDrawnInItsRectangle) {
         }
         return texts.size();
     };
-    EXPECT_EQ(checkTexts("intro"), 7u) << "start, four door labels, two 'not yet' tags";
+    EXPECT_EQ(checkTexts("intro"), 6u) << "start and five door labels";
     intro->btnStart->click();
     EXPECT_EQ(checkTexts("intro-count"), 1u) << "only the count-down";
 }

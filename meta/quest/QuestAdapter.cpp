@@ -1,0 +1,51 @@
+#include "meta/quest/QuestAdapter.h"
+
+#include <string>
+
+#include "core/Singleton.h"
+#include "engine/scene/GameObject.h"
+#include "game/GameMng.h"
+#include "meta/quest/QuestMng.h"
+#include "ui/screens/UIGetItem.h"
+
+namespace {
+constexpr engine::Color kLit{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr engine::Color kGreyed{0.6f, 0.6f, 0.6f, 1.0f};
+constexpr engine::Color kHidden{0.0f, 0.0f, 0.0f, 0.0f};
+}  // namespace
+
+void QuestAdapter::Enable() { rewardBinding.bind(btnReward.get(), [this] { claim(); }); }
+
+void QuestAdapter::display() {
+    const InfinityItem* const item = infItem.get();
+    const QuestMng* const quests = Singleton<QuestMng>::Ins();
+    if (!item || !quests) return;
+    index = item->Index;
+    engine::GameObject* const shown = container.get();
+    if (shown) shown->setActive(false);
+    if (index < 0 || index >= quests->getBases()) return;
+    if (shown) shown->setActive(true);
+    const QuestDataBase entry = quests->getQuestDataBase("", index);
+    if (engine::ui::Text* const title = txtTitle.get()) title->setText(entry.quest);
+    if (engine::ui::Text* const reward = txtReward.get()) reward->setText(std::to_string(quests->getReward(index)));
+    if (engine::ui::Text* const progress = txtProgress.get())
+        progress->setText(std::to_string(entry.collected) + "/" + std::to_string(entry.purpose));
+    const bool done = entry.collected >= entry.purpose;
+    const bool claimable = done && !entry.isReward;
+    if (engine::ui::Button* const button = btnReward.get()) {
+        button->setInteractable(claimable);
+        if (auto* const look = button->gameObject().getComponent<engine::ui::Image>()) look->setColor(claimable ? kLit : kGreyed);
+    }
+    if (engine::ui::Image* const check = imgDone.get()) check->setColor(done ? kLit : kHidden);
+}
+
+void QuestAdapter::claim() {
+    QuestMng* const quests = Singleton<QuestMng>::Ins();
+    GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!quests || !manager) return;
+    quests->Reward(index);
+    const int reward = quests->getReward(index);
+    manager->collect("coin", reward, true);
+    UIGetItem::show();
+    if (UIGetItem* const notice = UIGetItem::Instance()) notice->display(nullptr, "coin", reward);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/Bhv.h"
+#include "engine/reflect/Fields.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiEvent.h"
+#include "meta/rating/RatingData.h"
+
+/// A row of rating stars: a press lights that star and those before it, and a rating at or
+/// above the goal opens the game's store page. The rating is kept, so stars once given stay
+/// lit and never go down.
+class RatingPanel : public Bhv {
+public:
+    RatingData data;
+    std::string ratingDataKey = "rating_data_key";
+    engine::Ref<engine::Transform> grid;  ///< parent of the star buttons, in order
+    std::string uri;                      ///< the store page; set from the deployment settings
+    std::int32_t goal = 4;
+
+    static constexpr auto fields() {
+        using engine::reflect::field;
+        return std::tuple{field("grid", &RatingPanel::grid), field("goal", &RatingPanel::goal)};
+    }
+
+    void OnInit();
+    void Load();
+    void Save() const;
+    void OnRating(int star);
+
+protected:
+    void Enable() override;
+    void OnStart() override {}
+    void OnUpdate() override {}
+    void Disable() override;
+
+private:
+    /// Lights the stars before `lit` and greys the others; lit ones take no more presses.
+    void paint(int lit) const;
+    void bindStars();
+    void unbindStars();
+
+    struct StarBinding {
+        engine::Ref<engine::ui::Button> button;
+        engine::ui::UiEvent<>::Id id = 0;
+    };
+    std::vector<StarBinding> bindings_;
+};

@@ -1,0 +1,116 @@
+// The raster cache keeps a document's pixels by its bytes and the scale, survives nothing
+// damaged, and lets the sprite library skip rasterising on a later start.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/platform/Files.h"
+#include "engine/render/RasterCache.h"
+#include "engine/render/SvgRaster.h"
+
+using namespace engine;
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Uint32 pixelAt(const SDL_Surface& s, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s.pixels) + y * s.pitch)[x];
+}
+
+class RasterCaches : public ::testing::Test {
+protected:
+    RasterCaches() {
+        document = render_test::kQuadrantSvg;
+        file = dir.write("quad.svg", document);
+        std::string error;
+        drawn.reset(rasteriseSvgPixels(file, 0.5f, error));
+    }
+
+    render_test::TempDir dir;
+    std::string document;
+    std::filesystem::path file;
+    Surface drawn;
+    RasterCache cache{dir.path() / "cache"};
+};
+
+TEST_F(RasterCaches, KeepsPixelsByTheDocumentAndTheScale) {
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(cache.find(document, {0.5f, 0, 0}), nullptr) << "nothing kept yet";
+    ASSERT_TRUE(cache.store(document, {0.5f, 0, 0}, {100, 100}, *drawn));
+    Vec2 size;
+    const Surface kept(cache.find(document, {0.5f, 0, 0}, &size));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(size, (Vec2{100, 100}));
+    ASSERT_EQ(kept->w, drawn->w);
+    ASSERT_EQ(kept->h, drawn->h);
+    for (int y = 0; y < kept->h; ++y)
+        for (int x = 0; x < kept->w; ++x) ASSERT_EQ(pixelAt(*kept, x, y), pixelAt(*drawn, x, y)) << x << "," << y;
+    EXPECT_EQ(cache.find(document, {0.75f, 0, 0}), nullptr) << "another scale";
+    EXPECT_EQ(cache.find(document, {0.0f, 50, 50}), nullptr) << "an exact size is another key";
+    EXPECT_EQ(cache.find(document + " ", {0.5f, 0, 0}), nullptr) << "another document";
+    for (const auto& entry : std::filesystem::directory_iterator(cache.folder()))
+        EXPECT_EQ(entry.path().extension(), ".raster") << "no temporary file left: " << entry.path();
+}
+
+TEST_F(RasterCaches, DamagedEntriesAreIgnored) {
+    ASSERT_TRUE(drawn);
+    const std::filesystem::path entry = cache.entryPath(document, {0.5f, 0, 0});
+    const auto damage = [&](const char* what, auto&& harm) {
+        ASSERT_TRUE(cache.store(document, {0.5f, 0, 0}, {100, 100}, *drawn));
+        std::string bytes = readFile(entry).value_or("");
+        harm(bytes);
+        std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_EQ(cache.find(document, {0.5f, 0, 0}), nullptr) << what;
+    };
+    damage("a flipped pixel bit", [](std::string& b) { b[b.size() - 7] ^= 0x10; });
+    damage("cut short", [](std::string& b) { b.resize(b.size() - 100); });
+    damage("cut inside the header", [](std::string& b) { b.resize(20); });
+    damage("a byte too many", [](std::string& b) { b.push_back('x'); });
+    damage("a foreign file", [](std::string& b) { b.assign(b.size(), 'z'); });
+    damage("a huge size in the header", [](std::string& b) { b[40] = '\x7f'; b[41] = '\x7f'; });
+    damage("empty", [](std::string& b) { b.clear(); });
+}
+
+TEST_F(RasterCaches, TheLibraryReadsKeptPixelsOnTheNextStart) {
+    auto& library = SpriteLibrary::shared();
+    library.clear();
+    library.setRasterScale(0.5f);
+    library.setRasterCache(std::make_shared<RasterCache>(dir.path() / "cache"));
+    const auto first = library.load(file);
+    ASSERT_TRUE(first);
+    const std::filesystem::path entry = cache.entryPath(document, {0.5f, 0, 0});
+    ASSERT_TRUE(std::filesystem::exists(entry));
+
+    // A kept entry with other pixels (of the same size) shows that the next load reads it.
+    Surface other(SDL_CreateRGBSurfaceWithFormat(0, drawn->w, drawn->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(other.get(), nullptr, 0xff123456u);
+    ASSERT_TRUE(cache.store(document, {0.5f, 0, 0}, {100, 100}, *other));
+    library.clear();
+    const auto second = library.load(file);
+    ASSERT_TRUE(second);
+    const Color c = second->texture()->pixel(3, 3);
+    EXPECT_NEAR(c.r, 0x12 / 255.0f, 0.01f);
+    EXPECT_EQ(second->worldSize(), (Vec2{1.0f, 1.0f}));
+
+    // A changed document is a new key: it is rasterised again.
+    std::ofstream(file, std::ios::trunc) << render_test::squareSvg("#00ff00");
+    library.clear();
+    const auto third = library.load(file);
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(render_test::near(third->texture()->pixel(3, 3), render_test::kGreen));
+    library.setRasterCache(nullptr);
+    library.setRasterScale(1.0f);
+    library.clear();
+}
+
+}  // namespace

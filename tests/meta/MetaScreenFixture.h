@@ -1,0 +1,137 @@
+#pragma once
+
+// The game's real dialog layouts in a headless window of a chosen size, over a store of its
+// own, with a game manager, a quest manager and a clock the test sets.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "../TempFolder.h"
+#include "../engine/RenderFixture.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Clock.h"
+#include "engine/input/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/platform/LocalTime.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Texture2D.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "app/AppContent.h"
+#include "game/GameMng.h"
+#include "meta/quest/QuestMng.h"
+#include "ui/UICfg.h"
+#include "ui/UIMng.h"
+
+namespace meta_screen_test {
+
+struct Size {
+    int width = 960;
+    int height = 540;
+};
+
+class MetaScreenFixture {
+public:
+    explicit MetaScreenFixture(Size size = {})
+        : size_(size),
+          input(size.width, size.height),
+          render(engine::WindowOptions{.width = size.width, .height = size.height, .title = "meta", .headless = true}),
+          ui({static_cast<float>(size.width), static_cast<float>(size.height)}) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
+        engine::LocalTime::setSource([this] { return now; });
+        store = engine::SettingsStore::open(temp.path());
+        engine::SettingsStore::install(store.get());
+        addAppContent(library);
+        engine.emplace(engine::EngineOptions{engine::Pacing::Fast, &clock});
+        engine->addService(input);
+        engine->addService(render);
+        ui.install(*engine, &render);
+
+        engine::GameObject& gameObject = engine->scene().createObject("GameMng");
+        game = &gameObject.addComponent<GameMng>();
+        engine::GameObject& questObject = engine->scene().createObject("QuestMng", nullptr, false);
+        quests = &questObject.addComponent<QuestMng>();
+        if (const auto authored = library.loadConfig<QuestCfg>("quest")) quests->bases = authored->bases;
+        questObject.setActive(true);
+
+        engine::GameObject& uiObject = engine->scene().createObject("UIMng", nullptr, false);
+        manager = &uiObject.addComponent<UIMng>();
+        manager->uiCfg = std::make_shared<UICfg>();
+        manager->uiCfg->isLoad = true;
+        manager->uiCfg->path = "ui";
+        manager->uiCfg->Load(library);
+        uiObject.setActive(true);
+        for (const auto& e : library.errors()) ADD_FAILURE() << e.file << ": " << e.problem;
+        step();
+    }
+    ~MetaScreenFixture() {
+        engine->removeService(render);
+        engine.reset();
+        store.reset();
+        engine::SettingsStore::install(nullptr);
+        engine::LocalTime::setSource({});
+    }
+
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            clock.advance(engine::Time::kStep);
+            engine->step();
+        }
+    }
+
+    /// Draws a frame, keeps it as `name` at this size in the test's folder, and reads it back.
+    std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
+        step();
+        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                           ("runner-" + name + "-" + std::to_string(size_.width) + "x" +
+                                            std::to_string(size_.height) + ".png");
+        EXPECT_TRUE(render.saveScreenshot(file));
+        return engine::Texture2D::decode(render_test::readBytes(file));
+    }
+
+    /// Every active text under `root` that says something lies inside the window.
+    void expectTextsInside(const engine::GameObject& root, const std::string& screen) {
+        int texts = 0;
+        for (const engine::ui::Text* text : engine->scene().findAll<engine::ui::Text>()) {
+            if (text->text().empty() || !text->gameObject().activeInHierarchy()) continue;
+            bool under = false;
+            bool listed = false;  // rows of a list are clipped by it
+            for (const engine::GameObject* o = &text->gameObject(); o && !under; o = o->parent()) {
+                under = o == &root;
+                listed = listed || o->getComponent<engine::ui::ScrollList>();
+            }
+            if (!under || listed) continue;
+            ++texts;
+            const engine::RectF r = text->drawnRect();
+            EXPECT_GT(r.w, 0.0f) << screen << ": " << text->text();
+            EXPECT_GE(r.x, -1.0f) << screen << ": " << text->text();
+            EXPECT_GE(r.y, -1.0f) << screen << ": " << text->text();
+            EXPECT_LE(r.x + r.w, static_cast<float>(size_.width) + 1.0f) << screen << ": " << text->text();
+            EXPECT_LE(r.y + r.h, static_cast<float>(size_.height) + 1.0f) << screen << ": " << text->text();
+        }
+        EXPECT_GT(texts, 0) << screen;
+    }
+
+    Size size_;
+    TempFolder temp;
+    std::unique_ptr<engine::SettingsStore> store;
+    engine::ManualClock clock;
+    engine::Input input;
+    engine::RenderService render;
+    engine::ui::UiSystem ui;
+    engine::content::ContentLibrary library{std::filesystem::path(RUNNER_SOURCE_DIR) / "content"};
+    std::optional<engine::Engine> engine;
+    engine::DateTime now{2026, 12, 24, 22, 30, 0};
+    GameMng* game = nullptr;
+    QuestMng* quests = nullptr;
+    UIMng* manager = nullptr;
+};
+
+}  // namespace meta_screen_test

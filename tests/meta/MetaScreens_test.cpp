@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "MetaScreenFixture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollList.h"
+#include "meta/daily/DailyRewardTab.h"
+#include "meta/daily/UIDailyReward.h"
+#include "meta/quest/QuestAdapter.h"
+#include "meta/quest/UIQuest.h"
+#include "meta/spin/UISpin.h"
+#include "ui/UIIntro.h"
+#include "ui/screens/UIGetItem.h"
+
+namespace {
+
+using meta_screen_test::MetaScreenFixture;
+using meta_screen_test::Size;
+
+struct MetaScreens : ::testing::Test, MetaScreenFixture {};
+
+/// The row view showing quest `index` in the open quest list.
+QuestAdapter* rowFor(int index) {
+    engine::ui::ScrollList* const list = UIQuest::Instance() ? UIQuest::Instance()->scroll.get() : nullptr;
+    engine::GameObject* const view = list ? list->viewFor(index) : nullptr;
+    return view ? view->getComponent<QuestAdapter>() : nullptr;
+}
+
+TEST_F(MetaScreens, AClaimPaysTheQuestsCoinsOnceAndShowsThem) {
+    quests->Collect(1, quests->bases[1].purpose);  // the jumps quest is done
+    UIQuest::show();
+    step(2);
+    QuestAdapter* const row = rowFor(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->txtProgress->text(), std::to_string(quests->bases[1].purpose) + "/" + std::to_string(quests->bases[1].purpose));
+    ASSERT_TRUE(row->btnReward->interactable());
+    EXPECT_FALSE(rowFor(3)->btnReward->interactable()) << "a quest not done cannot be claimed";
+    const int before = game->getItem("coin");
+    row->btnReward->click();
+    step(2);
+    EXPECT_EQ(game->getItem("coin"), before + quests->bases[1].reward);
+    EXPECT_TRUE(quests->isReward(1));
+    EXPECT_FALSE(row->btnReward->interactable());
+    ASSERT_NE(UIGetItem::Instance(), nullptr);
+    EXPECT_EQ(UIGetItem::Instance()->txtNumber->text(), "+" + std::to_string(quests->bases[1].reward));
+    row->btnReward->click();
+    EXPECT_EQ(game->getItem("coin"), before + quests->bases[1].reward);
+}
+
+TEST_F(MetaScreens, TheFirstTabPaysAHundredAndLocksTheCalendarUntilMidnight) {
+    UIDailyReward::show();
+    step(2);
+    UIDailyReward* const dialog = UIDailyReward::Instance();
+    ASSERT_NE(dialog, nullptr);
+    std::vector<DailyRewardTab*> tabs = engine->scene().findAll<DailyRewardTab>();
+    ASSERT_EQ(tabs.size(), 7u);
+    std::sort(tabs.begin(), tabs.end(), [](auto* a, auto* b) { return a->index < b->index; });
+    EXPECT_EQ(tabs[0]->txtTitle->text(), "NGÀY 1");
+    EXPECT_TRUE(tabs[0]->btn->interactable());
+    EXPECT_FALSE(tabs[1]->btn->interactable());
+    EXPECT_EQ(dialog->txtCooldown->text(), "");
+    tabs[0]->btn->click();
+    step(1);
+    EXPECT_EQ(game->getItem("coin"), 100);
+    EXPECT_EQ(UIGetItem::Instance()->txtNumber->text(), "+100");
+    for (const DailyRewardTab* tab : tabs) EXPECT_FALSE(tab->btn->interactable());
+    EXPECT_EQ(tabs[0]->imgRewarded->color().a, 1.0f);
+    EXPECT_EQ(tabs[1]->imgSelect->color().a, 1.0f);
+    EXPECT_EQ(dialog->txtCooldown->text(), "Quay Lại Sau \n1 Giờ, 29 Phút, 59 Giây");
+    // Midnight passes with the dialog open: the next tab opens without closing it.
+    now = {2026, 12, 25, 0, 0, 1};
+    step(2);
+    EXPECT_TRUE(tabs[1]->btn->interactable());
+    EXPECT_EQ(dialog->txtCooldown->text(), "");
+}
+
+TEST_F(MetaScreens, OneFreeSpinADayPaysTheSlotTheWheelShows) {
+    UISpin::show();
+    step(2);
+    UISpin* const dialog = UISpin::Instance();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->canSpin());
+    EXPECT_EQ(dialog->spin->currentAngle, 0.0f);
+    dialog->btnSpin->click();
+    step(5);
+    dialog->btnSpin->click();  // once more while it turns: it runs on
+    EXPECT_FALSE(dialog->btnClose->interactable()) << "a turning wheel is not left";
+    for (int i = 0; i < 3000 && dialog->spin->isSpin; ++i) step();
+    const int slot = dialog->spin->shownSlot();
+    const SpinPrize& prize = dialog->prizes[static_cast<std::size_t>(slot)];
+    EXPECT_EQ(game->getItem(prize.currency), prize.amount);
+    EXPECT_EQ(UIGetItem::Instance()->txtNumber->text(), "+" + std::to_string(prize.amount));
+    EXPECT_FALSE(dialog->canSpin());
+    EXPECT_FALSE(dialog->btnSpin->interactable());
+    dialog->btnSpin->click();
+    step(30);
+    EXPECT_EQ(game->getItem(prize.currency), prize.amount) << "one prize per free spin";
+    now = {2026, 12, 25, 8, 0, 0};
+    UISpin::Close();
+    step(2);
+    UISpin::show();
+    step(2);
+    EXPECT_TRUE(UISpin::Instance()->canSpin()) << "a new day, a new spin";
+    EXPECT_EQ(UISpin::Instance()->spin->currentAngle, 0.0f) << "the wheel starts at 0 each time";
+}
+
+TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest) {
+    UIIntro::show();
+    step(2);
+    UIIntro* const intro = UIIntro::Instance();
+    ASSERT_NE(intro, nullptr);
+    EXPECT_FALSE(intro->icoQuestDone->gameObject().activeSelf());
+    quests->Collect(3, quests->bases[3].purpose);
+    step(1);
+    EXPECT_TRUE(intro->icoQuestDone->gameObject().activeSelf());
+    for (int round = 0; round < 2; ++round) {  // bound once however often the intro opened
+        EXPECT_EQ(intro->btnMission->onClick().size(), 1u) << round;
+        intro->btnMission->click();
+        step(1);
+        EXPECT_NE(UIQuest::Instance(), nullptr);
+        UIQuest::Close();
+        intro->btn7Day->click();
+        step(1);
+        EXPECT_NE(UIDailyReward::Instance(), nullptr);
+        UIDailyReward::Close();
+        intro->btnSpin->click();
+        step(1);
+        EXPECT_NE(UISpin::Instance(), nullptr);
+        UISpin::Close();
+        step(1);
+        intro->gameObject().setActive(false);
+        intro->gameObject().setActive(true);
+    }
+}
+
+class MetaPictures : public ::testing::TestWithParam<Size> {};
+
+TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
+    MetaScreenFixture world(GetParam());
+    world.quests->Collect(1, 500);
+    UIQuest::show();
+    world.step(2);
+    world.picture("quests");
+    world.expectTextsInside(UIQuest::Instance()->gameObject(), "quests");
+    UIQuest::Close();
+    UIDailyReward::show();
+    world.step(2);
+    world.picture("daily");
+    world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    UIDailyReward::Close();
+    UISpin::show();
+    world.step(2);
+    world.picture("spin");
+    world.expectTextsInside(UISpin::Instance()->gameObject(), "spin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MetaPictures,
+                         ::testing::Values(Size{1920, 1080}, Size{1280, 720}, Size{2340, 1080}, Size{1600, 1200}));
+
+}  // namespace
