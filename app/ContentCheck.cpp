@@ -14,6 +14,7 @@
 #include "engine/content/ObjectPath.h"
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
+#include "meta/LimitEquipCfg.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 
@@ -79,6 +80,7 @@ public:
 
         checkCombos();
         checkPlayers();
+        checkVehicles();
         for (const std::string_view name : kRunTemplates) requireTemplate(std::string(name), "the run");
         for (const std::string_view name : kSounds) requireSound(std::string(name), "the game");
         if (const auto chaser = pool_.GetTemplate("mr_deadline"))
@@ -113,6 +115,18 @@ private:
             requireTemplate(player.pTemplate + "_ui", where + " preview");
             requireSound(player.pTemplate + "_jump", where);
             requireSound(player.pTemplate + "_get_hit", where);
+        }
+    }
+
+    void checkVehicles() {
+        const auto vehicles = library_.loadConfig<LimitEquipCfg>("vehicle");
+        if (!vehicles) return problems_.push_back("config/vehicle.json: missing or unreadable");
+        for (const LimitEquipBase& vehicle : vehicles->limitEquips) {
+            const std::string where = "config/vehicle.json vehicle '" + vehicle.equip + "'";
+            const auto ride = requireTemplate(vehicle.ride, where + " ride");
+            // Riding shields the runner only when the ride's root is named as a shield.
+            if (ride && ride->root().name.find("shield") == std::string::npos)
+                problems_.push_back(where + ": the ride's root name has no 'shield' in it");
         }
     }
 

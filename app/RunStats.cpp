@@ -7,6 +7,7 @@
 #include "game/Player.h"
 #include "services/Pool.h"
 #include "services/PoolMember.h"
+#include "ui/UIEnd.h"
 
 void RunStats::OnEnable() {
     Eventon<GameState>::subscribe(Eventon<GameState>::Delegate::of<&RunStats::onGameState>(this));
@@ -45,6 +46,9 @@ void RunStats::LateUpdate() {
     const bool die = runner && runner->IsDie();
     if (rush && !wasRush_) ++rushes;
     if (die && !wasDie_) ++deaths;
+    const bool end = UIEnd::Instance() != nullptr;
+    if (end && !wasEnd_) ++endScreens;
+    wasEnd_ = end;
     wasRush_ = rush;
     wasDie_ = die;
     if (runner) lastMeter = runner->getMeter();

@@ -19,6 +19,7 @@ public:
     int rebuilds = 0;
     int rushes = 0;
     int magnets = 0;
+    int endScreens = 0;  ///< end screens opened: one per death, four seconds after it
     float lastMeter = 0.0f;
     std::map<std::string, std::size_t> peakAlive;  ///< by template name
     std::set<int> combosSeen;                      ///< indexes of the combos laid since the start
@@ -40,4 +41,5 @@ private:
 
     bool wasRush_ = false;
     bool wasDie_ = false;
+    bool wasEnd_ = false;
 };

@@ -54,6 +54,7 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["meter"] = std::lround(stats->lastMeter);
         summary["runs"] = stats->runs;
         summary["deaths"] = stats->deaths;
+        summary["end_screens"] = stats->endScreens;
         summary["rebuilds"] = stats->rebuilds;
         summary["rushes"] = stats->rushes;
         summary["magnets"] = stats->magnets;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Ref.h"
 
 namespace detail {
@@ -33,6 +37,10 @@ struct IsReferencePayload<engine::Ref<T>> : std::true_type {};
 /// One process-wide channel per payload type T. Handlers are called synchronously, in
 /// subscription order, on the snapshot of the chain taken when Trigger starts. The chain is
 /// immutable and replaced by compare-and-swap, so subscribing needs no lock.
+///
+/// A receiver that is an engine object (every behaviour) is watched: once it is destroyed its
+/// handler is never called, and the first Trigger that finds it logs an error naming the
+/// channel and drops the subscription. Other receivers must unsubscribe before they die.
 template <class T>
 class Eventon {
 public:
@@ -42,11 +50,16 @@ public:
         template <auto Method>
         static Delegate of(typename detail::MethodClass<decltype(Method)>::type* receiver) {
             using C = typename detail::MethodClass<decltype(Method)>::type;
-            return Delegate(const_cast<void*>(static_cast<const void*>(receiver)),
-                            [](void* r, const T& param) { (static_cast<C*>(r)->*Method)(param); });
+            Delegate delegate(const_cast<void*>(static_cast<const void*>(receiver)),
+                              [](void* r, const T& param) { (static_cast<C*>(r)->*Method)(param); });
+            if constexpr (std::is_base_of_v<engine::Object, std::remove_const_t<C>>)
+                if (receiver) delegate.life_ = receiver->life();
+            return delegate;
         }
 
         void operator()(const T& param) const { thunk_(receiver_, param); }
+        /// False once a watched receiver is destroyed; always true for an unwatched one.
+        bool receiverAlive() const { return !life_ || life_->alive; }
         bool operator==(const Delegate& other) const {
             return receiver_ == other.receiver_ && thunk_ == other.thunk_;
         }
@@ -58,6 +71,7 @@ public:
 
         void* receiver_;
         Thunk thunk_;
+        std::shared_ptr<const engine::Life> life_;  // the receiver's liveness, when it is an engine object
     };
 
     /// Appends `handler` to the chain (onFollow +=). The same handler may be subscribed twice.
@@ -102,7 +116,13 @@ public:
         }
         const std::shared_ptr<const Chain> snapshot = onFollow.load(std::memory_order_acquire);
         if (!snapshot) return;
-        for (const Entry& entry : *snapshot) entry.handler(param);
+        for (const Entry& entry : *snapshot) {
+            if (entry.handler.receiverAlive()) {
+                entry.handler(param);
+                continue;
+            }
+            dropDestroyed(entry.id);
+        }
     }
 
     /// Entries in the chain, removers included; for tests and diagnostics.
@@ -131,6 +151,24 @@ private:
     using Chain = std::vector<Entry>;
 
     static std::uint64_t newId() { return nextId.fetch_add(1, std::memory_order_relaxed); }
+
+    /// A receiver was destroyed while still subscribed: a fault of its owner. Say so once and
+    /// take the subscription (and a once-subscription's remover) out of the chain.
+    static void dropDestroyed(std::uint64_t id) {
+        bool found = false;
+        change([&](Chain& chain) {
+            found = false;
+            const auto it = std::find_if(chain.begin(), chain.end(), [&](const Entry& e) { return e.id == id; });
+            if (it == chain.end()) return;
+            found = true;
+            const std::uint64_t removerId = it->removerId;
+            chain.erase(it);
+            if (removerId) std::erase_if(chain, [&](const Entry& e) { return e.id == removerId; });
+        });
+        if (found)
+            engine::Log::error(std::string("event channel ") + typeid(T).name() +
+                               ": a receiver was destroyed without unsubscribing; its subscription is dropped");
+    }
 
     /// Builds a new chain from the installed one and installs it with compare-and-swap,
     /// starting again from the newly installed chain when another change got there first.

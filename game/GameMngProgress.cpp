@@ -168,7 +168,8 @@ void GameMng::addVehicle(LimitData vehicle, bool isSave) {
 // Purchases: the one answer to "may this be bought?", and the one way to pay.
 
 bool GameMng::canPay(const std::string& currency, int price) const {
-    return (currency == "coin" || currency == "gem") && gameData && getItem(currency) >= price;
+    // A negative price would pay the player (and the lowest one cannot even be negated).
+    return (currency == "coin" || currency == "gem") && gameData && price >= 0 && getItem(currency) >= price;
 }
 
 bool GameMng::pay(const std::string& currency, int price) {

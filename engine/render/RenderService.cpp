@@ -62,7 +62,7 @@ void RenderService::render() {
     Renderer& renderer = window_->renderer();
     renderer.refreshOutputSize();
     const Camera* const camera = Camera::main();
-    const std::vector<SpriteDraw> world = worldDraws(camera);
+    const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
     std::size_t firstShown = 0;
     bool covered = false;
@@ -91,7 +91,7 @@ void RenderService::render() {
     ++framesPresented_;
 }
 
-std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera) const {
+std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen) const {
     std::vector<SpriteDraw> draws;
     if (!camera) return draws;
     Engine* const engine = Engine::instance();
@@ -102,8 +102,55 @@ std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera) const {
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
     draws.reserve(visible.size());
     for (const SpriteRenderer* r : visible)
-        if (std::optional<SpriteDraw> d = r->placement(*camera, screen_)) draws.push_back(*d);
+        if (std::optional<SpriteDraw> d = r->placement(*camera, screen)) draws.push_back(*d);
     return draws;
+}
+
+std::optional<Picture> RenderService::renderCamera(const Camera& camera, int width, int height, PixelFormat format) {
+    if (!window_ || width <= 0 || height <= 0) {
+        Log::error("Cannot render a camera: no window or an empty size");
+        return std::nullopt;
+    }
+    Renderer& renderer = window_->renderer();
+    SDL_Renderer* const sdl = renderer.sdl();
+    SDL_Texture* const target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) {
+        Log::error(std::string("Cannot render a camera: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    SDL_Texture* const before = SDL_GetRenderTarget(sdl);
+    SpriteLibrary& sprites = SpriteLibrary::shared();
+    const float windowScale = pixelScale();
+    // Sharp at the target's own size: design units per pixel as this camera shows them.
+    sprites.setRasterScale(static_cast<float>(height) / (2.0f * camera.orthographicSize() * 100.0f));
+    Picture picture{width, height, format, {}};
+    bool read = SDL_SetRenderTarget(sdl, target) == 0;
+    if (read) {
+        SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+        renderer.clear(camera.background());
+        for (const SpriteDraw& d : worldDraws(&camera, Vec2{static_cast<float>(width), static_cast<float>(height)}))
+            renderer.drawTexture(*d.texture, d.source, d.target, d.clockwiseDegrees, d.centre, d.flipX, d.flipY, d.tint);
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+        read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+        // Blended over a clear background the colours come out multiplied by their alpha.
+        if (camera.background().a <= 0.0f)
+            for (std::size_t i = 0; i < rgba.size(); i += 4)
+                if (const int alpha = rgba[i + 3]; alpha > 0 && alpha < 255)
+                    for (std::size_t c = i; c < i + 3; ++c) rgba[c] = static_cast<std::uint8_t>(std::min(255, rgba[c] * 255 / alpha));
+        if (format == PixelFormat::rgba32) {
+            picture.pixels = std::move(rgba);
+        } else {
+            picture.pixels.reserve(static_cast<std::size_t>(width) * height * 3);
+            for (std::size_t i = 0; i < rgba.size(); i += 4) picture.pixels.insert(picture.pixels.end(), &rgba[i], &rgba[i + 3]);
+        }
+    }
+    if (!read) Log::error(std::string("Cannot render a camera: ") + SDL_GetError());
+    SDL_SetRenderTarget(sdl, before);
+    SDL_DestroyTexture(target);
+    sprites.setRasterScale(windowScale);
+    if (!read) return std::nullopt;
+    return picture;
 }
 
 bool RenderService::saveScreenshot(const std::filesystem::path& file) const {

@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/loop/FrameService.h"
 #include "engine/math/Vec.h"
+#include "engine/render/Picture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
 
@@ -48,6 +50,11 @@ public:
     /// Writes the last presented frame, at window size, as a PNG file. False (logged) on failure.
     bool saveScreenshot(const std::filesystem::path& file) const;
 
+    /// Draws the world as `camera` sees it into an offscreen `width` x `height` target, its
+    /// sprites rasterised for that size, and reads the pixels back. The camera's background
+    /// (its alpha too) fills the picture first. Nothing (logged) without a window or on failure.
+    std::optional<Picture> renderCamera(const Camera& camera, int width, int height, PixelFormat format);
+
     void render() override;
 
 private:
@@ -57,7 +64,7 @@ private:
     };
 
     /// The visible sprites through `camera`, in drawing order.
-    std::vector<SpriteDraw> worldDraws(const Camera* camera) const;
+    std::vector<SpriteDraw> worldDraws(const Camera* camera, Vec2 screen) const;
 
     std::unique_ptr<Window> window_;
     std::vector<Pass> passes_;

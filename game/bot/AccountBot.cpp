@@ -25,6 +25,7 @@ bool AccountBot::typeInto(engine::ui::InputField* field, const std::string& text
     if (!field) return true;  // a layout without the field: nothing to type
     if (field->text() == text) {
         typed_ = false;
+        typedFrames_ = 0;
         return true;
     }
     engine::Input* const input = engine::Input::current();
@@ -33,15 +34,21 @@ bool AccountBot::typeInto(engine::ui::InputField* field, const std::string& text
         field->focus();  // the tap on the field
         return false;
     }
-    if (!typed_) {
-        if (!field->text().empty()) {
-            input->injectKey("Backspace", true);  // clears what was there, a letter a frame
-            input->injectKey("Backspace", false);
-            return false;
-        }
-        input->injectText(text);
-        typed_ = true;
+    if (typed_) {
+        // The letters arrive with the next frame's input; a field that still differs a few
+        // frames on took less than was typed (a character limit): go on, the form's check tells.
+        if (++typedFrames_ < kTypedFrames) return false;
+        typed_ = false;
+        return true;
     }
+    if (!field->text().empty()) {
+        input->injectKey("Backspace", true);  // clears what was there, a letter a frame
+        input->injectKey("Backspace", false);
+        return false;
+    }
+    input->injectText(text);
+    typed_ = true;
+    typedFrames_ = 0;
     return false;
 }
 

@@ -40,6 +40,8 @@ private:
     BotAccountOrder order_;
     Stage stage_ = Stage::openSetting;
     int field_ = 0;       ///< the form's field being typed
+    static constexpr int kTypedFrames = 4;
     bool typed_ = false;  ///< the letters of field_ are on their way
+    int typedFrames_ = 0;  ///< frames since they were typed
     int waitFrames_ = 0;
 };

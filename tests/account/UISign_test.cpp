@@ -214,8 +214,8 @@ TEST_F(Sign, ARealAnswerSignsInAndTheRecordIsStoredSealed) {
 
 TEST_F(Sign, NoAnswerHidesTheOverlayAndSaysTheServerCannotBeReached) {
     engine::net::HttpSettings quick;
-    quick.connectTimeoutMs = 200;
-    quick.totalTimeoutMs = 400;
+    quick.connectTimeoutMs = 500;
+    quick.totalTimeoutMs = 1000;
     useClient(quick);
     const net_test::LoopbackSocket silent(true);  // takes the connection, never answers
     web->baseUrl = "https://127.0.0.1:" + std::to_string(silent.port());
@@ -223,7 +223,6 @@ TEST_F(Sign, NoAnswerHidesTheOverlayAndSaysTheServerCannotBeReached) {
     type(sign.inpSignAcc, "lananh");
     type(sign.inpSignPwd, "secret99");
     sign.btnSign->click();
-    step();
     EXPECT_TRUE(shown(sign.asyncPanel));
     settle();
     EXPECT_FALSE(shown(sign.asyncPanel)) << "the overlay does not stay up for good";

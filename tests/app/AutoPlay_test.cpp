@@ -125,6 +125,19 @@ TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
     EXPECT_GE(s.at("combos_seen").get<int>(), 5) << s.dump();
 }
 
+// Ten minutes of a bot that errs now and then, from a first launch: every death opens the
+// end screen, whatever the run was doing (a stuck pause, a magnet still pulling, a hint due).
+TEST(BotLongRun, EveryDeathOfTenMinutesOpensTheEndScreen) {
+    const GameRun run = playHeadless("--bot-skill 0.8 --frames 36000 --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json& s = run.summary;
+    ASSERT_TRUE(s.is_object()) << run.output;
+    EXPECT_GT(s.at("deaths").get<int>(), 10) << "the session dies often: " << s.dump();
+    // The seed's last death is more than four seconds before the end.
+    EXPECT_EQ(s.at("end_screens"), s.at("deaths")) << s.dump();
+    EXPECT_EQ(s.at("runs").get<int>(), s.at("deaths").get<int>() + 1) << "each end led to a new run";
+}
+
 TEST(BotLongRun, AComboOutsideTheCatalogueIsRefused) {
     const GameRun run = playHeadless("--combo 99 --frames 10");
     EXPECT_NE(run.exitCode, 0);

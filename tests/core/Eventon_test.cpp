@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/Events.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Ref.h"
 
 namespace {
 
@@ -225,6 +227,42 @@ TEST(Eventon, ConcurrentSubscribersEndWithExactlyTheSubscriptionsTheyLeft) {
     for (int t = 0; t < kThreads; ++t) Channel<P>::unsubscribe(handler<P>(listeners[static_cast<std::size_t>(t * 2 + 1)]));
     Channel<P>::Trigger(P{});
     EXPECT_EQ(delivered, 1);
+    Channel<P>::unsubscribe(Channel<P>::Delegate::of<&Tally::on>(&tally));
+}
+
+// A behaviour (any engine object) destroyed while subscribed is never called again: its
+// handler would touch freed memory. The first delivery after says so and drops it.
+TEST(Eventon, AReceiverDestroyedWithoutUnsubscribingIsSkippedDroppedAndReported) {
+    using P = Ping<20>;
+    struct Counted : engine::Object {
+        std::vector<int> heard;
+        void on(P p) { heard.push_back(p.value); }
+    };
+    int after = 0;
+    struct Tally {
+        int* n;
+        void on(P) { ++*n; }
+    } tally{&after};
+    auto doomed = std::make_unique<Counted>();
+    std::vector<int>* const heardBefore = &doomed->heard;
+    Channel<P>::subscribe(Channel<P>::Delegate::of<&Counted::on>(doomed.get()));
+    Channel<P>::subscribeOnce(Channel<P>::Delegate::of<&Counted::on>(doomed.get()));
+    Channel<P>::subscribe(Channel<P>::Delegate::of<&Tally::on>(&tally));
+    Channel<P>::Trigger(P{1});
+    EXPECT_EQ(*heardBefore, (std::vector<int>{1, 1}));
+    Channel<P>::subscribeOnce(Channel<P>::Delegate::of<&Counted::on>(doomed.get()));
+    ASSERT_EQ(Channel<P>::chainLength(), 4u);
+
+    doomed.reset();  // gone, still subscribed twice (once plainly, once with its remover)
+    engine::CapturedLog log;
+    Channel<P>::Trigger(P{2});
+    EXPECT_EQ(after, 2) << "the others still hear it";
+    EXPECT_TRUE(log.contains("destroyed without unsubscribing"));
+    EXPECT_EQ(Channel<P>::chainLength(), 1u) << "both of its subscriptions are dropped, the remover too";
+    log.clear();
+    Channel<P>::Trigger(P{3});
+    EXPECT_EQ(after, 3);
+    EXPECT_FALSE(log.contains("destroyed")) << "reported once";
     Channel<P>::unsubscribe(Channel<P>::Delegate::of<&Tally::on>(&tally));
 }
 

@@ -71,6 +71,20 @@ TEST_F(WalletOfAGame, APickupOnAFullWalletStaysAtTheTopAndIsStoredSo) {
     EXPECT_EQ(XmlIO::GetPrefs<GameData>("game_data")->coin, 0);
 }
 
+TEST_F(WalletOfAGame, APurchaseNeverPaysThePlayer) {
+    GameData stored;
+    stored.coin = 100;
+    XmlIO::SetPrefs("game_data", stored);
+    GameMng& manager = launch();
+    for (const int price : {-50, std::numeric_limits<std::int32_t>::min()}) {
+        EXPECT_FALSE(manager.pay("coin", price)) << price;
+        EXPECT_EQ(manager.getItem("coin"), 100) << price;
+    }
+    EXPECT_TRUE(manager.pay("coin", 100));
+    EXPECT_EQ(manager.getItem("coin"), 0);
+    EXPECT_FALSE(manager.pay("coin", 1));
+}
+
 TEST_F(WalletOfAGame, StoredCountsOutsideTheRangeReadClamped) {
     GameData stored;
     stored.coin = -40;

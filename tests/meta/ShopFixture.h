@@ -39,16 +39,18 @@ inline constexpr const char* kPreview = R"({
 struct ShopFixture : run_test::RunFixture {
     TempFolder temp;
     std::unique_ptr<engine::SettingsStore> store;
-    engine::Input input{960, 540};
-    engine::RenderService render{
-        engine::WindowOptions{.width = 960, .height = 540, .title = "shop", .headless = true}};
-    engine::ui::UiSystem ui{{960.0f, 540.0f}};
+    engine::Input input;
+    engine::RenderService render;
+    engine::ui::UiSystem ui;
     engine::content::ContentLibrary screens{RUNNER_SOURCE_DIR "/content"};
     UIMng* uiManager = nullptr;
     std::shared_ptr<EquipCfg> hats = std::make_shared<EquipCfg>();
     std::shared_ptr<LimitEquipCfg> vehicles = std::make_shared<LimitEquipCfg>();
 
-    ShopFixture() {
+    explicit ShopFixture(int width = 960, int height = 540)
+        : input(width, height),
+          render(engine::WindowOptions{.width = width, .height = height, .title = "shop", .headless = true}),
+          ui({static_cast<float>(width), static_cast<float>(height)}) {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
         store = engine::SettingsStore::open(temp.path());
         engine::SettingsStore::install(store.get());
