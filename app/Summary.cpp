@@ -31,6 +31,8 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["coin"] = manager->getItem("coin");
         summary["gem"] = manager->getItem("gem");
         summary["total_meter"] = manager->getItem("meter");
+        summary["best_meter"] = manager->getBestMeter();
+        summary["run_coins"] = manager->getRunCoins();
         // The shop: worn and owned hats, the character in use and owned, held vehicles.
         summary["hat"] = manager->getUsingHat();
         summary["hats"] = manager->getHatData() ? manager->getHatData()->equips : std::vector<std::int32_t>{};
