@@ -93,8 +93,12 @@ void Player::control() {
         }
     }
     const engine::Vec3 at = transform().position();
-    if (engine::Camera* const camera = engine::Camera::main())
-        camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+    // The rule places the camera's rig (the camera itself where it has none): a shake plays on
+    // the camera inside it, and setting the camera here would wipe the shake out every frame.
+    if (engine::Camera* const camera = engine::Camera::main()) {
+        engine::Transform* const rig = camera->transform().parent();
+        (rig ? *rig : camera->transform()).setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+    }
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || isDie || manager->isFrozen(Mover::runner)) return;
@@ -150,6 +154,8 @@ void Player::setPlayerState(PlayerState state) {
             closeTutorial();
             isDie = true;
             playAnim("Die");
+            enableRunSmoke(false);
+            hitFlash();
             dropHat();
             stopPlayerRoutine();
             if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
@@ -237,6 +243,11 @@ void Player::dropHat() {
 
 void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
     playAnim("Hit");
+    Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
+    if (isDie && gameObject().activeInHierarchy()) {
+        if (dieCoroutine) stopRoutine(dieCoroutine);
+        dieCoroutine = startRoutine(onStruck());
+    }
     Pool* const pool = Singleton<Pool>::Ins();
     const engine::SpriteRenderer* const renderer = hat.get();
     if (!pool || !renderer) return;
@@ -249,6 +260,11 @@ void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
 }
 
 void Player::onShopPanelAccept(ShopPanelAcceptEvent) { displayHat(); }
+
+void Player::hitFlash() {
+    if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position() + engine::Vec3{0.0f, 0.8f, 0.0f}, "fx_hit", true);
+    Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
+}
 
 void Player::onInitMdl(InitMdlEvent event) {
     if (event.isInit) {
@@ -339,6 +355,11 @@ void Player::endRush() {
     isRush = false;
     enableFireRush(false);
     setGravity(Cfg::downGravity);
+}
+
+engine::Routine Player::onStruck() {
+    co_await engine::Wait(kStruckSeconds);
+    playAnim("Die");
 }
 
 engine::Routine Player::onEndShow() {
