@@ -172,6 +172,9 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
             if (!single && !lastMoment) break;  // wait: a later jump may clear it alone
             if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
         }
+        // Against a step's wall every plan fails at once in the simulation, which moves the
+        // runner into the wall; in the game the wall holds it back while it rises: jump.
+        if (sim.wallAt({pose.feet.x + pose.speed, pose.feet.y})) return press(runner, hud, {{0, BotInput::jump}});
         return;
     }
     // In the air: follow the plan while it still lands well, else find another.

@@ -28,7 +28,9 @@ struct Moment {
     std::string args;  ///< what to run before the screenshot
 };
 
-/// How many pixels of the frame's two outer columns on each side have the camera's colour.
+/// How many runs of at least kStrip pixels of the camera's colour the frame's two outer columns
+/// on each side hold (a strip of the plain colour, not a stray pixel of the art that matches).
+constexpr int kStrip = 12;
 int cameraPixelsAtTheEdges(const std::string& png, std::string& where) {
     SDL_Surface* const loaded = IMG_Load(png.c_str());
     if (!loaded) {
@@ -39,17 +41,20 @@ int cameraPixelsAtTheEdges(const std::string& png, std::string& where) {
     SDL_FreeSurface(loaded);
     if (!shot) return -1;
     int found = 0;
-    for (const int x : {0, 1, shot->w - 2, shot->w - 1})
+    for (const int x : {0, 1, shot->w - 2, shot->w - 1}) {
+        int run = 0;
         for (int y = 0; y < shot->h; ++y) {
             const auto* const row = static_cast<const std::uint8_t*>(shot->pixels) + y * shot->pitch;
             const std::uint32_t argb = reinterpret_cast<const std::uint32_t*>(row)[x];
             const int rgb[3] = {static_cast<int>((argb >> 16) & 0xff), static_cast<int>((argb >> 8) & 0xff),
                                 static_cast<int>(argb & 0xff)};
-            if (std::abs(rgb[0] - kCameraRgb[0]) <= 2 && std::abs(rgb[1] - kCameraRgb[1]) <= 2 &&
-                std::abs(rgb[2] - kCameraRgb[2]) <= 2) {
-                if (found++ == 0) where = "first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            }
+            const bool plain = std::abs(rgb[0] - kCameraRgb[0]) <= 2 && std::abs(rgb[1] - kCameraRgb[1]) <= 2 &&
+                               std::abs(rgb[2] - kCameraRgb[2]) <= 2;
+            run = plain ? run + 1 : 0;
+            if (run == kStrip && found++ == 0)
+                where = "first at (" + std::to_string(x) + ", " + std::to_string(y - kStrip + 1) + ")";
         }
+    }
     SDL_FreeSurface(shot);
     return found;
 }

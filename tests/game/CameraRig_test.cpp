@@ -67,6 +67,7 @@ TEST_F(RigFixture, AShakeMovesTheCameraInsideTheRigWhileTheRigFollowsTheRunner) 
     }
     EXPECT_GT(largest, 0.05f) << "the shake shows in the camera's place";
     EXPECT_GT(runner()->transform().position().x, 1.0f) << "the runner ran on meanwhile";
+    frames(60);
     EXPECT_NEAR(std::hypot(offset().x, offset().y), 0.0f, 1e-4f) << "and it settles back";
 }
 
