@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/render/SizeLimits.h"
+
 namespace {
 
 template <class Number>
@@ -16,7 +18,7 @@ bool parseWindow(const std::string& text, int& width, int& height) {
     const auto x = text.find('x');
     if (x == std::string::npos) return false;
     return parseNumber(text.substr(0, x), width) && parseNumber(text.substr(x + 1), height) && width > 0 &&
-           height > 0 && width <= 16384 && height <= 16384;
+           height > 0;
 }
 
 /// NAME:PASSWORD[:EMAIL], each part non-empty.
@@ -75,6 +77,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             if (!value(text)) return result;
             if (!parseWindow(text, o.windowWidth, o.windowHeight)) {
                 result.error = "--window wants WIDTHxHEIGHT, for example 960x540, not '" + text + "'";
+                return result;
+            }
+            if (const auto tooLarge = engine::windowSizeProblem(o.windowWidth, o.windowHeight)) {
+                result.error = "--window " + text + ": " + *tooLarge;
                 return result;
             }
         } else if (flag == "--frames") {

@@ -20,6 +20,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/DataPaths.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/FolderLock.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
@@ -38,7 +39,9 @@
 #include "game/bot/AutoPlay.h"
 #include "meta/quest/QuestMng.h"
 #include "meta/quest/QuestUploader.h"
+#include "meta/rating/RatingPanel.h"
 #include "meta/LimitEquipCfg.h"
+#include "meta/bot/RewardBot.h"
 #include "meta/bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
@@ -132,6 +135,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     web.checksum = server.checksum;
     quests.post = questPostThrough(web);
     quests.checksum = server.checksum;
+    RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
     if (options.autoplay) {
@@ -141,7 +145,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
-    if (options.autoplay && options.botMeta) scene.createObject("ShopBot").addComponent<ShopBot>();
+    if (options.autoplay && options.botMeta) {
+        scene.createObject("ShopBot").addComponent<ShopBot>();
+        scene.createObject("RewardBot").addComponent<RewardBot>();
+    }
     managerObject.setActive(true);
     return Scene{&manager, &stats};
 }
@@ -227,6 +234,12 @@ int runGame(const CommandLine& options) {
     engine::net::HttpClient http(httpSettings);
 
     const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
+    // Without a window nobody would see a browser: say where it would go instead.
+    if (options.headless)
+        engine::UrlOpener::setHandler([](const std::string& url) {
+            std::fprintf(stderr, "runner: would open %s\n", url.c_str());
+            return true;
+        });
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
     engine.addService(input);
     ui.install(engine, &render);

@@ -8,7 +8,13 @@
 #include "app/RunStats.h"
 #include "core/States.h"
 #include "engine/loop/Engine.h"
+#include "core/Singleton.h"
+#include "game/Cfg.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
+#include "meta/daily/DailyRewardData.h"
+#include "meta/quest/QuestMng.h"
+#include "meta/spin/SpinData.h"
 #include "services/Pool.h"
 #include "ui/UIMng.h"
 
@@ -52,6 +58,22 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     if (const UIMng* const ui = UIMng::Instance())
         for (const std::string& name : ui->openDialogClasses()) screens.push_back(name);
     summary["screens"] = screens;
+    // The day's quests, the seven-day calendar and the wheel.
+    nlohmann::json collected = nlohmann::json::array();
+    nlohmann::json pending = nlohmann::json::array();
+    int rewarded = 0;
+    if (const QuestMng* const quests = Singleton<QuestMng>::Ins()) {
+        for (const QuestDataBase& entry : quests->questData.dataBases) {
+            collected.push_back(entry.collected);
+            if (entry.isReward) ++rewarded;
+        }
+        for (const std::int32_t count : quests->questCache) pending.push_back(count);
+    }
+    summary["quests"] = collected;
+    summary["quest_pending"] = pending;  // counted, not yet taken by the game server
+    summary["quests_rewarded"] = rewarded;
+    summary["daily_day"] = saveslot::load<DailyRewardData>(Cfg::dailyData).value_or(DailyRewardData{}).day;
+    summary["spins"] = saveslot::load<SpinData>(Cfg::spinData).value_or(SpinData{}).spins;
     if (stats) {
         summary["meter"] = std::lround(stats->lastMeter);
         summary["runs"] = stats->runs;

@@ -13,6 +13,7 @@
 #include "game/Wallet.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
+#include "meta/quest/QuestReport.h"
 
 void GameMng::loadGameData() {
     gameData = GameData{};
@@ -66,6 +67,7 @@ void GameMng::savePoint() {
     if (hatData && saves.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
     if (signData && saves.changed(Cfg::signData, toXml(*signData))) saveSignData();
     if (vehicleData && saves.changed(Cfg::vehicleData, toXml(*vehicleData))) saveVehicleData();
+    keepQuests();
 }
 
 void GameMng::keepProgress() {

@@ -33,7 +33,8 @@ const char* usage() {
            "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
-           "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json\n"
+           "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
+           "      N (default 32) bounds the connections served at once\n"
            "  runner-server stats --db URL\n"
            "      one JSON line per account, quest and day\n";
 }

@@ -23,7 +23,7 @@ struct ListenSettings {
     std::string host = "127.0.0.1";
     int port = 8443;  ///< 0: any free port (see HttpServer::port)
     TlsFiles tls;
-    std::size_t threads = 8;
+    std::size_t threads = 32;  ///< each open connection holds one while it lasts
     std::size_t bodyLimit = 8 * 1024;
     /// Addresses of load balancers whose X-Forwarded-For names the client.
     std::vector<std::string> trustedProxies;

@@ -1,6 +1,9 @@
 #include "server/Requests.h"
 
+#include <algorithm>
 #include <chrono>
+#include <sched.h>
+#include <thread>
 #include <ctime>
 
 #include "protocol/Form.h"
@@ -35,13 +38,36 @@ Fields readForm(const std::string_view body, const std::span<const std::string_v
 
 }  // namespace
 
+namespace {
+
+/// The cores this process may run on (taskset and cgroups narrow them).
+unsigned usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 Requests::Requests(Store& store, RequestSettings settings)
     : store_(store),
       settings_(std::move(settings)),
       accountFailures_(settings_.limits.loginFailuresPerAccount, settings_.limits.loginWindowSeconds),
       addressFailures_(settings_.limits.loginFailuresPerAddress, settings_.limits.loginWindowSeconds),
       registrations_(settings_.limits.registrationsPerAddress, settings_.limits.registrationWindowSeconds),
+      hashing_(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores()),
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
+
+std::string Requests::hash(const std::string_view password) {
+    const FairPlaces::Place place(hashing_);
+    return hashPassword(password, settings_.passwordCost);
+}
+
+bool Requests::verify(const std::string_view hash, const std::string_view password) {
+    const FairPlaces::Place place(hashing_);
+    return verifyPassword(hash, password);
+}
 
 std::int64_t Requests::now() const {
     if (settings_.clock) return settings_.clock();
@@ -75,7 +101,7 @@ Reply Requests::login(const std::string_view body, const std::string& address) {
     if (addressFailures_.blocked(address, at) || accountFailures_.blocked(key, at)) return tooMany();
 
     const std::optional<StoredAccount> account = validName(name) ? store_.findAccount(key) : std::nullopt;
-    const bool matches = verifyPassword(account ? account->passwordHash : decoyHash_, password) && account;
+    const bool matches = verify(account ? account->passwordHash : decoyHash_, password) && account;
     if (!matches) {
         addressFailures_.record(address, at);
         accountFailures_.record(key, at);
@@ -99,7 +125,7 @@ Reply Requests::registerAccount(const std::string_view body, const std::string& 
 
     NewAccount account{.uid = {}, .name = name, .nameKey = nameKey(name), .passwordHash = {}, .email = email, .createdAt = at};
     if (store_.findAccount(account.nameKey)) return refused(messages::nameTaken);
-    account.passwordHash = hashPassword(password, settings_.passwordCost);
+    account.passwordHash = hash(password);
     for (int attempt = 0;; ++attempt) {
         account.uid = newUid();
         try {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "protocol/Answer.h"
+#include "server/FairPlaces.h"
 #include "server/RateLimiter.h"
 #include "server/Secrets.h"
 #include "server/Store.h"
@@ -28,6 +29,8 @@ struct RequestSettings {
     std::int64_t tokenLifetimeSeconds = 90LL * 24 * 60 * 60;
     long long questValueCap = 1'000'000;  ///< the most one upload may add
     std::function<std::int64_t()> clock;  ///< Unix seconds; the system clock when empty
+    /// Password hashes computed at once (each takes the cost's memory); 0: one per core.
+    unsigned hashingAtOnce = 0;
 };
 
 /// An answer and the HTTP status it goes with (the game reads only the body).
@@ -52,12 +55,15 @@ public:
 private:
     std::int64_t now() const;
     Reply signedIn(const StoredAccount& account, std::string_view message);
+    std::string hash(std::string_view password);
+    bool verify(std::string_view hash, std::string_view password);
 
     Store& store_;
     const RequestSettings settings_;
     RateLimiter accountFailures_;
     RateLimiter addressFailures_;
     RateLimiter registrations_;
+    FairPlaces hashing_;  // bounds the memory and cores the hashes take
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
 };
 

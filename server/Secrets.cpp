@@ -24,9 +24,7 @@ std::string hex(const unsigned char* const bytes, const std::size_t size) {
 
 }  // namespace
 
-PasswordCost interactiveCost() {
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
-}
+PasswordCost interactiveCost() { return {2, 19U * 1024 * 1024}; }
 
 PasswordCost minimalCost() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
 

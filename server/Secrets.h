@@ -12,7 +12,9 @@ struct PasswordCost {
     std::size_t memoryBytes;
 };
 
-/// libsodium's cost for interactive logins (64 MiB, 2 passes): the server's default.
+/// The server's cost: 2 passes over 19 MiB (a common baseline for Argon2id on login servers;
+/// libsodium's own "interactive" 64 MiB takes three times as long, which a burst of logins
+/// on a small machine feels).
 PasswordCost interactiveCost();
 /// The least cost libsodium allows: for tests only, never for a served database.
 PasswordCost minimalCost();

@@ -2,6 +2,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -53,13 +54,14 @@ int serve(const server::CommandLine& line) {
     }
     server::AccessLog log(line.accessLog.empty() ? std::cout : logFile);
 
-    const std::unique_ptr<server::Store> store = server::openStore(line.database, line.listen.threads);
+    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(line.listen.threads, 16));
     server::Requests requests(*store, {.checksum = settings.settings->checksum,
                                        .passwordCost = server::interactiveCost(),
                                        .limits = line.limits,
                                        .tokenLifetimeSeconds = 90LL * 24 * 60 * 60,
                                        .questValueCap = 1'000'000,
-                                       .clock = {}});
+                                       .clock = {},
+                                       .hashingAtOnce = 0});
     server::HttpServer http(requests, log, line.listen);
 
     std::atomic<bool> finished = false;

@@ -82,6 +82,10 @@ std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, floa
             Log::error("Cannot read image sprite " + file.string() + ": " + IMG_GetError());
             return nullptr;
         }
+        if (std::optional<std::string> tooLarge = spriteSizeProblem(texture->width(), texture->height())) {
+            Log::error("Cannot use image sprite " + file.string() + ": " + *tooLarge);
+            return nullptr;
+        }
         return Sprite::wholeTexture(std::move(texture));
     }
     Log::error("Cannot read sprite " + file.string() + ": unknown image type '" + ext + "'");
@@ -98,16 +102,22 @@ SpriteLibrary& SpriteLibrary::shared() {
 std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& file) {
     const std::string key = file.lexically_normal().string();
     float scale = 1.0f;
+    const FileStamp stamp = FileStamp::of(file);
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
         if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+        if (const auto it = failed_.find(key); it != failed_.end() && it->second == stamp) return nullptr;
         scale = rasterScale_;
         cache = cache_;
     }
     auto sprite = readSprite(file, scale, cache);
-    if (!sprite) return nullptr;
     const std::lock_guard lock(mutex_);
+    if (!sprite) {
+        failed_.insert_or_assign(key, stamp);
+        return nullptr;
+    }
+    failed_.erase(key);
     return sprites_.try_emplace(key, std::move(sprite)).first->second;
 }
 
@@ -154,6 +164,7 @@ void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
 void SpriteLibrary::clear() {
     const std::lock_guard lock(mutex_);
     sprites_.clear();
+    failed_.clear();
     sized_.clear();
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/render/SizeLimits.h"
+
 namespace engine {
 
 class RasterCache;
@@ -21,7 +23,8 @@ public:
     static SpriteLibrary& shared();
 
     /// The sprite of `file`, loaded on first request; nullptr, with an error naming the file,
-    /// when it is missing or cannot be read. Failures are not kept: a fixed file loads later.
+    /// when it is missing, cannot be read or is too large (see SizeLimits.h). A failure is
+    /// remembered and not tried again until the file changes: a fixed file loads later.
     std::shared_ptr<const Sprite> load(const std::filesystem::path& file);
 
     /// The vector sprite `sprite` rasterised at exactly `pixelsWide` x `pixelsHigh` pixels,
@@ -40,6 +43,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::map<std::string, FileStamp> failed_;  // what each failed file was when it failed
     std::map<std::string, std::weak_ptr<const Sprite>> sized_;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/render/SizeLimits.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -89,12 +90,18 @@ SDL_Surface* rasterise(const std::filesystem::path& file, Vec2* sizeOut, std::st
     }
     if (sizeOut) *sizeOut = {static_cast<float>(width), static_cast<float>(height)};
     const auto [pixelsWide, pixelsHigh] = pixelsFor(width, height);
+    if (std::optional<std::string> tooLarge = spriteSizeProblem(pixelsWide, pixelsHigh)) {
+        g_object_unref(handle);
+        error = std::move(*tooLarge);
+        return nullptr;
+    }
     SDL_Surface* const surface = drawDocument(handle, width, height, pixelsWide, pixelsHigh, error);
     g_object_unref(handle);
     return surface;
 }
 
-int wholePixels(double length) { return std::max(1, static_cast<int>(std::lround(length))); }
+// Clamped, so that an absurd document size still makes a whole number that the size check refuses.
+int wholePixels(double length) { return std::max(1, static_cast<int>(std::lround(std::min(length, 1e9)))); }
 
 }  // namespace
 

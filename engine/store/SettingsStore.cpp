@@ -236,8 +236,9 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     OpenResult opened = openDatabase(file);
     std::vector<Change> rescued;
     std::string movedNote;
+    bool damaged = false;
     if (opened.failure == OpenFailure::Damaged || opened.failure == OpenFailure::Foreign) {
-        const bool damaged = opened.failure == OpenFailure::Damaged;
+        damaged = opened.failure == OpenFailure::Damaged;
         // What still reads goes into the fresh store: a few bad pages cost only their rows.
         if (damaged)
             for (auto& [key, value] : store::readableRows(file)) rescued.push_back({std::move(key), std::move(value)});
@@ -272,10 +273,14 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(folder, opened.db, std::move(statements)));
     if (!movedNote.empty()) {
-        const bool copied = rescued.empty() || store->apply(rescued);
-        Log::warning("settings store: " + movedNote + (copied ? "; " + std::to_string(rescued.size()) +
-                                                                    " record(s) that still read were saved into it"
-                                                              : "; the records that still read could not be saved"));
+        if (!damaged) {
+            Log::warning("settings store: " + movedNote);
+        } else {
+            const bool copied = rescued.empty() || store->apply(rescued);
+            Log::warning("settings store: " + movedNote + (copied ? "; " + std::to_string(rescued.size()) +
+                                                                        " record(s) that still read were saved into it"
+                                                                  : "; the records that still read could not be saved"));
+        }
     }
     return store;
 }

@@ -30,7 +30,18 @@ std::optional<std::string> folderProblem(const fs::path& folder) {
     if (auto link = danglingLink(folder, "the data folder")) return link;
     std::error_code error;
     const fs::file_status status = fs::status(folder, error);
-    if (!fs::exists(status)) return std::nullopt;  // made on open
+    if (!fs::exists(status)) {
+        // Made on open, unless a file stands where one of its parents should be.
+        for (fs::path parent = folder.parent_path(); !parent.empty() && parent != parent.parent_path();
+             parent = parent.parent_path()) {
+            const fs::file_status above = fs::status(parent, error);
+            if (!fs::exists(above)) continue;
+            if (fs::is_directory(above)) break;
+            return "could not create the data folder " + quoted(folder) + ": " + quoted(parent) +
+                   " is a file, not a folder; move that file away, or choose another data folder";
+        }
+        return std::nullopt;
+    }
     if (!fs::is_directory(status))
         return "the data folder " + quoted(folder) +
                " is a file, not a folder: move that file away, or choose another data folder";

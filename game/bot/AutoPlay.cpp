@@ -12,6 +12,7 @@
 #include "game/Cfg.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
+#include "meta/bot/RewardBot.h"
 #include "meta/bot/ShopBot.h"
 #include "engine/core/Random.h"
 #include "ui/UIEnd.h"
@@ -102,6 +103,7 @@ bool AutoPlay::pressScreens() {
         engine::ui::Button* const start = intro->btnStart.get();
         // Shopping between runs comes before the start.
         if (const ShopBot* const shopper = Singleton<ShopBot>::Ins(); shopper && shopper->busy()) return true;
+        if (const RewardBot* const collector = Singleton<RewardBot>::Ins(); collector && collector->busy()) return true;
         if (start && (!panel || panel->activeInHierarchy())) start->click();
         return true;
     }

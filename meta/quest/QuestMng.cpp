@@ -68,12 +68,23 @@ void QuestMng::loadUploads() {
     for (std::size_t i = 0; i < count; ++i) questCache[i] = std::max(0, stored->pending[i]);
 }
 
-void QuestMng::saveUploads() const {
+void QuestMng::saveUploads() {
     if (questCache.empty()) return;
-    XmlIO::SetPrefs(Cfg::questUpload, QuestUploadData{questCache});
+    const QuestUploadData uploads{questCache};
+    keptUploads_ = toXml(uploads);
+    XmlIO::SetPrefs(Cfg::questUpload, uploads);
+}
+
+void QuestMng::keep() {
+    if (toXml(questData) != keptRecord_) {
+        keptRecord_ = toXml(questData);
+        XmlIO::SetPrefs(Cfg::questData, questData);
+    }
+    if (!questCache.empty() && toXml(QuestUploadData{questCache}) != keptUploads_) saveUploads();
 }
 
 void QuestMng::Save() {
+    keptRecord_ = toXml(questData);
     XmlIO::SetPrefs(Cfg::questData, questData);
     saveUploads();
     Eventon<QuestData*>::Trigger(&questData);

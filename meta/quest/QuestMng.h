@@ -59,6 +59,9 @@ public:
     int GetRewards() const;
     int getBases() const { return static_cast<int>(bases.size()); }
     void resetData();
+    /// Stores the record and the undelivered counts when they changed, without uploading:
+    /// the game's save points (pause, leaving, every few seconds of play) keep quest progress too.
+    void keep();
 
     /// True while quest `index`'s request has not been answered.
     bool isUploading(int index) const;
@@ -72,9 +75,11 @@ protected:
 private:
     QuestData freshRecord(const YearData& date) const;
     void loadUploads();
-    void saveUploads() const;
+    void saveUploads();
     engine::Routine uploadChain(int index);
     void onUploadAnswered(int index, std::int32_t carried, QuestUploadAnswer answer);
 
     std::vector<bool> inFlight_;
+    std::string keptRecord_;   ///< the record's text as last stored
+    std::string keptUploads_;  ///< the counts' text as last stored
 };

@@ -15,3 +15,8 @@ inline void reportQuest(QuestKind kind, int amount = 1) {
 inline void saveQuests() {
     if (QuestMng* const quests = Singleton<QuestMng>::Ins()) quests->Save();
 }
+
+/// Keeps the day's quests at a save point, without sending anything.
+inline void keepQuests() {
+    if (QuestMng* const quests = Singleton<QuestMng>::Ins()) quests->keep();
+}

@@ -24,6 +24,7 @@ void forEachStar(engine::Transform& grid, Visit visit) {
 }  // namespace
 
 void RatingPanel::Enable() {
+    if (uri.empty()) uri = storeAddress();
     OnInit();
     bindStars();
 }

@@ -29,6 +29,9 @@ public:
         return std::tuple{field("grid", &RatingPanel::grid), field("goal", &RatingPanel::goal)};
     }
 
+    /// The store page every panel opens (a deployment setting), set once by the app.
+    static void setStoreAddress(std::string address) { storeAddress() = std::move(address); }
+
     void OnInit();
     void Load();
     void Save() const;
@@ -41,6 +44,10 @@ protected:
     void Disable() override;
 
 private:
+    static std::string& storeAddress() {
+        static std::string address;
+        return address;
+    }
     /// Lights the stars before `lit` and greys the others; lit ones take no more presses.
     void paint(int lit) const;
     void bindStars();

@@ -3,87 +3,18 @@
 // again through the settings dialog.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "../TempFolder.h"
 #include "GameBinary.h"
+#include "ServerProcess.h"
 #include "engine/store/SettingsStore.h"
 #include "io/SaveSlot.h"
 
 namespace {
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/// `runner-server serve` on a port the system picks, stopped with SIGTERM when destroyed.
-class ServerProcess {
-public:
-    ServerProcess(const std::filesystem::path& folder) : folder_(folder) {
-        const game_binary::Run init = game_binary::run(std::string(RUNNER_SERVER_BINARY) + " init " + tls().string());
-        if (init.exitCode != 0) throw std::runtime_error("runner-server init failed: " + init.output);
-        const std::string tlsDir = tls().string();
-        const std::string db = "sqlite:" + (folder_ / "accounts.db").string();
-        const std::string accessLog = log().string();
-        const std::string errors = (folder_ / "server.err").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            ::dup2(err, 2);
-            ::execl(RUNNER_SERVER_BINARY, RUNNER_SERVER_BINARY, "serve", "--tls", tlsDir.c_str(), "--db", db.c_str(),
-                    "--listen", "127.0.0.1:0", "--access-log", accessLog.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const std::regex serving(R"(serving (https://127\.0\.0\.1:[0-9]+))");
-        for (int i = 0; i < 3000 && url_.empty(); ++i) {
-            std::smatch match;
-            const std::string text = readFile(errors);
-            if (std::regex_search(text, match, serving)) url_ = match[1];
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (url_.empty()) throw std::runtime_error("runner-server did not start: " + readFile(errors));
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    const std::string& url() const { return url_; }
-    std::filesystem::path tls() const { return folder_ / "tls"; }
-    std::filesystem::path log() const { return folder_ / "access.log"; }
-    /// Requests to `path` on the access log so far.
-    int requests(const std::string& path) const {
-        const std::string text = readFile(log());
-        int count = 0;
-        for (std::size_t at = text.find("\"path\":\"" + path + "\""); at != std::string::npos;
-             at = text.find("\"path\":\"" + path + "\"", at + 1))
-            ++count;
-        return count;
-    }
-
-private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    std::string url_;
-};
+using game_binary::readFile;
+using game_binary::ServerProcess;
 
 struct AccountEndToEnd : ::testing::Test {
     TempFolder folder;

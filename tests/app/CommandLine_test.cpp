@@ -24,6 +24,13 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_FLOAT_EQ(parseCommandLine({}).options.botSkill, 0.97f);
 }
 
+TEST(CommandLine, TakesWindowsUpToEightK) {
+    for (const char* size : {"7680x4320", "4320x7680", "2340x1080", "1x1"}) {
+        const ParseResult r = parseCommandLine({"--window", size});
+        EXPECT_EQ(r.error, "") << size;
+    }
+}
+
 TEST(CommandLine, RefusesWhatItCannotRead) {
     const struct {
         std::vector<std::string> args;
@@ -35,6 +42,10 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--frames", "12x"}, "--frames"},
         {{"--window", "960"}, "--window"},
         {{"--window", "0x540"}, "--window"},
+        {{"--window", "16384x16384"}, "larger than the game draws"},
+        {{"--window", "7681x100"}, "larger than the game draws"},
+        {{"--window", "7000x7000"}, "larger than the game draws"},
+        {{"--window", "99999999999x2"}, "--window"},
         {{"--seed", "seven"}, "--seed"},
         {{"--combo", "-1"}, "--combo"},
         {{"--combo", "first"}, "--combo"},

@@ -14,7 +14,7 @@ namespace {
 TEST(ShopBot, BuysAndWearsAHatBuysAndRidesAVehicleAndKeepsThemAcrossARestart) {
     const TempFolder data;
     const std::string game = std::string(RUNNER_BINARY) + " --headless --data-dir " + data.path().string();
-    const game_binary::Run session = game_binary::run(game + " --autoplay --bot-meta --frames 12000 --seed 2 --summary");
+    const game_binary::Run session = game_binary::run(game + " --autoplay --bot-meta --bot-skill 0.9 --frames 12000 --seed 2 --summary");
     ASSERT_EQ(session.exitCode, 0) << session.output;
     const nlohmann::json& s = session.summary;
     ASSERT_TRUE(s.is_object()) << session.output;

@@ -121,6 +121,46 @@ TEST_F(RenderSprites, MissingOrBrokenFilesAreRefusedWithTheirName) {
     EXPECT_EQ(SpriteLibrary::shared().size(), 0u);
 }
 
+TEST_F(RenderSprites, ASpriteTooLargeIsRefusedBeforeItIsRasterised) {
+    const struct {
+        const char* name;
+        const char* size;
+        float scale;
+    } cases[] = {
+        {"huge", R"(width="100000" height="100000")", 1.0f},
+        {"one side too long", R"(width="9000" height="10")", 1.0f},
+        {"too many pixels", R"(width="8000" height="8000")", 1.0f},
+        {"fine at 1, too large at the raster scale", R"(width="3000" height="3000")", 3.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteLibrary::shared().setRasterScale(c.scale);
+        const auto file = art.write(std::string(c.name) + ".svg",
+                                    std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" )") + c.size +
+                                        R"(><rect width="10" height="10" fill="red"/></svg>)");
+        CapturedLog log;
+        EXPECT_EQ(loadSprite(file), nullptr);
+        EXPECT_EQ(loadSprite(file), nullptr);
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << "the failure is remembered, not met again";
+        EXPECT_NE(lines[0].message.find(file.string()), std::string::npos) << lines[0].message;
+        EXPECT_NE(lines[0].message.find("larger than"), std::string::npos) << lines[0].message;
+    }
+    SpriteLibrary::shared().setRasterScale(1.0f);
+    const auto fine = art.write("fine.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="1920" height="1080"><rect width="10" height="10"/></svg>)");
+    EXPECT_TRUE(loadSprite(fine)) << "the widest art there is still loads";
+}
+
+TEST_F(RenderSprites, ABrokenFileIsReadOnceUntilItChanges) {
+    const auto file = art.write("broken.svg", "<svg oops");
+    CapturedLog log;
+    EXPECT_EQ(loadSprite(file), nullptr);
+    EXPECT_EQ(loadSprite(file), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    art.write("broken.svg", squareSvg("#0000ff"));
+    EXPECT_NE(loadSprite(file), nullptr) << "a changed file is read again";
+}
+
 TEST_F(RenderSprites, FixedFileLoadsAfterAFailure) {
     const auto file = art.path() / "late.svg";
     {

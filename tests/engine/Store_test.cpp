@@ -110,6 +110,7 @@ TEST(SettingsStore, OpenFailsClearlyWhenTheFolderCannotBeMade) {
     std::string error;
     EXPECT_FALSE(SettingsStore::open(folder / "file/runner", &error));
     EXPECT_NE(error.find("could not create"), std::string::npos) << error;
+    EXPECT_NE(error.find("'" + (folder / "file").string() + "' is a file, not a folder"), std::string::npos) << error;
     EXPECT_TRUE(log.contains("could not create"));
 }
 
@@ -218,6 +219,7 @@ TEST(SettingsStore, AnotherProgramsDatabaseIsMovedAsideUntouched) {
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(engine::readFile(moved[0]), foreignBytes) << "kept exactly as it was";
     EXPECT_TRUE(log.contains("songs")) << "the warning says what the file holds";
+    EXPECT_FALSE(log.contains("record(s)")) << "nothing of another program's file is copied";
 }
 
 /// Opens a store in `folder` as a user who is not root (root may write anywhere), in a child

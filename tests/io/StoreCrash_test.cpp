@@ -160,6 +160,13 @@ TEST_F(StoreCrash, KilledWritersLeaveNoTornOrLostRecord) {
             }
             return true;
         };
+        // Every other round the clock starts at the child's first returned write, so that on a
+        // loaded machine, where opening the store takes longer than the whole delay, kills
+        // still land amid writes; the other rounds may kill it while it opens.
+        if (round % 2 == 1) {
+            const auto firstWriteBy = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (lastOfRound < first && std::chrono::steady_clock::now() < firstWriteBy) drain(100);
+        }
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(random));
         while (std::chrono::steady_clock::now() < deadline) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());

@@ -3,7 +3,10 @@
 #include "MetaScreenFixture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
+#include "account/UISetting.h"
+#include "engine/platform/UrlOpener.h"
 #include "meta/daily/DailyRewardTab.h"
+#include "meta/rating/RatingPanel.h"
 #include "meta/daily/UIDailyReward.h"
 #include "meta/quest/QuestAdapter.h"
 #include "meta/quest/UIQuest.h"
@@ -151,6 +154,38 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("spin");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin");
+    UISpin::Close();
+    UISetting::show();
+    world.step(2);
+    world.picture("settings");
+    world.expectTextsInside(UISetting::Instance()->gameObject(), "settings");
+}
+
+TEST_F(MetaScreens, TheSettingsDialogsStarsRateTheGameOnceAndKeepIt) {
+    std::vector<std::string> opened;
+    engine::UrlOpener::setHandler([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    RatingPanel::setStoreAddress("https://store.example/runner");
+    UISetting::show();
+    step(2);
+    std::vector<RatingPanel*> panels = engine->scene().findAll<RatingPanel>();
+    ASSERT_EQ(panels.size(), 1u);
+    engine::Transform& stars = *panels[0]->grid;
+    ASSERT_EQ(stars.childCount(), 5);
+    stars.child(4).gameObject().getComponent<engine::ui::Button>()->click();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://store.example/runner"});
+    UISetting::Close();
+    step(2);
+    UISetting::show();
+    step(2);
+    panels = engine->scene().findAll<RatingPanel>();
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(panels[0]->data.rated, 5);
+    EXPECT_FALSE(panels[0]->grid->child(0).gameObject().getComponent<engine::ui::Button>()->interactable());
+    engine::UrlOpener::setHandler({});
+    RatingPanel::setStoreAddress({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MetaPictures,

@@ -18,7 +18,8 @@ TestServer::TestServer(const std::string& databaseUrl, const server::Limits& lim
                                          .limits = limits,
                                          .tokenLifetimeSeconds = 90LL * 24 * 60 * 60,
                                          .questValueCap = 1'000'000,
-                                         .clock = [this] { return now_.load(); }});
+                                         .clock = [this] { return now_.load(); },
+                                         .hashingAtOnce = 0});
     http_ = std::make_unique<server::HttpServer>(
         *requests_, log_,
         server::ListenSettings{.host = "127.0.0.1", .port = 0, .tls = server::tlsFiles(folder_.path()), .threads = 8,

@@ -1,0 +1,174 @@
+// Load for the game server, over HTTPS on loopback. Two roles:
+//   bench_server_load floor --tls DIR --port P --threads N
+//       a cpp-httplib server answering a fixed text to POST /floor (the floor to compare with)
+//   bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S
+//       C clients at once; prints one JSON line: requests, per second, p50 and p99 in ms
+// Bounded: every run ends after S seconds (login: one round of C logins, repeated S times).
+#include <httplib.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/Answer.h"
+#include "protocol/Form.h"
+#include "protocol/ServerSettings.h"
+#include "server/TlsInit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string argument(const std::vector<std::string>& args, const std::string& flag, const std::string& fallback) {
+    const auto it = std::find(args.begin(), args.end(), flag);
+    return it != args.end() && it + 1 != args.end() ? *(it + 1) : fallback;
+}
+
+int floorServer(const std::vector<std::string>& args) {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    const server::TlsFiles tls = server::tlsFiles(argument(args, "--tls", "tls"));
+    httplib::SSLServer http(tls.cert.c_str(), tls.key.c_str());
+    const std::size_t threads = std::stoul(argument(args, "--threads", "8"));
+    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http.set_keep_alive_max_count(1000);
+    http.set_tcp_nodelay(true);
+    http.set_payload_max_length(8 * 1024);
+    http.Post("/floor", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"status":"200","message":"ok"})", "application/json; charset=UTF-8");
+    });
+    if (!http.bind_to_port("127.0.0.1", std::stoi(argument(args, "--port", "0")))) return 1;
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stop, &signal);
+        http.stop();
+    });
+    http.listen_after_bind();
+    stopper.join();
+    return 0;
+}
+
+struct Client {
+    explicit Client(const int port, const std::string& ca) : http("127.0.0.1", port) {
+        http.set_ca_cert_path(ca.c_str());
+        http.enable_server_certificate_verification(true);
+        http.set_keep_alive(true);
+        http.set_tcp_nodelay(true);
+        http.set_read_timeout(60);
+    }
+    std::optional<protocol::Answer> post(const std::string& path, const std::string& body) {
+        const httplib::Result result = http.Post(path.c_str(), body, "application/x-www-form-urlencoded");
+        return result ? protocol::readAnswer(result->body) : std::nullopt;
+    }
+    httplib::SSLClient http;
+};
+
+double percentile(std::vector<double> values, const double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+int load(const std::vector<std::string>& args) {
+    const int port = std::stoi(argument(args, "--port", "8443"));
+    const std::string ca = argument(args, "--ca", "tls/ca.pem");
+    const std::string what = argument(args, "--what", "quest");
+    const int clients = std::stoi(argument(args, "--clients", "16"));
+    const double seconds = std::stod(argument(args, "--seconds", "5"));
+    const std::string checksum =
+        protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
+    const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 1000000007);
+
+    // Every client has an account of its own (registered before the clock starts).
+    std::vector<std::string> tokens(static_cast<std::size_t>(clients));
+    if (what != "floor") {
+        std::vector<std::thread> registering;
+        for (int c = 0; c < clients; ++c)
+            registering.emplace_back([&, c] {
+                Client client(port, ca);
+                const auto answer = client.post("/player/register",
+                                                protocol::encodeForm({{"username", "bench" + run + "_" + std::to_string(c)},
+                                                                      {"password", "bench-password"},
+                                                                      {"email", "bench@example.vn"},
+                                                                      {"checksum", checksum}}));
+                if (answer && answer->token) tokens[static_cast<std::size_t>(c)] = *answer->token;
+            });
+        for (auto& thread : registering) thread.join();
+        for (const auto& token : tokens)
+            if (token.empty()) {
+                std::cerr << "registration failed (is the registration limit raised?)\n";
+                return 1;
+            }
+    }
+
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+    std::atomic<long> failures = 0;
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    std::vector<std::thread> threads;
+    if (what == "login") {
+        // Rounds of every client logging in at once, each on a new connection, as the game does.
+        const int rounds = std::max(1, static_cast<int>(seconds));
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                for (int round = 0; round < rounds; ++round) {
+                    Client client(port, ca);
+                    const auto sent = Clock::now();
+                    const auto answer = client.post("/player/login",
+                                                    protocol::encodeForm({{"username", "bench" + run + "_" + std::to_string(c)},
+                                                                          {"password", "bench-password"},
+                                                                          {"checksum", checksum}}));
+                    if (!answer || answer->status != "200") ++failures;
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                }
+            });
+    } else {
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                Client client(port, ca);
+                const std::string& token = tokens[static_cast<std::size_t>(c)];
+                for (int n = 0; Clock::now() < end; ++n) {
+                    const std::string body =
+                        protocol::encodeForm({{"token", what == "floor" ? std::string(64, 'f') : token},
+                                              {"id", std::to_string(1 + n % 6)},
+                                              {"value", "3"},
+                                              {"checksum", checksum}});
+                    const auto sent = Clock::now();
+                    const auto answer = client.post(what == "floor" ? "/floor" : "/player/quest", body);
+                    if (!answer || answer->status != "200") ++failures;
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                }
+            });
+    }
+    for (auto& thread : threads) thread.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    std::vector<double> all;
+    for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
+    std::printf("{\"what\": \"%s\", \"clients\": %d, \"requests\": %zu, \"failures\": %ld, \"seconds\": %.2f, "
+                "\"per_second\": %.0f, \"p50_ms\": %.2f, \"p99_ms\": %.2f, \"max_ms\": %.2f}\n",
+                what.c_str(), clients, all.size(), failures.load(), elapsed, static_cast<double>(all.size()) / elapsed,
+                percentile(all, 0.50), percentile(all, 0.99), percentile(all, 1.0));
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "floor") return floorServer(args);
+    if (!args.empty() && args[0] == "load") return load(args);
+    std::cerr << "usage: bench_server_load floor --tls DIR --port P --threads N\n"
+                 "       bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S\n";
+    return 2;
+}
