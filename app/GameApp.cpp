@@ -175,7 +175,7 @@ void printErrors(const engine::content::ContentErrors& errors) {
 
 }  // namespace
 
-int runGame(const CommandLine& options) {
+int runGame(const CommandLine& options, std::chrono::steady_clock::time_point started) {
     // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
@@ -266,7 +266,7 @@ int runGame(const CommandLine& options) {
     int status = 0;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
     if (options.summary) {
-        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats).c_str());
+        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats, started).c_str());
         std::fflush(stdout);
     }
     return status;

@@ -27,7 +27,8 @@ long maxRssKb() {
 
 }  // namespace
 
-std::string runSummary(const engine::Engine& engine, const GameMng* manager, const RunStats* stats) {
+std::string runSummary(const engine::Engine& engine, const GameMng* manager, const RunStats* stats,
+                       std::optional<std::chrono::steady_clock::time_point> started) {
     const engine::FrameStats& frameStats = engine.stats();
     const double frames = frameStats.frames > 0 ? static_cast<double>(frameStats.frames) : 1.0;
     nlohmann::json summary;
@@ -96,6 +97,8 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
     summary["wall_s"] = frameStats.wallSeconds;
     summary["fps"] = frameStats.wallSeconds > 0.0 ? static_cast<double>(frameStats.frames) / frameStats.wallSeconds : 0.0;
+    if (started && frameStats.frames > 0)
+        summary["start_ms"] = std::chrono::duration<double, std::milli>(frameStats.firstFrameEnd - *started).count();
     summary["max_rss_kb"] = maxRssKb();
     return summary.dump();
 }

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {
@@ -16,5 +18,5 @@ int main(int argc, char** argv) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
-    return runGame(parsed.options);
+    return runGame(parsed.options, started);
 }

@@ -77,7 +77,9 @@ void Engine::step() {
     ++stats_.frames;
     stats_.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     stats_.mainThreadSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    stats_.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    stats_.wallSeconds += std::chrono::duration<double>(wallEnd - wallStart).count();
+    if (stats_.frames == 1) stats_.firstFrameEnd = wallEnd;
 }
 
 long Engine::run(long maxFrames) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <memory>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct FrameStats {
     double renderSeconds = 0.0;   ///< thread CPU time spent in the render stage
     double mainThreadSeconds = 0.0;  ///< CPU time of the loop's own thread in frames
     double wallSeconds = 0.0;        ///< real time spent in frames (pacing sleeps excluded)
+    std::chrono::steady_clock::time_point firstFrameEnd{};  ///< when the first frame was done
 };
 
 /// The platform: one per process at a time. Owns the scene and the frame loop:

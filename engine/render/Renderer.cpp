@@ -51,6 +51,9 @@ void Renderer::clear(Color color) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     SDL_RenderClear(renderer_);
+    if (record_)
+        record_->push_back({Call::Kind::clear, nullptr, {}, {}, 0.0, {}, 0, false, byte(color.r), byte(color.g),
+                            byte(color.b), byte(color.a)});
 }
 
 void Renderer::fillRect(const RectF& rect, Color color) {
@@ -58,6 +61,34 @@ void Renderer::fillRect(const RectF& rect, Color color) {
     SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
     const SDL_FRect target{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer_, &target);
+    if (record_)
+        record_->push_back({Call::Kind::fill, nullptr, {}, rect, 0.0, {}, 0, true, byte(color.r), byte(color.g),
+                            byte(color.b), byte(color.a)});
+}
+
+bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& target, bool blend, double clockwiseDegrees,
+                    Vec2 centre, int flip) {
+    SDL_SetTextureBlendMode(texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    const SDL_Rect src{source.x, source.y, source.w, source.h};
+    const SDL_FRect dst = sdlRect(target);
+    if (record_) {
+        Call call{Call::Kind::copy, texture, source, target, clockwiseDegrees, centre, flip, blend};
+        SDL_GetTextureColorMod(texture, &call.r, &call.g, &call.b);
+        SDL_GetTextureAlphaMod(texture, &call.a);
+        record_->push_back(call);
+    }
+    if (flip == 0 && unturned(clockwiseDegrees)) return SDL_RenderCopyF(renderer_, texture, &src, &dst) == 0;
+    const SDL_FPoint pivot{centre.x, centre.y};
+    return SDL_RenderCopyExF(renderer_, texture, &src, &dst, clockwiseDegrees, &pivot,
+                             static_cast<SDL_RendererFlip>(flip)) == 0;
+}
+
+bool Renderer::copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint) {
+    const RectF dst = onPixels(target);
+    if (output_.x > 0.0f && !mayShow(sdlRect(dst), 0.0, {}, output_)) return true;
+    SDL_SetTextureColorMod(picture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(picture, byte(tint.a));
+    return copy(picture, source, dst, true);
 }
 
 bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const RectF& target,
@@ -71,17 +102,10 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     const Uint8 alpha = byte(tint.a);
     SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(uploaded, alpha);
-    const SDL_Rect src{source.x, source.y, source.w, source.h};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (turned || flip != 0) {
-        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-        return SDL_RenderCopyExF(renderer_, uploaded, &src, &dst, clockwiseDegrees, &pivot,
-                                 static_cast<SDL_RendererFlip>(flip)) == 0;
-    }
-    if (dst.h != static_cast<float>(source.h)) {
-        SDL_SetTextureBlendMode(uploaded, texture.opaque() && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        return SDL_RenderCopyF(renderer_, uploaded, &src, &dst) == 0;
-    }
+    const RectF at{dst.x, dst.y, dst.w, dst.h};
+    if (turned || flip != 0) return copy(uploaded, source, at, true, clockwiseDegrees, centre, flip);
+    if (dst.h != static_cast<float>(source.h)) return copy(uploaded, source, at, !(texture.opaque() && alpha == 255));
     // Rows map one to one: rows with nothing in them are skipped, rows opaque all across are
     // copied, and only the rest is blended.
     const int from = std::max(source.y, texture.shownRowsFrom());
@@ -90,16 +114,15 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     int opaqueTo = std::min(to, texture.opaqueRowsFrom() + texture.opaqueRowCount());
     if (alpha != 255 || opaqueTo <= opaqueFrom) opaqueFrom = opaqueTo = to;
     bool drawn = true;
-    const auto part = [&](int top, int bottom, SDL_BlendMode mode) {
+    const auto part = [&](int top, int bottom, bool blend) {
         if (bottom <= top) return;
-        SDL_SetTextureBlendMode(uploaded, mode);
-        const SDL_Rect rows{source.x, top, source.w, bottom - top};
-        const SDL_FRect at{dst.x, dst.y + static_cast<float>(top - source.y), dst.w, static_cast<float>(bottom - top)};
-        drawn = SDL_RenderCopyF(renderer_, uploaded, &rows, &at) == 0 && drawn;
+        const RectI rows{source.x, top, source.w, bottom - top};
+        const RectF shown{dst.x, dst.y + static_cast<float>(top - source.y), dst.w, static_cast<float>(bottom - top)};
+        drawn = copy(uploaded, rows, shown, blend) && drawn;
     };
-    part(from, opaqueFrom, SDL_BLENDMODE_BLEND);
-    part(opaqueFrom, opaqueTo, SDL_BLENDMODE_NONE);
-    part(opaqueTo, to, SDL_BLENDMODE_BLEND);
+    part(from, opaqueFrom, true);
+    part(opaqueFrom, opaqueTo, false);
+    part(opaqueTo, to, true);
     return drawn;
 }
 

@@ -131,15 +131,18 @@ void SpriteLibrary::setRasterScale(float scale) {
     if (scale > 0.0f) rasterScale_ = scale;
 }
 
-std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh) {
+std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make) {
     if (sprite.vectorFile().empty() || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
     const std::string key =
         sprite.vectorFile().lexically_normal().string() + "@" + std::to_string(pixelsWide) + "x" + std::to_string(pixelsHigh);
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto it = sized_.find(key); it != sized_.end())
-            if (auto kept = it->second.lock()) return kept;
+        if (const auto it = sized_.find(key); it != sized_.end()) {
+            it->second.lastUse = ++uses_;
+            return it->second.sprite;
+        }
+        if (!make) return nullptr;
         cache = cache_;
     }
     std::string why;
@@ -151,8 +154,13 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     std::shared_ptr<const Sprite> sized = Sprite::vector(std::move(texture), sprite.worldSize(),
                                                          sprite.pixelsPerUnit(), sprite.vectorFile());
     const std::lock_guard lock(mutex_);
-    std::erase_if(sized_, [](const auto& entry) { return entry.second.expired(); });
-    sized_[key] = sized;
+    if (sized_.size() >= kKeptSizes) {
+        // The copy used longest ago goes; a drawer still holding it keeps it alive.
+        const auto oldest = std::min_element(sized_.begin(), sized_.end(),
+                                             [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        sized_.erase(oldest);
+    }
+    sized_[key] = Sized{sized, ++uses_};
     return sized;
 }
 

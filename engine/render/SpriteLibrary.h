@@ -29,8 +29,10 @@ public:
 
     /// The vector sprite `sprite` rasterised at exactly `pixelsWide` x `pixelsHigh` pixels,
     /// for drawing it at that size without stretching; nullptr for a sprite not from an SVG
-    /// file or on failure (logged). Kept while someone holds it.
-    std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh);
+    /// file, on failure (logged), or when not `make` and no copy was made yet. The library
+    /// keeps the last kKeptSizes copies used.
+    std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make = true);
+    static constexpr std::size_t kKeptSizes = 256;
 
     float rasterScale() const;
     /// Applies to sprites loaded from now on; clear() to rasterise the kept ones again.
@@ -44,7 +46,12 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::map<std::string, FileStamp> failed_;  // what each failed file was when it failed
-    std::map<std::string, std::weak_ptr<const Sprite>> sized_;
+    struct Sized {
+        std::shared_ptr<const Sprite> sprite;
+        unsigned long long lastUse = 0;
+    };
+    std::map<std::string, Sized> sized_;
+    unsigned long long uses_ = 0;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;
 };

@@ -98,10 +98,8 @@ void RadialFillPictures::draw(Renderer& renderer, const Texture2D* texture, cons
         pictures_.push_back({step, picture});
         found = pictures_.end() - 1;
     }
-    SDL_SetTextureColorMod(found->texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(found->texture, byte(tint.a));
-    const SDL_FRect dst{left, top, static_cast<float>(key.w), static_cast<float>(key.h)};
-    SDL_RenderCopyF(sdl, found->texture, nullptr, &dst);
+    renderer.copyPicture(found->texture, {0, 0, key.w, key.h},
+                         {left, top, static_cast<float>(key.w), static_cast<float>(key.h)}, tint);
 }
 
 namespace {

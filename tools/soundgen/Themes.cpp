@@ -19,10 +19,10 @@ std::vector<Note> everyBar(const std::string& grid, int bars) {
 }  // namespace
 
 Signal beachTheme() {
-    // Steps are eighth notes: 105 bpm -> 12600 samples a beat, 6300 an eighth; 8 bars of 8.
+    // Steps are eighth notes: 105 bpm -> 4/7 s a beat, 2/7 s an eighth; 8 bars of 8.
     Song song;
     song.sampleRate = kThemeRate;
-    song.samplesPerStep = 6300;
+    song.samplesPerStep = kThemeRate * 2 / 7;
     song.loopSteps = 64;
     song.tailSeconds = 1.5;
 
@@ -63,11 +63,11 @@ Signal beachTheme() {
 }
 
 Signal streetTheme() {
-    // Steps are swung eighth triplets: 90 bpm -> 14700 samples a beat, 4900 a triplet;
+    // Steps are swung eighth triplets: 90 bpm -> 2/3 s a beat, 2/9 s a triplet;
     // a bar is 12 steps, 8 bars.
     Song song;
     song.sampleRate = kThemeRate;
-    song.samplesPerStep = 4900;
+    song.samplesPerStep = kThemeRate * 2 / 9;
     song.loopSteps = 96;
     song.tailSeconds = 2.5;
 

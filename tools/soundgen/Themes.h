@@ -1,12 +1,12 @@
 #pragma once
 
-// The two looping theme tunes, 22050 Hz.
+// The two looping theme tunes, at the mixer's rate (44100 Hz), so loading them converts nothing.
 
 #include "Signal.h"
 
 namespace soundgen {
 
-inline constexpr int kThemeRate = 22050;
+inline constexpr int kThemeRate = 44100;
 
 // Sunny seaside: C major, 105 bpm, eight bars.
 Signal beachTheme();

@@ -36,8 +36,8 @@ const std::vector<ExpectedClip>& expectedClips() {
         {"baby_crying", 44100, 1.3, 1.8},    {"lan_jump", 44100, 0.1, 0.4},
         {"minh_jump", 44100, 0.1, 0.4},      {"khoa_jump", 44100, 0.1, 0.4},
         {"lan_get_hit", 44100, 0.15, 0.5},   {"minh_get_hit", 44100, 0.15, 0.5},
-        {"khoa_get_hit", 44100, 0.15, 0.5},  {"beach_theme", 22050, 16.0, 24.0},
-        {"street_theme", 22050, 16.0, 24.0},
+        {"khoa_get_hit", 44100, 0.15, 0.5},  {"beach_theme", 44100, 16.0, 24.0},
+        {"street_theme", 44100, 16.0, 24.0},
     };
     return clips;
 }
