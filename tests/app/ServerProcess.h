@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -49,11 +48,16 @@ public:
                     "--listen", "127.0.0.1:0", "--access-log", accessLog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        const std::regex serving(R"(serving (https://127\.0\.0\.1:[0-9]+))");
+        // "runner-server: serving https://127.0.0.1:PORT on ..." (read without std::regex: GCC's
+        // sanitizer build warns inside it)
+        const std::string serving = "serving https://127.0.0.1:";
         for (int i = 0; i < 3000 && url_.empty(); ++i) {
-            std::smatch match;
             const std::string text = readFile(errors);
-            if (std::regex_search(text, match, serving)) url_ = match[1];
+            if (const std::size_t at = text.find(serving); at != std::string::npos) {
+                const std::size_t digits = at + serving.size();
+                const std::size_t end = text.find_first_not_of("0123456789", digits);
+                if (end != std::string::npos && end > digits) url_ = text.substr(at + 8, end - at - 8);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (url_.empty()) throw std::runtime_error("runner-server did not start: " + readFile(errors));
