@@ -7,7 +7,7 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 #include <thread>
 
@@ -85,11 +85,13 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                                 "--access-log", access.string(), "--threads", "4"},
                                log);
     int port = 0;
-    const std::regex serving(R"(serving https://127\.0\.0\.1:(\d+))");
+    const std::string serving = "serving https://127.0.0.1:";
     for (int i = 0; i < 1000 && port == 0; ++i) {
-        std::smatch match;
         const std::string text = readFile(log);
-        if (std::regex_search(text, match, serving)) port = std::stoi(match[1]);
+        const std::size_t at = text.find(serving);
+        const std::size_t digits = at == std::string::npos ? 0 : at + serving.size();
+        if (at != std::string::npos && digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+            port = std::stoi(text.substr(digits));
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(port, 0) << readFile(log);
