@@ -11,12 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "../ServingAddress.h"
 #include "GameBinary.h"
 
 namespace game_binary {
@@ -49,12 +49,11 @@ public:
                     "--listen", "127.0.0.1:0", "--access-log", accessLog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        const std::regex serving(R"(serving (https://127\.0\.0\.1:[0-9]+))");
         for (int i = 0; i < 3000 && url_.empty(); ++i) {
-            std::smatch match;
-            const std::string text = readFile(errors);
-            if (std::regex_search(text, match, serving)) url_ = match[1];
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (const std::optional<int> port = servingPort(readFile(errors)))
+                url_ = "https://127.0.0.1:" + std::to_string(*port);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (url_.empty()) throw std::runtime_error("runner-server did not start: " + readFile(errors));
     }

@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
+#include "../ServingAddress.h"
 #include "../TempFolder.h"
 #include "TestDatabase.h"
 #include "protocol/Answer.h"
@@ -85,11 +85,8 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                                 "--access-log", access.string(), "--threads", "4"},
                                log);
     int port = 0;
-    const std::regex serving(R"(serving https://127\.0\.0\.1:(\d+))");
     for (int i = 0; i < 1000 && port == 0; ++i) {
-        std::smatch match;
-        const std::string text = readFile(log);
-        if (std::regex_search(text, match, serving)) port = std::stoi(match[1]);
+        if (const std::optional<int> found = servingPort(readFile(log))) port = *found;
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(port, 0) << readFile(log);
