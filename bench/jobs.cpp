@@ -1,6 +1,7 @@
 // The batch mover's step at several batch sizes, on one thread and on the worker pool, to
 // find where the workers start to pay (engine::kMoveInlineBelow). Both call the raw job
-// system path so that the inline shortcut does not hide the parallel cost.
+// system directly, in ranges of 16, so that the inline shortcut does not hide the cost of
+// waking the workers.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -22,7 +23,7 @@ void moveBench(benchmark::State& state, unsigned workers) {
     const std::vector<engine::Vec3> targets(transforms.size(), engine::Vec3{1e6f, 1e6f, 0});
     const std::vector<float> speeds(transforms.size(), 0.01f);
     for (auto _ : state) {
-        jobs.parallelFor(count, 256, [&](std::size_t begin, std::size_t end) {
+        jobs.parallelFor(count, 16, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i)
                 transforms[i]->setPositionInBatch(engine::moveTowards(transforms[i]->position(), targets[i], speeds[i]));
         });
