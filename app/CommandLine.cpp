@@ -40,6 +40,7 @@ std::string usage() {
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n"
+           "  --bot-meta  with --autoplay: between runs the bot also shops through the intro's shop door\n"
            "  --ca-file FILE  trust the CAs in FILE for the game server (a self-hosted server's own CA)\n"
            "  --bot-account NAME:PASSWORD[:EMAIL]  with --autoplay: the bot signs in, or registers\n"
            "                 when an e-mail is given, through the settings dialog\n";

@@ -7,7 +7,7 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
                                             "--headless", "--frames", "600", "--autoplay", "--seed", "7",
-                                            "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5"});
+                                            "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5", "--bot-meta"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.windowWidth, 1280);
     EXPECT_EQ(r.options.windowHeight, 720);
@@ -22,6 +22,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.combo, 2);
     EXPECT_FLOAT_EQ(r.options.botSkill, 0.5f);
     EXPECT_FLOAT_EQ(parseCommandLine({}).options.botSkill, 0.97f);
+    EXPECT_TRUE(r.options.botMeta);
+    EXPECT_FALSE(parseCommandLine({}).options.botMeta);
 }
 
 TEST(CommandLine, TakesWindowsUpToEightK) {

@@ -154,6 +154,15 @@ TEST(ContentCheck, TheGameRefusesToStartOnEveryProblemContentcheckReports) {
         {"a collider of radius 1e30",
          [&](const fs::path& d) { editJson(d / "templates/run/hat.json", [](auto& j) { j["components"][1]["radius"] = 1e30; }); },
          {"templates/run/hat.json", "CircleCollider2D", "field 'radius'", "must lie within"}},
+        {"children nested 10000 deep",
+         [&](const fs::path& d) {
+             std::string deep;
+             for (int i = 0; i < 10000; ++i) deep += R"({"name": "n", "children": [)";
+             deep += R"({"name": "leaf"})";
+             for (int i = 0; i < 10000; ++i) deep += "]}";
+             std::ofstream(d / "templates/fx/fx_deep.json") << deep;
+         },
+         {"templates/fx/fx_deep.json", "nested deeper than"}},
         {"a scale of 0",
          [&](const fs::path& d) { editJson(d / "templates/run/hat.json", [](auto& j) { j["transform"]["scale"] = {0, 0, 1}; }); },
          {"templates/run/hat.json", "scale", "not 0"}},
