@@ -24,6 +24,7 @@
 #include "ui/widgets/SafeAreaPanel.h"
 #include "ui/widgets/SldAudio.h"
 #include "ui/widgets/TxtItem.h"
+#include "ui/widgets/TxtScore.h"
 #include "ui/widgets/UIFps.h"
 
 void addAppContent(engine::content::ContentLibrary& library) {
@@ -38,6 +39,8 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<BtnHideInp>("BtnHideInp");
     components.add<LblItem>("LblItem");
     components.add<TxtItem>("TxtItem");
+    components.add<TxtScore>("TxtScore");
+    components.add<NewBestMark>("NewBestMark");
     components.add<FPS>("FPS");
     components.add<UIFps>("UIFps");
     components.add<InfinityItem>("InfinityItem");

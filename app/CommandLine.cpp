@@ -38,7 +38,9 @@ std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
+           "              [--top-speed]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
+           "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n"
            "  --bot-meta  with --autoplay: between runs the bot also shops through the intro's shop door\n"
            "  --ca-file FILE  trust the CAs in FILE for the game server (a self-hosted server's own CA)\n"
@@ -64,6 +66,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (flag == "--autoplay") {
             o.autoplay = true;
+        } else if (flag == "--top-speed") {
+            o.topSpeed = true;
         } else if (flag == "--bot-meta") {
             o.botMeta = true;
         } else if (flag == "--summary") {

@@ -19,6 +19,7 @@ struct CommandLine {
     /// With autoplay: between runs the bot also shops through the intro's shop door.
     bool botMeta = false;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
+    bool topSpeed = false;     ///< every run starts at the runner's top speed (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;

@@ -55,7 +55,8 @@
 
 namespace {
 
-constexpr engine::Vec3 kManagerPosition{2.0f, 0.0f, 0.0f};
+/// On the first piece's ground (its top at y = -3.5): the runner and the chaser start standing.
+constexpr engine::Vec3 kManagerPosition{2.0f, -3.5f, 0.0f};
 
 /// Items touch only the runner and the chaser: nothing else may take them.
 void setRunLayers(engine::PhysicsWorld& physics) {
@@ -77,9 +78,8 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options,
                  const protocol::ServerSettings& server) {
     RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
-    engine::GameObject& cameraObject = scene.createObject("Main Camera");
-    cameraObject.transform().setPosition({0.0f, 0.0f, -10.0f});
-    cameraObject.addComponent<engine::Camera>().setBackground({0.53f, 0.80f, 0.95f, 1.0f});
+    // The runner moves the rig where its rule sets the camera; a shake moves the camera inside it.
+    if (const auto rig = content.loadTemplate("scene/camera_rig")) rig->instantiate(scene);
 
     engine::GameObject& poolObject = scene.createObject("Pool", nullptr, false);
     poolObject.transform().setPosition({0.0f, -50.0f, 0.0f});
@@ -114,6 +114,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     GameMng& manager = managerObject.addComponent<GameMng>();
     manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
+    if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
     manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");

@@ -52,6 +52,7 @@ void RunStats::LateUpdate() {
     wasRush_ = rush;
     wasDie_ = die;
     if (runner) lastMeter = runner->getMeter();
+    if (manager && manager->getCombo() >= 0) combosSeen.insert(manager->getCombo());
 }
 
 void RunStats::countAlive() {

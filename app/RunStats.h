@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/Events.h"
@@ -8,7 +9,7 @@
 #include "engine/scene/Behaviour.h"
 
 /// Counts what happened in this process for the summary: runs, deaths, course rebuilds,
-/// rushes and magnets, and for every pool template the most copies ever alive at once.
+/// rushes and magnets, the combos laid, and for every pool template the most copies ever alive at once.
 /// Created before the pool hands anything out, so that it hears a copy given back while
 /// that copy is still active.
 class RunStats : public engine::Behaviour {
@@ -21,6 +22,7 @@ public:
     int endScreens = 0;  ///< end screens opened: one per death, four seconds after it
     float lastMeter = 0.0f;
     std::map<std::string, std::size_t> peakAlive;  ///< by template name
+    std::set<int> combosSeen;                      ///< indexes of the combos laid since the start
 
     /// Copies the pool made beyond the most that were ever alive at once, over all templates.
     std::size_t poolExcess() const;

@@ -38,6 +38,8 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["coin"] = manager->getItem("coin");
         summary["gem"] = manager->getItem("gem");
         summary["total_meter"] = manager->getItem("meter");
+        summary["best_meter"] = manager->getBestMeter();
+        summary["run_coins"] = manager->getRunCoins();
         // The shop: worn and owned hats, the character in use and owned, held vehicles.
         summary["hat"] = manager->getUsingHat();
         summary["hats"] = manager->getHatData() ? manager->getHatData()->equips : std::vector<std::int32_t>{};
@@ -82,6 +84,7 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["rushes"] = stats->rushes;
         summary["magnets"] = stats->magnets;
         summary["pool_excess"] = stats->poolExcess();
+        summary["combos_seen"] = stats->combosSeen.size();
     }
     summary["pool_copies"] = Pool::memberCount();
     summary["cpu_us_per_frame"] = frameStats.cpuSeconds * 1e6 / frames;

@@ -37,6 +37,9 @@ struct Cfg {
     static constexpr std::string_view spinData = "spin_data";
     static constexpr std::string_view ratingData = "rating_data_key";
 
+    /// The runner's speed at the start of a run: `runSpeed`, or the cap to try a course at top speed.
+    float startSpeed = runSpeed;
+
     std::shared_ptr<const MdlCfg> mdlCfg;
     std::shared_ptr<const EquipCfg> hatCfg;
     std::shared_ptr<const LimitEquipCfg> powerCfg;

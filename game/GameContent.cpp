@@ -15,6 +15,7 @@
 #include "game/Player.h"
 #include "game/PlayerCfg.h"
 #include "game/ServerCfg.h"
+#include "game/Shuttle.h"
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
@@ -42,6 +43,7 @@ void addGameContent(engine::content::ContentLibrary& library) {
     components.add<MrDeadline>("MrDeadline");
     components.add<Parallax>("Parallax");
     components.add<ThemeParallax>("ThemeParallax");
+    components.add<Shuttle>("Shuttle");
     components.add<TransformMng>("TransformMng");
     components.add<Cameran>("Cameran");
     components.add<Fx>("Fx");

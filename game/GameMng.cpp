@@ -52,6 +52,8 @@ void GameMng::startGame() {
     // The intro's count-down publishes play.
     if (screens) screens->showIntro();
     gameState = GameState::intro;  // never published: subscribers see only play and reset
+    runCoins = runGems = runMeter = 0;
+    newBest = false;
     genMdlCombos();
     if (!player) initPlayer();
     Pool* const pool = Singleton<Pool>::Ins();

@@ -71,6 +71,14 @@ public:
     std::optional<std::string> getSignToken() const;
     std::optional<std::string> getUserId() const;
     const std::optional<GameData>& getGameData() const { return gameData; }
+
+    // The run's score: what this run collected and ran, and the kept best distance.
+    int getRunCoins() const { return runCoins; }
+    int getRunGems() const { return runGems; }
+    int getRunMeter() const { return runMeter; }
+    int getBestMeter() const { return gameData ? gameData->bestMeter : 0; }
+    /// The last run ended beyond the best kept before it.
+    bool isNewBest() const { return newBest; }
     /// The fewest coins any save of the game record has stored in this process (0 before one).
     int lowestSavedCoin() const { return lowestSavedCoin_; }
     /// Vehicles ridden in this process.
@@ -87,6 +95,8 @@ public:
     const std::vector<engine::Ref<engine::Transform>>& getMdls() const { return mdls; }
     const std::vector<std::string>& getMdlCombos() const { return mdlCombos; }
     int getMdl() const { return mdl; }
+    /// The index of the combo laid last in the course catalogue; -1 before the first.
+    int getCombo() const { return combo; }
 
 protected:
     void Enable() override;
@@ -135,6 +145,11 @@ private:
     GameState gameState = GameState::none;
     std::vector<std::string> mdlCombos;
     int mdl = 0;
+    int combo = -1;
+    int runCoins = 0;
+    int runGems = 0;
+    int runMeter = 0;
+    bool newBest = false;
     bool isStuck = false;
     int lowestSavedCoin_ = 0;
     int rides_ = 0;

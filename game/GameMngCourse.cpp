@@ -26,7 +26,7 @@ void GameMng::genMdlCombos() {
     if (!cfg.mdlCfg) return;
     const MdlCfg& combos = *cfg.mdlCfg;
 
-    int combo = engine::Random::range(0, combos.getCombos());
+    combo = engine::Random::range(0, combos.getCombos());
     // Until the tutorial is done every run takes the tutorial course.
     if (gameData && gameData->tutorial != "done") combo = 0;
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) {

@@ -88,17 +88,24 @@ void GameMng::saveVehicleData() {
 bool GameMng::collect(const std::string& item, int number, bool isSave) {
     if (item.empty() || !gameData) return false;
     bool answer = false;
+    const bool inRun = gameState == GameState::play;
     if (item == "coin") {
         gameData->coin = wallet::add(gameData->coin, number);
+        if (inRun) runCoins = wallet::add(runCoins, number);
         answer = true;
     } else if (item == "gem") {
         gameData->gem = wallet::add(gameData->gem, number);
+        if (inRun) runGems = wallet::add(runGems, number);
         answer = true;
     } else if (item == "point") {
         gameData->point = wallet::add(gameData->point, number);
         answer = true;
     } else if (item == "meter") {
+        // A run's metres, at its end: the total grows, and the best moves up past it.
         gameData->meter = wallet::add(gameData->meter, number);
+        runMeter = number;
+        newBest = number > gameData->bestMeter;
+        if (newBest) gameData->bestMeter = number;
         answer = true;
     } else if (item == "magnet") {
         // A magnet never saves.

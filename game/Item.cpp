@@ -2,6 +2,7 @@
 
 #include "core/Eventon.h"
 #include "core/Singleton.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
 #include "game/MrDeadline.h"
@@ -29,12 +30,22 @@ void Item::Enable() {
 void Item::Disable() { MagnetChannel::unsubscribe(MagnetChannel::Delegate::of<&Item::onMagnet>(this)); }
 
 void Item::OnUpdate() {
+    showFaceWhileFrozen();
     TransformMng* const mover = Singleton<TransformMng>::Ins();
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!mover || !manager) return;
     const Player* const runner = manager->getPlayer();
     if (!runner || runner->getMagnetDuration() <= 0.0f) return;
     mover->SetDirection(&transform(), runner->transform().position());
+}
+
+void Item::showFaceWhileFrozen() {
+    engine::SpriteRenderer* const renderer = sprRenderer.get();
+    if (!renderer) return;
+    if (!face_) face_ = renderer->sprite();  // the authored sprite: the coin seen face on
+    const engine::Engine* const engine = engine::Engine::instance();
+    // Late in the frame, after the spin has set its frame; the spin sets its own again on resume.
+    if (engine && engine->time().timeScale() <= 0.0 && face_) renderer->setSprite(face_);
 }
 
 void Item::onMagnet(ItemEvent::Magnet event) {
@@ -69,6 +80,8 @@ void Item::OnTriggerEnter2D(engine::Collider2D& other) {
         if (chaser && &other.transform() == &chaser->transform() && isParallax() && isDeadlineBack) chaser->onBack();
         return;
     }
+    // Nothing is taken before the run: the runner stands among the first coins on the intro.
+    if (manager->getGameState() == GameState::intro) return;
     const bool isWallet = manager->collect(item, number, false);
     if (Player* const runner = manager->getPlayer()) {
         if (isWallet && item == "coin") runner->collect(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -48,4 +49,7 @@ private:
     void onRender(bool isEnable);
     void enableParallax(bool isEnable);
     bool isParallax() const;
+    void showFaceWhileFrozen();
+
+    std::shared_ptr<const engine::Sprite> face_;
 };

@@ -68,7 +68,8 @@ void Player::reset() {
     meter = 0.0f;
     jump = 0;
     magnetDuration = 0.0f;
-    speed = saveSpeed = Cfg::runSpeed;
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    speed = saveSpeed = manager ? manager->cfg.startSpeed : Cfg::runSpeed;
     power = 0.0f;
     isRush = false;
     isDie = false;
@@ -92,8 +93,12 @@ void Player::control() {
         }
     }
     const engine::Vec3 at = transform().position();
-    if (engine::Camera* const camera = engine::Camera::main())
-        camera->transform().setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+    // The rule places the camera's rig (the camera itself where it has none): a shake plays on
+    // the camera inside it, and setting the camera here would wipe the shake out every frame.
+    if (engine::Camera* const camera = engine::Camera::main()) {
+        engine::Transform* const rig = camera->transform().parent();
+        (rig ? *rig : camera->transform()).setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+    }
 
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager || isDie || manager->isFrozen(Mover::runner)) return;
@@ -149,6 +154,8 @@ void Player::setPlayerState(PlayerState state) {
             closeTutorial();
             isDie = true;
             playAnim("Die");
+            enableRunSmoke(false);
+            hitFlash();
             dropHat();
             stopPlayerRoutine();
             if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
@@ -203,8 +210,9 @@ void Player::collect(int num) {
     if (power < Cfg::maxPower) return;
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (RunScreens* const screens = screensOf(manager)) screens->activePower(true);
-    // A dead runner gets no hint; what the item paid stays.
-    if (!isDie && manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
+    // A dead runner gets no hint; what the item paid stays. Nor during a rush: the hint's
+    // routine would take the place of the rush's end.
+    if (!isDie && !isRush && manager && manager->getTutorial() == "rush") restartRoutine(onTutorial("rush"));
 }
 
 bool Player::isShield() const {
@@ -235,6 +243,11 @@ void Player::dropHat() {
 
 void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
     playAnim("Hit");
+    Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
+    if (isDie && gameObject().activeInHierarchy()) {
+        if (dieCoroutine) stopRoutine(dieCoroutine);
+        dieCoroutine = startRoutine(onStruck());
+    }
     Pool* const pool = Singleton<Pool>::Ins();
     const engine::SpriteRenderer* const renderer = hat.get();
     if (!pool || !renderer) return;
@@ -248,6 +261,11 @@ void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
 
 void Player::onShopPanelAccept(ShopPanelAcceptEvent) { displayHat(); }
 
+void Player::hitFlash() {
+    if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position() + engine::Vec3{0.0f, 0.8f, 0.0f}, "fx_hit", true);
+    Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
+}
+
 void Player::onInitMdl(InitMdlEvent event) {
     if (event.isInit) {
         setGravity(0.0f);
@@ -257,7 +275,8 @@ void Player::onInitMdl(InitMdlEvent event) {
         return;
     }
     jump = 0;
-    isRush = false;
+    // A rush cut short by the rebuild ends here: its speed and the body's box come back.
+    if (isRush) endRush();
     stopPlayerRoutine();
     setGravity(Cfg::downGravity);
 }
@@ -321,17 +340,26 @@ void Player::restartRoutine(engine::Routine routine) {
 engine::Routine Player::onRushDone(float delay) {
     co_await engine::WaitRealtime(delay);
     stopPlayerRoutine();
-    if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(true);
-    speed = saveSpeed;
-    isRush = false;
-    enableFireRush(false);
-    setGravity(Cfg::downGravity);
+    endRush();
     // A shield follows the rush for the effect's own lifetime.
     if (Pool* const pool = Singleton<Pool>::Ins())
         if (engine::GameObject* const shield = pool->GetMember(transform().position(), "fx_shield", true)) {
             shield->transform().setLocalScale({1.0f, 1.0f, 1.0f});
             shield->transform().setParent(&transform(), true);
         }
+}
+
+void Player::endRush() {
+    if (engine::Collider2D* const box = playerBox.get()) box->setEnabled(true);
+    speed = saveSpeed;
+    isRush = false;
+    enableFireRush(false);
+    setGravity(Cfg::downGravity);
+}
+
+engine::Routine Player::onStruck() {
+    co_await engine::Wait(kStruckSeconds);
+    playAnim("Die");
 }
 
 engine::Routine Player::onEndShow() {

@@ -83,10 +83,18 @@ private:
     void restartRoutine(engine::Routine routine);
     void stopPlayerRoutine();
     engine::Routine onRushDone(float delay);
+    /// After the chaser's strike the dead runner falls back into its die animation.
+    engine::Routine onStruck();
+    static constexpr double kStruckSeconds = 0.5;  ///< the "Hit" clip's length
+    engine::RoutineHandle dieCoroutine;
+    /// Back from a rush: the body's box on, the saved speed, no fire.
+    void endRush();
     engine::Routine onEndShow();
     engine::Routine onTutorial(std::string tutorial);
     /// The player did what the hint asked (or died): the open hint closes and time runs again.
     void closeTutorial();
+    /// The flash and the camera's shake of a hard hit.
+    void hitFlash();
 
     engine::RoutineHandle playerCoroutine;
     /// The end screen's count-down after a death: its own routine, which nothing but a new

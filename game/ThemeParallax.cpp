@@ -6,7 +6,9 @@
 
 namespace {
 constexpr float kWrapFromX = -19.1f;
-constexpr float kWrapToX = Cfg::mdlDistance.x;
+/// A layer and its copy are one spacing apart: the one that leaves on the left jumps ahead of
+/// the other by two spacings, so the pair stays exactly one spacing apart whatever it overshot.
+constexpr float kWrapBy = 2.0f * Cfg::mdlDistance.x;
 }  // namespace
 
 void ThemeParallax::scroll() {
@@ -19,7 +21,7 @@ void ThemeParallax::scroll() {
         if (!layer) continue;
         engine::Vec3 position = layer->localPosition();
         position.x -= entry.speed;
-        if (position.x <= kWrapFromX) position.x = kWrapToX;
+        if (position.x <= kWrapFromX) position.x += kWrapBy;
         layer->setLocalPosition(position);
     }
 }

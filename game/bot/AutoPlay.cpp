@@ -174,6 +174,9 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
             if (!single && !lastMoment) break;  // wait: a later jump may clear it alone
             if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
         }
+        // Against a step's wall every plan fails at once in the simulation, which moves the
+        // runner into the wall; in the game the wall holds it back while it rises: jump.
+        if (sim.wallAt({pose.feet.x + pose.speed, pose.feet.y})) return press(runner, hud, {{0, BotInput::jump}});
         return;
     }
     // In the air: follow the plan while it still lands well, else find another.
@@ -199,7 +202,9 @@ bool AutoPlay::tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, cons
     after.grounded = false;
     after.vy = 0.0f;
     float top = 0.0f;
-    if (!sim.groundBetween(after.feet.x, pose.feet.y + 0.3f, pose.feet.y - 0.3f, top)) return false;
+    // The rush may end a frame or two either side of the guess: ground all along that stretch.
+    for (const float margin : {-1.2f, 0.0f, 0.6f})
+        if (!sim.groundBetween(after.feet.x + margin, pose.feet.y + 0.3f, pose.feet.y - 0.3f, top)) return false;
     if (!sim.simulate(after, {}, kGroundLook, kRunOn).safe) return false;
     engine::ui::Button* const rush = hud.btnRush.get();
     if (!rush) return false;

@@ -18,6 +18,9 @@ struct GameData {
     std::int32_t point = 0;
     std::int32_t meter = 0;   ///< metres run over all runs
     std::int32_t player = 0;  ///< the character in use
+    /// The longest run in metres. Last, and left out by older readers: an older record reads
+    /// with 0, and a reader that does not know it skips it.
+    std::int32_t bestMeter = 0;
 
     static constexpr std::string_view kName = "GameData";
 
@@ -26,6 +29,6 @@ struct GameData {
         return std::tuple{field("players", &GameData::players), field("tutorial", &GameData::tutorial),
                           field("gem", &GameData::gem),         field("coin", &GameData::coin),
                           field("point", &GameData::point),     field("meter", &GameData::meter),
-                          field("player", &GameData::player)};
+                          field("player", &GameData::player),   field("bestMeter", &GameData::bestMeter)};
     }
 };

@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,35 +39,71 @@ nlohmann::json combos() {
 
 struct ComboRun {
     int combo;
-    unsigned seed;
+    bool topSpeed;  ///< the whole combo at the runner's top speed, as a combo laid after ~300 m runs
 };
+
+/// Frames from the start until just after the combo's first rebuild: the start-up and count-down,
+/// the course of 4 + N pieces run at the game's speed rule (from 0.12 growing by bursts around every
+/// hundred metres to the cap of 0.16, or at the cap throughout), the stuck pause, and a margin.
+long framesThroughCombo(std::size_t pieces, bool topSpeed) {
+    constexpr long kStartUp = 300;
+    constexpr long kStuckAndMargin = 72 + 60;
+    const double stuckAt = 19.2 * static_cast<double>(3 + pieces) - 5.0;
+    double x = 0.0, meter = 0.0, speed = topSpeed ? 0.16 : 0.12;
+    long frames = 0;
+    while (x < stuckAt) {
+        meter += 0.1;
+        if (meter >= 100.0 && std::lround(meter) % 100 == 0) speed = std::min(speed + meter / 100000.0, 0.16);
+        x += speed;
+        ++frames;
+    }
+    return kStartUp + frames + kStuckAndMargin;
+}
 
 class BotPlaysCombo : public ::testing::TestWithParam<ComboRun> {};
 
 // The whole course of a combo (4 + N pieces) ends in the stuck pause that lays the next one;
-// the bot must reach it without a death.
+// the bot must reach it without a death, at the starting speed and at the top speed.
 TEST_P(BotPlaysCombo, ReachesTheEndOfTheCourseAlive) {
     const ComboRun c = GetParam();
     const nlohmann::json all = combos();
     ASSERT_LT(static_cast<std::size_t>(c.combo), all.size());
     const std::size_t pieces = all[static_cast<std::size_t>(c.combo)].at("mdls").size();
-    // Start-up and count-down, then the course at the slowest speed, then the stuck pause.
-    const long frames = 600 + static_cast<long>(19.2 * static_cast<double>(3 + pieces) / 0.12);
-    const GameRun run = playHeadless("--bot-skill 1 --combo " + std::to_string(c.combo) + " --seed " +
-                                     std::to_string(c.seed) + " --frames " + std::to_string(frames));
+    const long frames = framesThroughCombo(pieces, c.topSpeed);
+    const GameRun run = playHeadless("--bot-skill 1 --combo " + std::to_string(c.combo) + " --seed 1 --frames " +
+                                     std::to_string(frames) + (c.topSpeed ? " --top-speed" : ""));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.summary.is_object()) << run.output;
     EXPECT_EQ(run.summary.at("deaths"), 0) << run.summary.dump();
-    EXPECT_GE(run.summary.at("rebuilds").get<int>(), 1) << run.summary.dump();
+    EXPECT_EQ(run.summary.at("rebuilds").get<int>(), 1) << run.summary.dump();
     EXPECT_GT(run.summary.at("coin").get<int>(), 0) << run.summary.dump();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo,
-                         ::testing::Values(ComboRun{0, 1}, ComboRun{0, 2}, ComboRun{0, 3}, ComboRun{1, 1}, ComboRun{1, 2},
-                                           ComboRun{1, 3}, ComboRun{2, 1}, ComboRun{2, 2}, ComboRun{2, 3}),
+std::vector<ComboRun> everyComboAtBothSpeeds() {
+    std::vector<ComboRun> runs;
+    for (int combo = 0; combo < static_cast<int>(combos().size()); ++combo)
+        for (const bool top : {false, true}) runs.push_back({combo, top});
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo, ::testing::ValuesIn(everyComboAtBothSpeeds()),
                          [](const auto& info) {
-                             return "combo" + std::to_string(info.param.combo) + "_seed" + std::to_string(info.param.seed);
+                             return "combo" + std::to_string(info.param.combo) +
+                                    (info.param.topSpeed ? "_topSpeed" : "_startSpeed");
                          });
+
+// A course is long: 10 to 16 names a combo, so a rebuild comes every 30 to 60 seconds.
+TEST(Course, CombosAreLongAndEndOnTheirFirstPiece) {
+    const nlohmann::json all = combos();
+    EXPECT_GE(all.size(), 8u);
+    for (const nlohmann::json& combo : all) {
+        const nlohmann::json& names = combo.at("mdls");
+        EXPECT_GE(names.size(), 10u) << combo.dump();
+        EXPECT_LE(names.size(), 16u) << combo.dump();
+        // The stuck pause stops the runner on the last piece: a plain one, like the first.
+        EXPECT_EQ(names.front(), names.back()) << combo.dump();
+    }
+}
 
 // Ten minutes of play: course rebuilds, coins, a magnet and rushes, and a pool that never
 // made more copies of a template than were alive at once.
@@ -82,6 +121,8 @@ TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
     EXPECT_EQ(s.at("pool_excess"), 0) << s.dump();
     EXPECT_GT(s.at("pool_copies").get<int>(), 0) << s.dump();
     EXPECT_GT(s.at("max_rss_kb").get<long>(), 0) << s.dump();
+    // The draw is uniform with repeats: ten minutes of eight combos lay at least five of them.
+    EXPECT_GE(s.at("combos_seen").get<int>(), 5) << s.dump();
 }
 
 // Ten minutes of a bot that errs now and then, from a first launch: every death opens the

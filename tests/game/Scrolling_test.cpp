@@ -21,7 +21,10 @@ TEST_F(ScrollingFixture, ThemeLayerWrapsAndDriftingObjectJumpsBack) {
     band.transform().setLocalPosition({-19.05f, 1.0f, 2.0f});
     theme.addComponent<ThemeParallax>().layers = {ThemeLayer{engine::Ref<engine::Transform>(band.transform()), 0.1f}};
     frames(1);
-    EXPECT_EQ(band.transform().localPosition(), (engine::Vec3{19.2f, 1.0f, 2.0f}));
+    // -19.15 is past the wrap: two spacings on, one spacing ahead of its copy at 0.05.
+    EXPECT_NEAR(band.transform().localPosition().x, 19.25f, 1e-4f);
+    EXPECT_EQ(band.transform().localPosition().y, 1.0f);
+    EXPECT_EQ(band.transform().localPosition().z, 2.0f);
 
     engine::GameObject& drifter = engine.scene().createObject("drifter", nullptr, false);
     Parallax& parallax = drifter.addComponent<Parallax>();

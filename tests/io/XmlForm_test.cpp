@@ -70,11 +70,11 @@ TEST(XmlForm, EachRecordKindHasItsExactStoredFormAndReadsBackFieldForField) {
     const FormCase cases[] = {
         formCase("new game", GameData{},
                  "<GameData><players><int>0</int></players><tutorial>jump</tutorial><gem>0</gem><coin>0</coin>"
-                 "<point>0</point><meter>0</meter><player>0</player></GameData>"),
+                 "<point>0</point><meter>0</meter><player>0</player><bestMeter>0</bestMeter></GameData>"),
         formCase("played game", someGame(),
                  "<GameData><players><int>0</int><int>2</int><int>5</int></players><tutorial>rush</tutorial>"
                  "<gem>7</gem><coin>-12</coin><point>2147483647</point><meter>-2147483648</meter>"
-                 "<player>2</player></GameData>"),
+                 "<player>2</player><bestMeter>0</bestMeter></GameData>"),
         formCase("hats", EquiptData{{0, 3, 7}, 3},
                  "<EquiptData><equips><int>0</int><int>3</int><int>7</int></equips><equip>3</equip></EquiptData>"),
         formCase("signed out", SignData{}, "<SignData/>"),

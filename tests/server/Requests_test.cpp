@@ -131,3 +131,21 @@ TEST_P(Accounts, SqlMetacharactersInNamesAreStoredLiterally) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(Accounts, TwoServersOnOneDatabaseAnswerAsOne) {
+    TestServer& first = start();
+    TestServer second(databaseUrl());  // another process would do the same
+    const Got registered = first.registerAccount("player01", "secret01", "p@example.vn");
+    const Got signedIn = second.login("player01", "secret01");
+    EXPECT_EQ(signedIn.uid(), registered.uid());
+    EXPECT_EQ(second.quest(registered.token(), "4", "7").status(), "200");
+    EXPECT_EQ(first.quest(signedIn.token(), "4", "8").status(), "200");
+    EXPECT_EQ(second.registerAccount("PLAYER01", "secret02", "q@example.vn").message(), server::messages::nameTaken);
+    const auto totals = first.store().questTotals();
+    ASSERT_EQ(totals.size(), 1U);
+    EXPECT_EQ(totals[0].total, 15);
+}
+
+}  // namespace

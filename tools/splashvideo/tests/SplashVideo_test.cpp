@@ -65,8 +65,9 @@ TEST(SplashVideo, TheCommittedVideoDecodesWholeAndLastsAboutThreeSeconds) {
     // The art is in it: the middle frame has the blue sky at the top and the warm sand below.
     ASSERT_EQ(d.middle.size(), static_cast<std::size_t>(splashvideo::SplashScene::kWidth * splashvideo::SplashScene::kHeight));
     const auto channel = [](std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xffu); };
-    const std::uint32_t sky = d.middle[20 * splashvideo::SplashScene::kWidth + 480];
-    const std::uint32_t sand = d.middle[530 * splashvideo::SplashScene::kWidth + 480];
+    constexpr int kW = splashvideo::SplashScene::kWidth, kH = splashvideo::SplashScene::kHeight;
+    const std::uint32_t sky = d.middle[20 * kW + kW / 4];
+    const std::uint32_t sand = d.middle[(kH - 20) * kW + kW / 4];
     EXPECT_GT(channel(sky, 0), channel(sky, 16)) << "sky: more blue than red";
     EXPECT_GT(channel(sand, 16), channel(sand, 0)) << "sand: more red than blue";
 }
