@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "../ServingAddress.h"
 #include "GameBinary.h"
 
 namespace game_binary {
@@ -48,17 +49,11 @@ public:
                     "--listen", "127.0.0.1:0", "--access-log", accessLog.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        // "runner-server: serving https://127.0.0.1:PORT on ..." (read without std::regex: GCC's
-        // sanitizer build warns inside it)
-        const std::string serving = "serving https://127.0.0.1:";
         for (int i = 0; i < 3000 && url_.empty(); ++i) {
-            const std::string text = readFile(errors);
-            if (const std::size_t at = text.find(serving); at != std::string::npos) {
-                const std::size_t digits = at + serving.size();
-                const std::size_t end = text.find_first_not_of("0123456789", digits);
-                if (end != std::string::npos && end > digits) url_ = text.substr(at + 8, end - at - 8);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (const std::optional<int> port = servingPort(readFile(errors)))
+                url_ = "https://127.0.0.1:" + std::to_string(*port);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (url_.empty()) throw std::runtime_error("runner-server did not start: " + readFile(errors));
     }

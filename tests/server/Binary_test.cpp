@@ -7,10 +7,10 @@
 
 #include <chrono>
 #include <fstream>
-#include <cctype>
 #include <sstream>
 #include <thread>
 
+#include "../ServingAddress.h"
 #include "../TempFolder.h"
 #include "TestDatabase.h"
 #include "protocol/Answer.h"
@@ -85,13 +85,8 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                                 "--access-log", access.string(), "--threads", "4"},
                                log);
     int port = 0;
-    const std::string serving = "serving https://127.0.0.1:";
     for (int i = 0; i < 1000 && port == 0; ++i) {
-        const std::string text = readFile(log);
-        const std::size_t at = text.find(serving);
-        const std::size_t digits = at == std::string::npos ? 0 : at + serving.size();
-        if (at != std::string::npos && digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
-            port = std::stoi(text.substr(digits));
+        if (const std::optional<int> found = servingPort(readFile(log))) port = *found;
         else std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_NE(port, 0) << readFile(log);
