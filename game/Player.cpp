@@ -35,7 +35,7 @@ void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
         Eventon<T>::unsubscribe(handler);
 }
 
-/// Until the intro dialog exists, the intro state stands for it: the runner waits for `play`.
+/// The intro game state stands for the intro dialog being open: the runner waits for `play`.
 bool isIntroOpen(const GameMng& manager) { return manager.getFreeze().has(Freeze::intro); }
 
 RunScreens* screensOf(const GameMng* manager) { return manager ? manager->getScreens() : nullptr; }

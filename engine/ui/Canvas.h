@@ -9,8 +9,8 @@
 
 namespace engine::ui {
 
-/// How a canvas is meant to be placed. Every canvas is drawn over the screen for now; the
-/// mode is kept for layouts that set it.
+/// How a canvas is meant to be placed. Every canvas is drawn over the screen; the mode is
+/// kept for layouts that set it.
 enum class CanvasRenderMode { overlay, camera, world };
 
 constexpr std::array<content::EnumName<CanvasRenderMode>, 3> enumNames(CanvasRenderMode) {

@@ -14,7 +14,7 @@ class UINotify : public Dialog<UINotify> {
 public:
     /// The notice for a feature that is still to come.
     static constexpr const char* kDevFeature = "Tính Năng Sắp Ra Mắt !";
-    /// The notice that progress cannot be saved for now.
+    /// The notice that progress cannot be saved at the moment.
     static constexpr const char* kSaveFailed =
         "Không thể lưu tiến trình! Tiến trình vẫn được giữ lại và sẽ được lưu khi có thể.";
 
