@@ -194,7 +194,7 @@ void readValue(pugi::xml_node node, T& out, Problems* problems) {
             const std::string_view childName = child.name();
             std::apply(
                 [&](const auto&... fields) {
-                    ((fields.name == childName ? (readOneField(child, out, fields, problems), true) : false) || ...);
+                    (void)((fields.name == childName ? (readOneField(child, out, fields, problems), true) : false) || ...);
                 },
                 T::fields());
         }
