@@ -1,6 +1,7 @@
 #include "meta/bot/RewardBot.h"
 
 #include "core/Singleton.h"
+#include "game/bot/BotPress.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/ScrollList.h"
 #include "meta/bot/ShopBot.h"
@@ -15,11 +16,7 @@
 
 namespace {
 
-bool press(engine::ui::Button* target) {
-    if (!target || !target->gameObject().activeInHierarchy() || !target->interactable()) return false;
-    target->click();
-    return true;
-}
+bool press(engine::ui::Button* target) { return pressShownButton(target); }
 
 }  // namespace
 

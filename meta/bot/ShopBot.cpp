@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Singleton.h"
+#include "game/bot/BotPress.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/EquipCfg.h"
@@ -22,12 +23,7 @@
 
 namespace {
 
-bool press(const engine::Ref<engine::ui::Button>& button) {
-    engine::ui::Button* const target = button.get();
-    if (!target || !target->gameObject().activeInHierarchy() || !target->interactable()) return false;
-    target->click();
-    return true;
-}
+bool press(const engine::Ref<engine::ui::Button>& button) { return pressShownButton(button.get()); }
 
 /// The shop tab `tab` under `object`.
 BtnShopTab* findTab(engine::GameObject& object, const std::string& tab) {

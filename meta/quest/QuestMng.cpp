@@ -76,8 +76,8 @@ void QuestMng::saveUploads() {
 }
 
 void QuestMng::keep() {
-    if (toXml(questData) != keptRecord_) {
-        keptRecord_ = toXml(questData);
+    if (std::string record = toXml(questData); record != keptRecord_) {
+        keptRecord_ = std::move(record);
         XmlIO::SetPrefs(Cfg::questData, questData);
     }
     if (!questCache.empty() && toXml(QuestUploadData{questCache}) != keptUploads_) saveUploads();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "../TempFolder.h"
+#include "../ui/ShippedUiManager.h"
 #include "../engine/RenderFixture.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Clock.h"
@@ -61,13 +62,7 @@ public:
         if (const auto authored = library.loadConfig<QuestCfg>("quest")) quests->bases = authored->bases;
         questObject.setActive(true);
 
-        engine::GameObject& uiObject = engine->scene().createObject("UIMng", nullptr, false);
-        manager = &uiObject.addComponent<UIMng>();
-        manager->uiCfg = std::make_shared<UICfg>();
-        manager->uiCfg->isLoad = true;
-        manager->uiCfg->path = "ui";
-        manager->uiCfg->Load(library);
-        uiObject.setActive(true);
+        manager = &addShippedUiManager(engine->scene(), library);
         for (const auto& e : library.errors()) ADD_FAILURE() << e.file << ": " << e.problem;
         step();
     }

@@ -21,6 +21,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UiSystem.h"
+#include "ShippedUiManager.h"
 #include "ui/UICfg.h"
 #include "ui/UIIntro.h"
 #include "ui/UIMng.h"
@@ -36,13 +37,7 @@ protected:
         engine.addService(render);
         ui.install(engine, &render);
 
-        engine::GameObject& object = engine.scene().createObject("UI", nullptr, false);
-        manager = &object.addComponent<UIMng>();
-        manager->uiCfg = std::make_shared<UICfg>();
-        manager->uiCfg->isLoad = true;
-        manager->uiCfg->path = "ui";
-        manager->uiCfg->Load(library);
-        object.setActive(true);
+        manager = &addShippedUiManager(engine.scene(), library);
         for (const auto& e : library.errors()) ADD_FAILURE() << e.file << ": " << e.problem;
     }
     ~IntroScreenFixture() override { engine.removeService(render); }

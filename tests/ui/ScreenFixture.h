@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../TempFolder.h"
+#include "ShippedUiManager.h"
 #include "../engine/RenderFixture.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/EngineContent.h"
@@ -61,13 +62,7 @@ struct ScreenFixture : ::testing::Test {
         game = &gameObject.addComponent<GameMng>();
         gameObject.setActive(true);
 
-        engine::GameObject& uiObject = engine->scene().createObject("UIMng", nullptr, false);
-        manager = &uiObject.addComponent<UIMng>();
-        manager->uiCfg = std::make_shared<UICfg>();
-        manager->uiCfg->isLoad = true;
-        manager->uiCfg->path = "ui";
-        manager->uiCfg->Load(library);
-        uiObject.setActive(true);
+        manager = &addShippedUiManager(engine->scene(), library);
         for (const auto& e : library.errors()) ADD_FAILURE() << e.file << ": " << e.problem;
         step();
     }
