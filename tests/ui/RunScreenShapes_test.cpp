@@ -1,6 +1,7 @@
 // The run's screens at every window shape from 4:3 to 19.5:9: a tutorial hint leaves the HUD's
 // panels and the rush button in sight with its text on its banner, and the pause counts down in
-// the intro's numerals at the intro's place. Each frame is kept as a picture to look at.
+// the intro's numerals at the intro's place; the intro's doors keep clear of its logo and its
+// characters. Each frame is kept as a picture to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,31 @@ TEST_P(RunScreenShapes, ThePauseCountsDownInTheIntrosNumeralsAtTheIntrosPlace) {
     world.step(62);
     world.picture("pause-count-2");
     EXPECT_EQ(pauseNumber.text(), "2");
+}
+
+TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
+    MetaScreenFixture world(GetParam());
+    UIIntro::show();
+    world.step(2);
+    ASSERT_NE(UIIntro::Instance(), nullptr);
+    const engine::GameObject& intro = UIIntro::Instance()->gameObject();
+    world.picture("intro-doors");
+    const float gap = kGap * world.ui.screen().pixelScale();
+    // The logo keeps its shape inside its box: the part it draws is what must stay clear.
+    const engine::RectF logoBox = windowRect(world, intro, "container/logo");
+    constexpr float kLogoAspect = 1000.0f / 360.0f;
+    const float logoWidth = std::min(logoBox.w, logoBox.h * kLogoAspect);
+    const engine::RectF logo{logoBox.x + (logoBox.w - logoWidth) / 2.0f, logoBox.y, logoWidth, logoBox.h};
+    for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
+                             "container/spin", "container/mission/questDone"}) {
+        const engine::RectF rect = windowRect(world, intro, door);
+        EXPECT_TRUE(apart(rect, logo, gap)) << door << " " << describe(rect) << " touches the logo " << describe(logo);
+        for (const char* character : {"container/characters/lan", "container/characters/khoa"}) {
+            const engine::RectF portrait = windowRect(world, intro, character);
+            EXPECT_TRUE(apart(rect, portrait, gap)) << door << " " << describe(rect) << " crowds " << character << " "
+                                                    << describe(portrait);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FourToThreeUpToNineteenAndAHalfToNine, RunScreenShapes,
