@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include "../TempFolder.h"
 #include "../ui/ShippedUiManager.h"
@@ -86,7 +87,7 @@ public:
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         step();
         const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
-                                           ("runner-" + name + "-" + std::to_string(size_.width) + "x" +
+                                           ("runner-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(size_.width) + "x" +
                                             std::to_string(size_.height) + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         return engine::Texture2D::decode(render_test::readBytes(file));
