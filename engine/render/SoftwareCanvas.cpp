@@ -21,7 +21,8 @@ std::optional<RectI> intersect(const RectI& a, const RectI& b) {
 }
 
 // The row loops. Each reads a contiguous run of picture pixels; the arithmetic is the software
-// renderer's own, so that a frame drawn here matches one drawn there.
+// renderer's own, so that a frame drawn here matches one drawn there. They are written for the
+// compiler to vectorise (this file is built with -ftree-vectorize), once more for AVX2.
 
 void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
     std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
@@ -29,7 +30,7 @@ void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
 
 /// Per-pixel alpha, no tint, one picture pixel per target pixel: each side weighed and cut
 /// in 1/256 steps on its own.
-void blendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+[[gnu::target_clones("avx2", "default")]] void blendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
     for (int i = 0; i < n; ++i) {
         const std::uint32_t s = src[i], d = dst[i];
         const std::uint32_t a = s >> 24, keep = 255 - a;
@@ -43,7 +44,8 @@ void blendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src
 }
 
 /// Tinted and faded, or stretched: modulated, then blended over the target in / 255 steps.
-void modulateRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint, bool blend) {
+template <bool kBlend>
+inline void modulate(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint) {
     const std::uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
     for (int i = 0; i < n; ++i) {
         const std::uint32_t s = src[i];
@@ -51,22 +53,30 @@ void modulateRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict 
         std::uint32_t g = div255(((s >> 8) & 0xffu) * mg);
         std::uint32_t b = div255((s & 0xffu) * mb);
         const std::uint32_t a = div255((s >> 24) * ma);
-        std::uint32_t out = 0;
-        if (blend) {
+        if constexpr (kBlend) {
             const std::uint32_t d = dst[i], keep = 255 - a;
             r = div255(r * a) + div255(((d >> 16) & 0xffu) * keep);
             g = div255(g * a) + div255(((d >> 8) & 0xffu) * keep);
             b = div255(b * a) + div255((d & 0xffu) * keep);
-            out = ((a + div255((d >> 24) * keep)) << 24) | (r << 16) | (g << 8) | b;
+            dst[i] = ((a + div255((d >> 24) * keep)) << 24) | (r << 16) | (g << 8) | b;
         } else {
-            out = (a << 24) | (r << 16) | (g << 8) | b;
+            dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
         }
-        dst[i] = out;
     }
 }
 
+[[gnu::target_clones("avx2", "default")]] void modulateBlendRow(std::uint32_t* __restrict dst,
+                                                                const std::uint32_t* __restrict src, int n, Rgba tint) {
+    modulate<true>(dst, src, n, tint);
+}
+
+[[gnu::target_clones("avx2", "default")]] void modulateCopyRow(std::uint32_t* __restrict dst,
+                                                               const std::uint32_t* __restrict src, int n, Rgba tint) {
+    modulate<false>(dst, src, n, tint);
+}
+
 /// One colour blended over the target.
-void fillRow(std::uint32_t* dst, int n, Rgba colour) {
+[[gnu::target_clones("avx2", "default")]] void fillRow(std::uint32_t* dst, int n, Rgba colour) {
     const std::uint32_t a = colour.a, keep = 255 - a;
     const std::uint32_t r = div255(colour.r * a), g = div255(colour.g * a), b = div255(colour.b * a);
     for (int i = 0; i < n; ++i) {
@@ -233,7 +243,10 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
             switch (mode) {
                 case Mode::copy: copyRow(dst, src, n); break;
                 case Mode::blend: blendRow(dst, src, n); break;
-                default: modulateRow(dst, src, n, op.colour, op.blend); break;
+                default:
+                    if (op.blend) modulateBlendRow(dst, src, n, op.colour);
+                    else modulateCopyRow(dst, src, n, op.colour);
+                    break;
             }
         }
     }
