@@ -127,6 +127,9 @@ TEST_P(RunScreenShapes, ThePauseCountsDownInTheIntrosNumeralsAtTheIntrosPlace) {
     UIPause::show();
     world.step(2);
     ASSERT_NE(UIPause::Instance(), nullptr);
+    world.picture("pause");
+    world.expectTextsInside(UIPause::Instance()->gameObject(), "pause");
+    world.expectButtonsInside(UIPause::Instance()->gameObject(), "pause");
     UIPause::Instance()->btnClose->click();
     world.picture("pause-count");
     const engine::ui::Text& pauseNumber = *UIPause::Instance()->txtDelay;
