@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/math/Vec.h"
+#include "engine/render/SoftwareCanvas.h"
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -17,8 +18,9 @@ class Renderer;
 /// Decoded pixels (32-bit ARGB, straight alpha) kept in memory and uploaded to a renderer on
 /// first draw, so images can be loaded before a window exists and survive a new renderer.
 /// A texture that knows how to make its pixels again (from its file) drops them once they
-/// are uploaded, so that each picture is held once, by the renderer.
-class Texture2D {
+/// are uploaded, so that each picture is held once, by the renderer. A renderer that draws
+/// the frame itself (the software one) reads the pixels here and uploads nothing.
+class Texture2D : public std::enable_shared_from_this<Texture2D> {
 public:
     /// Makes the pixels again (any 32-bit surface; nullptr on failure).
     using Remake = std::function<SDL_Surface*()>;
@@ -49,6 +51,10 @@ public:
     bool holdsPixels() const { return surface_ != nullptr; }
     /// The colour of one pixel (transparent black outside the image), for tools and tests.
     Color pixel(int x, int y) const;
+
+    /// The pixels, made again when they were dropped; empty when that fails. Valid until the
+    /// texture is uploaded to a renderer that does not draw itself.
+    PixelView pixelView() const;
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;

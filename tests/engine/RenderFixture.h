@@ -98,7 +98,10 @@ inline const std::string kQuadrantSvg =
 /// A headless 960 x 540 window (50 screen pixels per world unit) with a main camera at the origin.
 class RenderFixture : public ::testing::Test {
 protected:
-    RenderFixture() {
+    /// `engineCanvas` false: SDL draws every call (the path of an accelerated renderer).
+    explicit RenderFixture(bool engineCanvas = true)
+        : render{engine::WindowOptions{
+              .width = 960, .height = 540, .title = "test", .headless = true, .engineCanvas = engineCanvas}} {
         engine::SpriteLibrary::shared().clear();
         engine.addService(render);
         auto& eye = engine.scene().createObject("camera");
@@ -132,7 +135,7 @@ protected:
 
     TempDir art;
     engine::Engine engine;
-    engine::RenderService render{engine::WindowOptions{.width = 960, .height = 540, .title = "test", .headless = true}};
+    engine::RenderService render;
     engine::Camera* camera = nullptr;
 
 private:
