@@ -116,6 +116,17 @@ public:
         EXPECT_GT(texts, 0) << screen;
     }
 
+    /// `text` is drawn inside its own rectangle: its lines fit as they were broken.
+    void expectTextInItsBox(const engine::ui::Text& text, const std::string& screen) {
+        const auto box = ui.rectOf(text.gameObject());
+        ASSERT_TRUE(box.has_value()) << screen;
+        const engine::RectF b = ui.screen().toWindow(*box);
+        const engine::RectF r = text.drawnRect();
+        EXPECT_TRUE(r.x >= b.x - 1.0f && r.y >= b.y - 1.0f && r.x + r.w <= b.x + b.w + 1.0f &&
+                    r.y + r.h <= b.y + b.h + 1.0f)
+            << screen << ": \"" << text.text() << "\" is wider or taller than its box";
+    }
+
     /// Every active button under `root` outside a list lies wholly inside the window: a close
     /// button half off a narrow screen is hard to hit.
     void expectButtonsInside(const engine::GameObject& root, const std::string& screen) {
