@@ -83,10 +83,13 @@ public:
         }
     }
 
-    /// Draws a frame, keeps it as `name` at this size in the test's folder, and reads it back.
+    /// Draws a frame, writes it as `name` at this size, and reads it back. The pictures are
+    /// kept in the folder RUNNER_PICTURES names, to be looked at; without it they go with the
+    /// fixture's own folder.
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+        const char* const keep = std::getenv("RUNNER_PICTURES");
+        const std::filesystem::path file = (keep && *keep ? std::filesystem::path(keep) : temp.path()) /
                                            ("runner-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(size_.width) + "x" +
                                             std::to_string(size_.height) + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
