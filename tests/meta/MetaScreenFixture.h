@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../PictureFolder.h"
 #include "../TempFolder.h"
 #include "../ui/ShippedUiManager.h"
 #include "../engine/RenderFixture.h"
@@ -88,8 +89,7 @@ public:
     /// fixture's own folder.
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         step();
-        const char* const keep = std::getenv("RUNNER_PICTURES");
-        const std::filesystem::path file = (keep && *keep ? std::filesystem::path(keep) : temp.path()) /
+        const std::filesystem::path file = pictureFolder(temp.path()) /
                                            ("runner-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(size_.width) + "x" +
                                             std::to_string(size_.height) + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
