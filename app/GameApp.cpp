@@ -180,9 +180,19 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
-    // Rasterised pictures are kept between launches in the user's cache folder.
-    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty())
-        engine::SpriteLibrary::shared().setRasterCache(std::make_shared<engine::RasterCache>(cache));
+    // Rasterised pictures are kept between launches in the user's cache folder; what is still
+    // being written when the game ends is finished first.
+    std::shared_ptr<engine::RasterCache> rasterCache;
+    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty()) {
+        rasterCache = std::make_shared<engine::RasterCache>(cache);
+        engine::SpriteLibrary::shared().setRasterCache(rasterCache);
+    }
+    struct FinishWrites {
+        const engine::RasterCache* cache;
+        ~FinishWrites() {
+            if (cache) cache->finishWrites();
+        }
+    } const finishWrites{rasterCache.get()};
     // One game per data folder: a second one would overwrite the first one's wallet.
     const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
     if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {

@@ -63,6 +63,13 @@ void RenderService::render() {
     renderer.refreshOutputSize();
     const Camera* const camera = Camera::main();
     const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
+    {
+        // Pictures about to be drawn may need room: others let their pixels go first.
+        std::vector<const Texture2D*> wanted;
+        wanted.reserve(world.size());
+        for (const SpriteDraw& d : world) wanted.push_back(d.texture);
+        SpriteLibrary::shared().makeRoom(wanted);
+    }
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
     std::size_t firstShown = 0;
     bool covered = false;
@@ -89,6 +96,7 @@ void RenderService::render() {
     }
     renderer.present();
     ++framesPresented_;
+    SpriteLibrary::shared().releaseIdle();
 }
 
 std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen) const {
