@@ -63,13 +63,6 @@ void RenderService::render() {
     renderer.refreshOutputSize();
     const Camera* const camera = Camera::main();
     const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
-    {
-        // Pictures about to be drawn may need room: others let their pixels go first.
-        std::vector<const Texture2D*> wanted;
-        wanted.reserve(world.size());
-        for (const SpriteDraw& d : world) wanted.push_back(d.texture);
-        SpriteLibrary::shared().makeRoom(wanted);
-    }
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
     std::size_t firstShown = 0;
     bool covered = false;
@@ -80,6 +73,14 @@ void RenderService::render() {
                 covered = true;
                 break;
             }
+    }
+    {
+        // Pictures about to be drawn may need room: others let their pixels go first.
+        std::vector<const Texture2D*> wanted;
+        wanted.reserve(world.size() - firstShown);
+        for (std::size_t i = firstShown; i < world.size(); ++i)
+            if (world[i].mayShowOn(renderer.outputSize())) wanted.push_back(world[i].texture);
+        SpriteLibrary::shared().makeRoom(wanted);
     }
     if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.

@@ -159,7 +159,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
         const std::lock_guard lock(mutex_);
         // Drawn from copies, the picture at its own size lets its pixels go sooner.
         if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite)
-            it->second.replaced = true;
+            it->second.replacedAt = frame_ + 1;
         if (const auto it = sized_.find(key); it != sized_.end()) {
             it->second.lastUse = ++uses_;
             return it->second.sprite;
@@ -207,7 +207,9 @@ void SpriteLibrary::releaseIdle() {
             }
             const long long bytes = texture.heldBytes();
             if (bytes == 0) continue;
-            const int idle = entry.replaced ? kReplacedIdleFrames : kIdleFrames;
+            // Replaced by a copy and not drawn itself since: it is not needed.
+            const bool replaced = entry.replacedAt > 0 && entry.drawnAt < entry.replacedAt;
+            const int idle = replaced ? kReplacedIdleFrames : kIdleFrames;
             if (frame_ - entry.drawnAt >= static_cast<unsigned long long>(idle) && texture.release()) continue;
             total += bytes;
             held.push_back(&entry);

@@ -40,7 +40,8 @@ public:
     static constexpr long long kKeptSizedBytes = 64ll << 20;
 
     /// Called once a frame, after drawing: the pictures of the library not drawn for
-    /// kIdleFrames frames (kReplacedIdleFrames for one drawn from a copy at another size)
+    /// kIdleFrames frames (kReplacedIdleFrames for one drawn from copies at another size
+    /// and not drawn itself since)
     /// let their pixels go, and while those held take more than the held budget, so do the
     /// ones drawn longest ago (never one drawn in this frame).
     void releaseIdle();
@@ -74,7 +75,7 @@ private:
         unsigned long long lastUse = 0;  // atSize requests (copies at a size only)
         unsigned long long draws = 0;    // the texture's draw count when last looked at
         unsigned long long drawnAt = 0;  // the frame it was last seen drawn in
-        bool replaced = false;           // a copy at another size has been asked for
+        unsigned long long replacedAt = 0;  // the frame a copy at another size was last asked for in
     };
     long long budgetLocked() const;
     /// Releases, from `candidates`, the least recently drawn (the largest first among equals)

@@ -132,6 +132,16 @@ TEST_F(TextureResidency, APictureDrawnFromACopyAtItsSizeLetsItsOwnPixelsGoSoon) 
     const auto shot = frame();
     EXPECT_TRUE(near(shot->pixel(480 - 30, 270 - 20), kRed, 0.05f));
     EXPECT_TRUE(near(shot->pixel(480 + 30, 270 + 20), kWhite, 0.05f));
+
+    // Drawn at its own size by another drawer since, it waits the usual while.
+    SpriteRenderer& own = place(quad, {4, 0, 0});
+    steps(1);
+    ASSERT_TRUE(quad->texture()->uploaded());
+    own.setEnabled(false);
+    steps(SpriteLibrary::kReplacedIdleFrames + 1);
+    EXPECT_TRUE(quad->texture()->uploaded());
+    steps(SpriteLibrary::kIdleFrames);
+    EXPECT_FALSE(quad->texture()->uploaded());
 }
 
 TEST_F(TextureResidency, TheHeldBudgetMakesRoomBeforeANewSceneIsDrawn) {
