@@ -1,9 +1,11 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
@@ -25,6 +27,7 @@
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/RasterWarmup.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/store/SettingsStore.h"
@@ -230,6 +233,11 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
         std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
         return 1;
     }
+    // A cold raster cache is filled on a few threads before the content asks for its pictures
+    // one by one (with a warm one this reads the entries' headers).
+    if (rasterCache)
+        engine::warmRasterCache(engine::svgFilesUnder(contentRoot() / "sprites"), engine::SpriteLibrary::shared().rasterScale(),
+                                *rasterCache, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
     // The same checks as contentcheck: the game never starts on content it reports.

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/platform/Files.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/RasterWarmup.h"
 #include "engine/render/SvgRaster.h"
 
 using namespace engine;
@@ -184,6 +186,35 @@ TEST_F(RasterCaches, TheLibraryReadsKeptPixelsOnTheNextStart) {
     library.setRasterCache(nullptr);
     library.setRasterScale(1.0f);
     library.clear();
+}
+
+TEST_F(RasterCaches, AWarmUpFillsTheCacheOnSeveralThreadsWithWhatTheLibraryWouldDraw) {
+    // Some pictures in folders, one already kept, one that is not an SVG document at all.
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back(dir.write("art/" + std::to_string(i % 3) + "/p" + std::to_string(i) + ".svg",
+                                  render_test::squareSvg(i % 2 ? "#ff0000" : "#00ff00") + "<!-- " + std::to_string(i) + " -->"));
+    files.push_back(dir.write("art/broken.svg", "not svg"));
+    dir.write("art/notes.txt", "not a picture");
+    EXPECT_EQ(svgFilesUnder(dir.path() / "art").size(), files.size()) << "only the SVG files, in every folder";
+    ASSERT_TRUE(cache.store(document, {0.5f, 0, 0}, {100, 100}, *drawn));
+    files.push_back(file);
+
+    EXPECT_EQ(warmRasterCache(files, 0.5f, cache, 4), 12) << "the kept one and the broken one are not drawn";
+    cache.finishWrites();
+    EXPECT_EQ(warmRasterCache(files, 0.5f, cache, 4), 0) << "all kept now";
+
+    // The library finds them and draws the same pixels as it would have.
+    for (int i = 0; i < 12; ++i) {
+        const std::string svg = readFile(files[static_cast<std::size_t>(i)]).value_or("");
+        std::string error;
+        const Surface direct(rasteriseSvgPixels(files[static_cast<std::size_t>(i)], 0.5f, error));
+        const Surface kept(cache.find(svg, {0.5f, 0, 0}));
+        ASSERT_TRUE(direct && kept) << i;
+        ASSERT_EQ(kept->w, direct->w);
+        EXPECT_EQ(pixelAt(*kept, 5, 5), pixelAt(*direct, 5, 5)) << i;
+        EXPECT_EQ(cache.peek(svg, {0.5f, 0, 0})->shape, TextureShape::of(*direct)) << i;
+    }
 }
 
 }  // namespace
