@@ -10,8 +10,8 @@ namespace engine {
 
 void returnLargeBlocksToTheSystem() {
 #if defined(__GLIBC__)
-    // Pictures of a few megabytes and more (backgrounds, skies) go straight to the system.
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    // 128 KiB is the library's own starting threshold; setting it keeps it there.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
