@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/render/SizeLimits.h"
+#include "game/Cfg.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
-           "              [--top-speed]\n"
+           "              [--top-speed] [--start-speed V]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
+           "  --start-speed V  every run starts at V units a frame, from 0.12 to the top speed 0.16\n"
            "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n"
            "  --bot-meta  with --autoplay: between runs the bot also shops through the intro's shop door\n"
            "  --ca-file FILE  trust the CAs in FILE for the game server (a self-hosted server's own CA)\n"
@@ -106,6 +108,14 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.combo = combo;
+        } else if (flag == "--start-speed") {
+            if (!value(text)) return result;
+            float speed = 0.0f;
+            if (!parseNumber(text, speed) || !(speed >= Cfg::runSpeed && speed <= Cfg::maxSpeed)) {
+                result.error = "--start-speed wants a speed from 0.12 to 0.16 units a frame, not '" + text + "'";
+                return result;
+            }
+            o.startSpeed = speed;
         } else if (flag == "--bot-skill") {
             if (!value(text)) return result;
             if (!parseNumber(text, o.botSkill) || !(o.botSkill >= 0.0f && o.botSkill <= 1.0f)) {

@@ -20,6 +20,7 @@ struct CommandLine {
     bool botMeta = false;
     std::optional<int> combo;  ///< lay only this combo of the course catalogue (tests, authoring)
     bool topSpeed = false;     ///< every run starts at the runner's top speed (tests, authoring)
+    std::optional<float> startSpeed;  ///< every run starts at this speed (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
     bool summary = false;

@@ -119,6 +119,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
     if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
     if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
+    if (options.startSpeed) manager.cfg.startSpeed = *options.startSpeed;
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
     manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/AppContent.h"
@@ -25,6 +26,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/Texture2D.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -40,6 +42,8 @@ struct FrameScene {
     engine::content::ContentLibrary content{contentRoot()};
     engine::Engine engine;
     std::vector<engine::Renderer::Call> calls;
+    // The floor's own uploads of the pictures the engine drew from their pixels.
+    std::unordered_map<const engine::Texture2D*, SDL_Texture*> uploads;
 
     FrameScene(int width, int height)
         : render{engine::WindowOptions{.width = width, .height = height, .title = "bench", .headless = true}},
@@ -64,8 +68,25 @@ struct FrameScene {
         render.renderer()->recordCalls(&calls);
         engine.step();
         render.renderer()->recordCalls(nullptr);
+        SDL_Renderer* const sdl = render.renderer()->handle();
+        for (engine::Renderer::Call& c : calls) {
+            if (c.texture || !c.picture) continue;
+            auto [at, added] = uploads.try_emplace(c.picture, nullptr);
+            if (added) {
+                const engine::PixelView p = c.picture->pixelView();
+                SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                    const_cast<std::uint32_t*>(p.pixels), p.width, p.height, 32, p.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
+                at->second = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
+                SDL_FreeSurface(surface);
+            }
+            c.texture = at->second;
+        }
+        std::erase_if(calls, [](const engine::Renderer::Call& c) {
+            return c.kind == engine::Renderer::Call::Kind::copy && !c.texture;
+        });
     }
     ~FrameScene() {
+        for (const auto& [picture, texture] : uploads) SDL_DestroyTexture(texture);
         engine.removeService(render);
         engine.removeService(physics);
         engine::SpriteLibrary::shared().clear();

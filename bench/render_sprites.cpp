@@ -34,7 +34,6 @@ struct BareDraw {
     SDL_Texture* texture;
     SDL_Rect source;
     SDL_FRect target;
-    SDL_FPoint centre;
 };
 
 /// One window, one scene of 500 sprites, and the same draws listed for the bare loop.
@@ -70,7 +69,10 @@ struct Scene {
         }
         engine.step();  // uploads the textures
 
-        // The bare loop draws the same rectangles in the engine's order.
+        // The bare loop draws the same rectangles in the engine's order, as the engine hands
+        // them to SDL: unturned copies on whole pixels (SDL_RenderCopyEx with no turn takes
+        // SDL's path for turned pictures, a copy of the picture per draw, which no engine
+        // draw takes).
         auto renderers = engine.scene().findAll<engine::SpriteRenderer>();
         std::stable_sort(renderers.begin(), renderers.end(), [](auto* a, auto* b) { return a->order() < b->order(); });
         const engine::Vec2 screen = render.screenSize();
@@ -79,8 +81,9 @@ struct Scene {
             const engine::Sprite& s = *r->sprite();
             const engine::Vec2 at = camera.worldToScreen(r->transform().position(), screen);
             const float w = s.worldSize().x * ppu, h = s.worldSize().y * ppu;
+            const engine::RectF placed = engine::onWholePixels({at.x - w / 2, at.y - h / 2, w, h});
             bare.push_back({s.texture()->textureOn(*render.renderer()), {0, 0, s.rect().w, s.rect().h},
-                            {at.x - w / 2, at.y - h / 2, w, h}, {w / 2, h / 2}});
+                            {placed.x, placed.y, placed.w, placed.h}});
         }
     }
     ~Scene() {
@@ -104,7 +107,7 @@ void BareSdlFrame(benchmark::State& state) {
         for (const BareDraw& d : gScene->bare) {
             SDL_SetTextureColorMod(d.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(d.texture, 255);
-            SDL_RenderCopyExF(sdl, d.texture, &d.source, &d.target, 0.0, &d.centre, SDL_FLIP_NONE);
+            SDL_RenderCopyF(sdl, d.texture, &d.source, &d.target);
         }
         SDL_RenderPresent(sdl);
     }

@@ -19,6 +19,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     bools_.clear();
     floats_.clear();
     state_.clear();
+    stateClip_ = kNoClip;
     played_ = 0.0f;
     if (!controller_) return;
     clips_ = controller_->clips();
@@ -42,8 +43,17 @@ bool Animator::play(std::string_view state, float normalizedTime) {
     const AnimationClip* const clip = findClip(state);
     if (!clip) return false;
     state_ = std::string(state);
+    stateClip_ = static_cast<std::size_t>(clip - clips_.data());
     played_ = std::max(0.0f, normalizedTime) * clip->length;
     return true;
+}
+
+const AnimationClip* Animator::currentClip() {
+    // The clips can be edited through clips(): a renamed clip is looked for again.
+    if (stateClip_ < clips_.size() && clips_[stateClip_].name == state_) return &clips_[stateClip_];
+    const AnimationClip* const clip = findClip(state_);
+    stateClip_ = clip ? static_cast<std::size_t>(clip - clips_.data()) : kNoClip;
+    return clip;
 }
 
 float Animator::normalizedTime() const {
@@ -95,7 +105,7 @@ void Animator::Update() {
 
 void Animator::advance(float seconds) {
     applyTransitions();
-    const AnimationClip* const clip = findClip(state_);
+    const AnimationClip* const clip = currentClip();
     if (!clip) return;
     apply(*clip, clip->sampleTime(played_));
     played_ += seconds * std::max(0.0f, clip->speed);
@@ -118,10 +128,15 @@ void Animator::apply(const AnimationClip& clip, float time) {
     if (!clip.scale.empty()) t.setLocalScale(sampleCurve(clip.scale, time, t.localScale()));
     if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
     if (clip.sprites.empty() && clip.color.empty()) return;
-    SpriteRenderer* const renderer = gameObject().getComponent<SpriteRenderer>();
+    if (const std::size_t components = gameObject().components().size(); components != componentsSeen_) {
+        componentsSeen_ = components;
+        renderer_ = gameObject().getComponent<SpriteRenderer>();
+        image_ = renderer_ ? nullptr : gameObject().getComponent<ui::Image>();
+    }
+    SpriteRenderer* const renderer = renderer_;
     if (!renderer) {
         // A UI object: the colour track tints its image (fades and flashes of a screen).
-        ui::Image* const image = gameObject().getComponent<ui::Image>();
+        ui::Image* const image = image_;
         if (image && !clip.color.empty()) image->setColor(sampleCurve(clip.color, time, image->color()));
         return;
     }

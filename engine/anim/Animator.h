@@ -15,6 +15,10 @@
 namespace engine {
 
 class AnimatorController;
+class SpriteRenderer;
+namespace ui {
+class Image;
+}
 
 /// Plays the states of a controller on its object: each Update samples the current clip and
 /// sets the object's local position, scale and rotation and its SpriteRenderer's sprite and
@@ -77,6 +81,8 @@ protected:
 
 private:
     const AnimationClip* findClip(std::string_view state) const;
+    /// The playing state's clip: the one found when it started, while it still has that name.
+    const AnimationClip* currentClip();
     void applyTransitions();
     void apply(const AnimationClip& clip, float time);
 
@@ -85,6 +91,13 @@ private:
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
     std::string state_;
+    std::size_t stateClip_ = kNoClip;  // index in clips_ of the playing state's clip
+    static constexpr std::size_t kNoClip = static_cast<std::size_t>(-1);
+    // What apply() draws on, looked up again only when the object gains components (they are
+    // never removed while it lives).
+    SpriteRenderer* renderer_ = nullptr;
+    ui::Image* image_ = nullptr;
+    std::size_t componentsSeen_ = 0;
     float played_ = 0.0f;  // seconds into the state, speed applied
     bool unscaledTime_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -52,10 +53,12 @@ void Engine::addService(FrameService& service) { services_.push_back(&service); 
 
 void Engine::removeService(FrameService& service) { std::erase(services_, &service); }
 
-void Engine::step() {
+Engine::CpuMark Engine::cpuNow() { return {cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), cpuSeconds(CLOCK_THREAD_CPUTIME_ID)}; }
+
+void Engine::step() { stepFrom(cpuNow()); }
+
+Engine::CpuMark Engine::stepFrom(CpuMark start) {
     const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-    const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (frameClock_) frameClock_->advance(Time::kStep);
     time_.beginFrame();
 
@@ -75,21 +78,25 @@ void Engine::step() {
     for (FrameService* s : services_) s->endFrame();
 
     ++stats_.frames;
-    stats_.cpuSeconds += cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
-    stats_.mainThreadSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    const CpuMark end = cpuNow();
+    stats_.cpuSeconds += end.process - start.process;
+    stats_.mainThreadSeconds += end.thread - start.thread;
     const auto wallEnd = std::chrono::steady_clock::now();
     stats_.wallSeconds += std::chrono::duration<double>(wallEnd - wallStart).count();
     if (stats_.frames == 1) stats_.firstFrameEnd = wallEnd;
+    return end;
 }
 
 long Engine::run(long maxFrames) {
     using clock = std::chrono::steady_clock;
     long frames = 0;
     auto deadline = clock::now();
+    std::optional<CpuMark> lastEnd;  // set while frames run back to back
     while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-        step();
+        lastEnd = stepFrom(lastEnd ? *lastEnd : cpuNow());
         ++frames;
         if (options_.pacing != Pacing::Paced || time_.targetFrameRate() < 1) continue;
+        lastEnd.reset();  // the wait is not the next frame's
         const auto period = std::chrono::duration_cast<clock::duration>(
             std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
         deadline += period;

@@ -73,6 +73,17 @@ public:
     const FrameStats& stats() const { return stats_; }
 
 private:
+    /// The process's and the loop thread's CPU clocks at one moment.
+    struct CpuMark {
+        double process = 0.0;
+        double thread = 0.0;
+    };
+    static CpuMark cpuNow();
+    /// One frame counted from `start`; returns the clocks at its end. Frames run back to back
+    /// start where the last one ended: each clock read is a system call of about half a
+    /// microsecond, charged to the frame it measures.
+    CpuMark stepFrom(CpuMark start);
+
     EngineOptions options_;
     std::unique_ptr<Clock> ownedClock_;
     ManualClock* frameClock_ = nullptr;  // advanced by the loop in fast mode

@@ -365,6 +365,48 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
     return result;
 }
 
+bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                                 const std::function<bool(const Collider2D&)>& accept) {
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    syncForQuery();
+
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB bounds;
+    box.ComputeAABB(&bounds, identity, 0);
+
+    // The same test as overlapBox, made as the tree reports each candidate.
+    class First final : public b2QueryCallback {
+    public:
+        First(const b2PolygonShape& box, LayerMask mask, const std::function<bool(const Collider2D&)>& accept)
+            : box_(box), mask_(mask), accept_(accept) {
+            identity_.SetIdentity();
+        }
+        bool ReportFixture(b2Fixture* fixture) override {
+            const Collider2D* const collider = colliderOf(*fixture);
+            if ((layerBit(collider->layer_) & mask_) == 0) return true;
+            if (!b2TestOverlap(&box_, 0, fixture->GetShape(), 0, identity_, fixture->GetBody()->GetTransform())) return true;
+            found = accept_(*collider);
+            return !found;  // false ends the query
+        }
+        bool found = false;
+
+    private:
+        const b2PolygonShape& box_;
+        LayerMask mask_;
+        const std::function<bool(const Collider2D&)>& accept_;
+        b2Transform identity_;
+    };
+
+    First first(box, mask, accept);
+    world_->QueryAABB(&first, bounds);
+    return first.found;
+}
+
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
     std::vector<Collider2D*> result;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,6 +62,10 @@ public:
     std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask = kAllLayers);
     /// Every collider that overlaps the box (centre, full size, angle in degrees).
     std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0.0f, LayerMask mask = kAllLayers);
+    /// Whether a collider on the layers of `mask` that overlaps the box passes `accept`; stops
+    /// at the first one and makes no list (for look-ahead queries asked many times a frame).
+    bool anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                       const std::function<bool(const Collider2D&)>& accept);
     /// Every collider that contains the point.
     std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = kAllLayers);
 

@@ -61,6 +61,8 @@ void RenderService::render() {
     }
     Renderer& renderer = window_->renderer();
     renderer.refreshOutputSize();
+    Engine* const engine = Engine::instance();
+    renderer.shareJobs(engine ? &engine->jobs() : nullptr);
     const Camera* const camera = Camera::main();
     const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
@@ -96,6 +98,7 @@ void RenderService::render() {
         }
     }
     renderer.present();
+    renderer.shareJobs(nullptr);  // the engine's threads are lent for this frame only
     ++framesPresented_;
     SpriteLibrary::shared().releaseIdle();
 }

@@ -31,9 +31,25 @@ bool mayShow(const SDL_FRect& target, double degrees, SDL_FPoint centre, Vec2 si
 }
 
 
+/// Whole pixels as the software renderer takes them from a float rectangle: cut towards zero.
+RectI truncated(const RectF& r) {
+    return {static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+bool canvasFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888; }
+
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) { refreshOutputSize(); }
+Renderer::Renderer(SDL_Renderer* renderer, bool canvas) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (canvas && renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        // Drawn by the engine when SDL draws to a window whose pixels are 32-bit RGB.
+        window_ = SDL_RenderGetWindow(renderer_);
+        const SDL_Surface* const surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+        if (surface && canvasFormat(surface->format->format)) canvas_ = std::make_unique<SoftwareCanvas>();
+    }
+    refreshOutputSize();
+}
 
 void Renderer::refreshOutputSize() {
     int w = 0, h = 0;
@@ -46,24 +62,65 @@ Renderer::~Renderer() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
+bool Renderer::onCanvas() const { return canvas_ && SDL_GetRenderTarget(renderer_) == nullptr; }
+
+SDL_Renderer* Renderer::sdl() {
+    flush();
+    return renderer_;
+}
+
+void Renderer::flush() {
+    if (!canvas_ || !canvas_->pending()) return;
+    // What SDL still holds lands first.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+    CanvasTarget target;
+    if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
+        target = {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+        canvas_->drawInto(target, jobs_);
+        SDL_UnlockSurface(surface);
+    } else {
+        canvas_->drawInto(target, nullptr);  // nothing to draw on: the calls are dropped
+    }
+}
+
+void Renderer::clipTo(const std::optional<RectI>& clip) {
+    if (canvas_) canvas_->clipTo(clip);
+    if (clip) {
+        const SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
 void Renderer::clear(Color color) {
     refreshOutputSize();
+    const Rgba c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    if (record_) record_->push_back({Call::Kind::clear, nullptr, nullptr, {}, {}, 0.0, {}, 0, false, c.r, c.g, c.b, c.a});
+    if (onCanvas()) {
+        canvas_->clear(c);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
-    if (record_)
-        record_->push_back({Call::Kind::clear, nullptr, {}, {}, 0.0, {}, 0, false, byte(color.r), byte(color.g),
-                            byte(color.b), byte(color.a)});
 }
 
 void Renderer::fillRect(const RectF& rect, Color color) {
+    const Rgba c{byte(color.r), byte(color.g), byte(color.b), byte(color.a)};
+    if (record_) record_->push_back({Call::Kind::fill, nullptr, nullptr, {}, rect, 0.0, {}, 0, true, c.r, c.g, c.b, c.a});
+    if (onCanvas()) {
+        RectI r = truncated(rect);
+        r.w = std::max(r.w, 1);
+        r.h = std::max(r.h, 1);
+        canvas_->fill(r, c);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, byte(color.r), byte(color.g), byte(color.b), byte(color.a));
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_FRect target{rect.x, rect.y, rect.w, rect.h};
     SDL_RenderFillRectF(renderer_, &target);
-    if (record_)
-        record_->push_back({Call::Kind::fill, nullptr, {}, rect, 0.0, {}, 0, true, byte(color.r), byte(color.g),
-                            byte(color.b), byte(color.a)});
 }
 
 bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& target, bool blend, double clockwiseDegrees,
@@ -72,7 +129,7 @@ bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& targ
     const SDL_Rect src{source.x, source.y, source.w, source.h};
     const SDL_FRect dst = sdlRect(target);
     if (record_) {
-        Call call{Call::Kind::copy, texture, source, target, clockwiseDegrees, centre, flip, blend};
+        Call call{Call::Kind::copy, texture, nullptr, source, target, clockwiseDegrees, centre, flip, blend};
         SDL_GetTextureColorMod(texture, &call.r, &call.g, &call.b);
         SDL_GetTextureAlphaMod(texture, &call.a);
         record_->push_back(call);
@@ -86,9 +143,33 @@ bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& targ
 bool Renderer::copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint) {
     const RectF dst = onPixels(target);
     if (output_.x > 0.0f && !mayShow(sdlRect(dst), 0.0, {}, output_)) return true;
+    flush();  // a picture made on the renderer is drawn by SDL
     SDL_SetTextureColorMod(picture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(picture, byte(tint.a));
     return copy(picture, source, dst, true);
+}
+
+bool Renderer::drawTurned(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
+                          Vec2 centre, int flip, Color tint) {
+    const PixelView pixels = texture.pixelView();
+    if (!pixels) return false;
+    flush();
+    // A texture for this draw alone, so that the picture is not held twice.
+    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels), pixels.width,
+                                                                    pixels.height, 32, pixels.pitch * 4,
+                                                                    SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* const uploaded = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    SDL_FreeSurface(surface);
+    if (!uploaded) return false;
+    SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(uploaded, byte(tint.a));
+    const bool drawn = copy(uploaded, source, target, true, clockwiseDegrees, centre, flip);
+    if (record_) {
+        record_->back().texture = nullptr;
+        record_->back().picture = &texture;
+    }
+    SDL_DestroyTexture(uploaded);  // SDL draws what it queued with it first
+    return drawn;
 }
 
 bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const RectF& target,
@@ -97,28 +178,42 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     const SDL_FRect dst = sdlRect(turned ? target : onPixels(target));
     const SDL_FPoint pivot{centre.x, centre.y};
     if (output_.x > 0.0f && !mayShow(dst, clockwiseDegrees, pivot, output_)) return true;
-    SDL_Texture* const uploaded = texture.textureOn(*this);
-    if (!uploaded) return false;
-    const Uint8 alpha = byte(tint.a);
-    SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(uploaded, alpha);
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    const bool canvas = onCanvas();
+    if (canvas && turned) return drawTurned(texture, source, {dst.x, dst.y, dst.w, dst.h}, clockwiseDegrees, centre, flip, tint);
+    const PixelView pixels = canvas ? texture.pixelView() : PixelView{};
+    SDL_Texture* const uploaded = canvas ? nullptr : texture.textureOn(*this);
+    if (canvas ? !pixels : !uploaded) return false;
+    const Rgba mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    if (uploaded) {
+        SDL_SetTextureColorMod(uploaded, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(uploaded, mod.a);
+    }
+    // One copy, to the canvas or to SDL (and to the record).
+    const auto put = [&](const RectI& from, const RectF& at, bool blend) {
+        if (!canvas) return copy(uploaded, from, at, blend, clockwiseDegrees, centre, flip);
+        if (record_)
+            record_->push_back({Call::Kind::copy, nullptr, &texture, from, at, 0.0, centre, flip, blend, mod.r, mod.g,
+                                mod.b, mod.a});
+        canvas_->copy(pixels, from, truncated(at), blend, flipX, flipY, mod, texture.weak_from_this().lock());
+        return true;
+    };
     const RectF at{dst.x, dst.y, dst.w, dst.h};
-    if (turned || flip != 0) return copy(uploaded, source, at, true, clockwiseDegrees, centre, flip);
-    if (dst.h != static_cast<float>(source.h)) return copy(uploaded, source, at, !(texture.opaque() && alpha == 255));
+    if (turned || flip != 0) return put(source, at, true);
+    if (dst.h != static_cast<float>(source.h)) return put(source, at, !(texture.opaque() && mod.a == 255));
     // Rows map one to one: rows with nothing in them are skipped, rows opaque all across are
     // copied, and only the rest is blended.
     const int from = std::max(source.y, texture.shownRowsFrom());
     const int to = std::min(source.y + source.h, texture.shownRowsTo());
     int opaqueFrom = std::max(from, texture.opaqueRowsFrom());
     int opaqueTo = std::min(to, texture.opaqueRowsFrom() + texture.opaqueRowCount());
-    if (alpha != 255 || opaqueTo <= opaqueFrom) opaqueFrom = opaqueTo = to;
+    if (mod.a != 255 || opaqueTo <= opaqueFrom) opaqueFrom = opaqueTo = to;
     bool drawn = true;
     const auto part = [&](int top, int bottom, bool blend) {
         if (bottom <= top) return;
         const RectI rows{source.x, top, source.w, bottom - top};
         const RectF shown{dst.x, dst.y + static_cast<float>(top - source.y), dst.w, static_cast<float>(bottom - top)};
-        drawn = copy(uploaded, rows, shown, blend) && drawn;
+        drawn = put(rows, shown, blend) && drawn;
     };
     part(from, opaqueFrom, true);
     part(opaqueFrom, opaqueTo, false);
@@ -146,6 +241,7 @@ RectF Renderer::onPixels(const RectF& target) {
 }
 
 void Renderer::present() {
+    flush();
     SDL_RenderPresent(renderer_);
     columns_.clear();
     rows_.clear();

@@ -2,25 +2,35 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/render/Rect.h"
+#include "engine/render/SoftwareCanvas.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Window;
 
 namespace engine {
 
+class JobSystem;
 class Texture2D;
 
 /// Drawing in screen pixels on the window's SDL renderer, which it owns.
 /// Handed to render passes; y goes down, (0, 0) is the top-left corner.
+/// On SDL's software renderer the frame is composed by the engine's own canvas, in parallel
+/// strips straight into the window's pixels; what SDL still draws itself (turned pictures,
+/// pictures made on the renderer, geometry, video) is put in order with it: the canvas is
+/// drawn out before SDL is handed the renderer, and SDL's queue is flushed before the canvas
+/// touches the pixels again.
 class Renderer {
 public:
-    explicit Renderer(SDL_Renderer* renderer);
+    /// `canvas`: compose the frame on the engine's canvas when SDL's is the software renderer.
+    explicit Renderer(SDL_Renderer* renderer, bool canvas = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -28,7 +38,8 @@ public:
     /// One call handed to SDL: what the bare loop of the render bench replays.
     struct Call {
         enum class Kind { clear, fill, copy } kind = Kind::copy;
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;      // a picture made on the renderer, or an uploaded texture
+        const Texture2D* picture = nullptr;  // the texture drawn, when it was one
         RectI source;
         RectF target;
         double clockwiseDegrees = 0.0;
@@ -43,8 +54,17 @@ public:
     /// Copies a texture of this renderer (a picture made here) onto whole pixels, tinted, blended.
     bool copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint);
 
-    /// For engine code that draws with SDL directly (text, for one).
-    SDL_Renderer* sdl() const { return renderer_; }
+    /// For engine code that draws with SDL directly: whatever the canvas holds is drawn first.
+    SDL_Renderer* sdl();
+    /// The SDL renderer for making textures on, not for drawing.
+    SDL_Renderer* handle() const { return renderer_; }
+    /// True when the engine composes the frame itself (SDL's software renderer, drawing to
+    /// the window): textures are read from their pixels, not uploaded.
+    bool drawsItself() const { return canvas_ != nullptr; }
+    /// The threads the canvas draws its strips on, besides the caller (nullptr: none).
+    void shareJobs(JobSystem* jobs) { jobs_ = jobs; }
+    /// Limits what is drawn from now on to `clip` (screen pixels); nullopt: the whole area.
+    void clipTo(const std::optional<RectI>& clip);
     /// Outlives nothing: textures uploaded here hold it weakly to know when SDL freed them.
     std::weak_ptr<const void> lifeToken() const { return life_; }
 
@@ -64,6 +84,8 @@ public:
                      Vec2 centre, bool flipX, bool flipY, Color tint);
     /// Ends the frame: shows it.
     void present();
+    /// Draws out what the canvas holds (a screenshot reads the pixels after this).
+    void flush();
 
 private:
     /// Where edges land this frame: the nearest pixel edge, except that an edge within a
@@ -74,8 +96,16 @@ private:
     /// Hands one copy to SDL (and to the record).
     bool copy(SDL_Texture* texture, const RectI& source, const RectF& target, bool blend, double clockwiseDegrees = 0.0,
               Vec2 centre = {}, int flip = 0);
+    /// True while draws go to the canvas: it exists and SDL draws to the window, not a texture.
+    bool onCanvas() const;
+    /// A turned picture on the software renderer: SDL draws it from a texture made for the draw.
+    bool drawTurned(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
+                    Vec2 centre, int flip, Color tint);
 
     SDL_Renderer* renderer_;
+    SDL_Window* window_ = nullptr;  // the window the software renderer draws to
+    std::unique_ptr<SoftwareCanvas> canvas_;
+    JobSystem* jobs_ = nullptr;
     Vec2 output_;
     std::unordered_map<long long, std::pair<float, float>> columns_;  // bucket -> {edge, pixel}
     std::unordered_map<long long, std::pair<float, float>> rows_;

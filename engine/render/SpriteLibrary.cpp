@@ -229,7 +229,7 @@ void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
     drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
     long long total = 0;
     for (const Texture2D* texture : drawn)
-        if (texture && !texture->uploaded()) total += texture->shape().pixelBytes();
+        if (texture && texture->heldBytes() == 0) total += texture->shape().pixelBytes();
     std::vector<Kept*> others;
     for (auto* kept : {&sprites_, &sized_})
         for (auto& [name, entry] : *kept) {

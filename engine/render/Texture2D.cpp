@@ -100,6 +100,13 @@ Color Texture2D::pixel(int x, int y) const {
     return {channel(value, 16), channel(value, 8), channel(value, 0), channel(value, 24)};
 }
 
+PixelView Texture2D::pixelView() const {
+    ++draws_;
+    const SDL_Surface* const surface = pixels();
+    if (!surface) return {};
+    return {static_cast<const std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+}
+
 long long Texture2D::heldBytes() const {
     return (surface_ ? shape_.pixelBytes() : 0) + (uploaded() ? shape_.pixelBytes() : 0);
 }
@@ -125,7 +132,7 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     texture_ = nullptr;
     uploadedOn_ = token;
     SDL_Surface* const surface = pixels();
-    if (surface) texture_ = SDL_CreateTextureFromSurface(renderer.sdl(), surface);
+    if (surface) texture_ = SDL_CreateTextureFromSurface(renderer.handle(), surface);
     if (!texture_) {
         if (!uploadFailed_) Log::error(std::string("Cannot upload a texture: ") + SDL_GetError());
         uploadFailed_ = true;
@@ -134,7 +141,8 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     uploadFailed_ = false;
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // The renderer keeps its own copy; the pixels can be made again for another renderer.
-    if (remake_) {
+    // One that draws the frame itself reads them here still.
+    if (remake_ && !renderer.drawsItself()) {
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
     }

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/math/Vec.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureShape.h"
 
 struct SDL_Surface;
@@ -18,9 +19,11 @@ class Renderer;
 /// Decoded pixels (32-bit ARGB, straight alpha) kept in memory and uploaded to a renderer on
 /// first draw, so images can be loaded before a window exists and survive a new renderer.
 /// A texture that knows how to make its pixels again (from its file) drops them once they
-/// are uploaded, so that each picture is held once, by the renderer; its owner may also let
-/// the upload go (release) while it is not drawn, and it is made again when drawn.
-class Texture2D {
+/// are uploaded, so that each picture is held once, by the renderer. A renderer that draws
+/// the frame itself (the software one) reads the pixels here and uploads nothing. Its owner
+/// may also let the pixels and the upload go (release) while it is not drawn; they are made
+/// again when drawn.
+class Texture2D : public std::enable_shared_from_this<Texture2D> {
 public:
     /// Makes the pixels again (any 32-bit surface; nullptr on failure).
     using Remake = std::function<SDL_Surface*()>;
@@ -57,13 +60,17 @@ public:
     bool uploaded() const { return texture_ != nullptr && !uploadedOn_.expired(); }
     /// Bytes of pixels held for this picture: in memory, on a renderer, or both.
     long long heldBytes() const;
-    /// How many times a renderer asked for the texture: it changes with every draw.
+    /// How many times a renderer asked for the pixels or the texture: it changes with every draw.
     unsigned long long draws() const { return draws_; }
     /// Lets the pixels and the upload go when they can be made again (the next draw makes
     /// them); false, and nothing freed, for a texture without a remake.
     bool release() const;
     /// The colour of one pixel (transparent black outside the image), for tools and tests.
     Color pixel(int x, int y) const;
+
+    /// The pixels, made again when they were dropped; empty when that fails. Valid until the
+    /// texture is uploaded to a renderer that does not draw itself, or released.
+    PixelView pixelView() const;
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;

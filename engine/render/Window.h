@@ -17,6 +17,9 @@ struct WindowOptions {
     std::string title = "runner";
     /// No screen: SDL's offscreen video driver and the software renderer (tests, bots, benchmarks).
     bool headless = false;
+    /// On SDL's software renderer the engine composes the frame itself; false leaves every
+    /// draw to SDL (the path of accelerated renderers, and a reference to compare with).
+    bool engineCanvas = true;
 };
 
 /// The game's window and its renderer. Owns SDL's video subsystem while it lives.

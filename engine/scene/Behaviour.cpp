@@ -12,7 +12,7 @@ void Behaviour::activate() {
         if (!gameObject().activeInHierarchy()) return;
     }
     if (enabled_ && !enableCalled_) {
-        enableCalled_ = true;
+        setEnableCalled(true);
         OnEnable();
     }
 }
@@ -20,9 +20,14 @@ void Behaviour::activate() {
 void Behaviour::deactivate() {
     gameObject().scene().scheduler().stopAll(*this);
     if (enableCalled_) {
-        enableCalled_ = false;
+        setEnableCalled(false);
         OnDisable();
     }
+}
+
+void Behaviour::setEnableCalled(bool called) {
+    enableCalled_ = called;
+    gameObject().scene().behaviourStateChanged(*this);
 }
 
 void Behaviour::setEnabled(bool enabled) {
@@ -33,7 +38,7 @@ void Behaviour::setEnabled(bool enabled) {
         // Not awakened yet when an earlier sibling's hook enables it mid-activation: Awake first.
         activate();
     } else if (enableCalled_) {
-        enableCalled_ = false;
+        setEnableCalled(false);
         OnDisable();
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
@@ -50,11 +52,14 @@ private:
 
     void activate();
     void deactivate();
+    void setEnableCalled(bool called);
 
     bool enabled_ = true;
     bool awakened_ = false;
     bool started_ = false;
     bool enableCalled_ = false;
+    std::size_t slot_ = kNoSlot;  // its place in the scene's frame lists
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

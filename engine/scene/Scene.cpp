@@ -32,30 +32,40 @@ std::size_t Scene::behaviourCount() const {
 void Scene::registerComponent(Component& component, std::type_index type) {
     registry_[type].push_back(&component);
     registeredAs_.emplace(&component, type);
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviours_.push_back(behaviour);
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+        behaviour->slot_ = behaviours_.size();
+        behaviours_.push_back(behaviour);
+        behaviourStates_.push_back(0);
+        behaviourStateChanged(*behaviour);
+    }
 }
 
 void Scene::update() {
+    // A hook may add behaviours (and grow the lists): index, and stop at this frame's count.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (behaviourStates_[i] != kLive) continue;  // destroyed, asleep or started
         Behaviour* const b = behaviours_[i];
-        if (b && b->enableCalled_ && !b->started_) {
-            b->started_ = true;
-            b->Start();
-        }
+        b->started_ = true;
+        behaviourStates_[i] |= kStarted;
+        b->Start();
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* const b = behaviours_[i];
-        if (b && b->enableCalled_ && b->started_) b->Update();
-    }
+    constexpr std::uint8_t kRunning = kLive | kStarted;
+    for (std::size_t i = 0; i < count; ++i)
+        if (behaviourStates_[i] == kRunning) behaviours_[i]->Update();
 }
 
 void Scene::lateUpdate() {
+    constexpr std::uint8_t kRunning = kLive | kStarted;
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* const b = behaviours_[i];
-        if (b && b->enableCalled_ && b->started_) b->LateUpdate();
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (behaviourStates_[i] == kRunning) behaviours_[i]->LateUpdate();
+}
+
+void Scene::behaviourStateChanged(const Behaviour& behaviour) {
+    if (behaviour.slot_ >= behaviourStates_.size() || behaviours_[behaviour.slot_] != &behaviour) return;
+    behaviourStates_[behaviour.slot_] =
+        static_cast<std::uint8_t>((behaviour.enableCalled_ ? kLive : 0) | (behaviour.started_ ? kStarted : 0));
 }
 
 void Scene::queueDestroy(GameObject& object) {
@@ -71,7 +81,20 @@ void Scene::flushDestroyed() {
         for (const Ref<GameObject>& ref : queue)
             if (GameObject* object = ref.get()) destroyNow(*object);
     }
-    if (behavioursRemoved_) std::erase(behaviours_, nullptr);
+    if (behavioursRemoved_) {
+        // Close the gaps, keeping the order, and tell each behaviour its new slot.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+            Behaviour* const b = behaviours_[i];
+            if (!b) continue;
+            b->slot_ = kept;
+            behaviours_[kept] = b;
+            behaviourStates_[kept] = behaviourStates_[i];
+            ++kept;
+        }
+        behaviours_.resize(kept);
+        behaviourStates_.resize(kept);
+    }
     behavioursRemoved_ = false;
 }
 
@@ -113,7 +136,11 @@ void Scene::unregisterTree(GameObject& object) {
         }
         if (auto* b = dynamic_cast<Behaviour*>(component.get())) {
             scheduler_.stopAll(*b);
-            std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+            if (b->slot_ < behaviours_.size() && behaviours_[b->slot_] == b) {
+                behaviours_[b->slot_] = nullptr;
+                behaviourStates_[b->slot_] = 0;
+            }
+            b->slot_ = Behaviour::kNoSlot;
             behavioursRemoved_ = true;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -64,9 +65,12 @@ public:
     void flushDestroyed();
 
 private:
+    friend class Behaviour;
     friend class GameObject;
 
     void registerComponent(Component& component, std::type_index type);
+    /// Mirrors a behaviour's enabled and started flags into its slot's state.
+    void behaviourStateChanged(const Behaviour& behaviour);
     void queueDestroy(GameObject& object);
     void destroyNow(GameObject& object);
     void callOnDestroy(GameObject& object);
@@ -76,6 +80,12 @@ private:
     std::unordered_map<std::type_index, std::vector<Component*>> registry_;
     std::unordered_map<const Component*, std::type_index> registeredAs_;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr once destroyed
+    // Per slot of behaviours_: kLive (OnEnable called) and kStarted. The frame's loops read
+    // these bytes instead of every behaviour: most are asleep in pools, and visiting each one
+    // every frame is a cache miss per behaviour.
+    std::vector<std::uint8_t> behaviourStates_;
+    static constexpr std::uint8_t kLive = 1;
+    static constexpr std::uint8_t kStarted = 2;
     bool behavioursRemoved_ = false;      // nullptr slots wait for the end of the frame
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -38,6 +38,17 @@ RectF fitAspect(const RectF& box, float width, float height) {
     return {box.x + (box.w - w) * 0.5f, box.y + (box.h - h) * 0.5f, w, h};
 }
 
+RectI coverSource(const RectF& box, int width, int height) {
+    if (width <= 0 || height <= 0 || box.w <= 0.0f || box.h <= 0.0f) return {0, 0, width, height};
+    const float boxAspect = box.w / box.h;
+    if (static_cast<float>(width) > boxAspect * static_cast<float>(height)) {
+        const int w = std::max(1, static_cast<int>(std::lround(boxAspect * static_cast<float>(height))));
+        return {(width - w) / 2, 0, w, height};
+    }
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) / boxAspect)));
+    return {0, (height - h) / 2, width, h};
+}
+
 void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
                     float fraction, bool anticlockwise, Color tint) {
     drawSweep(renderer, texture, source, target, fraction, anticlockwise, tint, SDL_BLENDMODE_BLEND);

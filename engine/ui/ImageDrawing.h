@@ -63,5 +63,8 @@ private:
 
 /// The largest rectangle of aspect `width` : `height` centred in `box`.
 RectF fitAspect(const RectF& box, float width, float height);
+/// The centred part of a `width` x `height` picture with the aspect of `box`: drawn over the
+/// whole box, the picture covers it and loses only its overflowing sides.
+RectI coverSource(const RectF& box, int width, int height);
 
 }  // namespace engine::ui

@@ -246,7 +246,7 @@ void UiSystem::drawTree(GameObject& object, const UiPlacement& placement, Render
     if (clips) {
         childClip = clip ? overlap(*clip, pixels) : pixels;
         const SDL_Rect r = wholePixels(*childClip);
-        SDL_RenderSetClipRect(renderer.sdl(), &r);
+        renderer.clipTo(RectI{r.x, r.y, r.w, r.h});
     }
     for (const auto& child : object.children()) {
         if (child->getComponent<Canvas>()) continue;
@@ -255,9 +255,9 @@ void UiSystem::drawTree(GameObject& object, const UiPlacement& placement, Render
     if (clips) {
         if (clip) {
             const SDL_Rect r = wholePixels(*clip);
-            SDL_RenderSetClipRect(renderer.sdl(), &r);
+            renderer.clipTo(RectI{r.x, r.y, r.w, r.h});
         } else {
-            SDL_RenderSetClipRect(renderer.sdl(), nullptr);
+            renderer.clipTo(std::nullopt);
         }
     }
 }

@@ -126,10 +126,17 @@ void VideoPlayer::drawUi(const UiDrawContext& context) {
         SDL_UpdateTexture(texture_, nullptr, frame_.data(), w * 4);
         frameChanged_ = false;
     }
-    const RectF target = preserveAspect_ ? fitAspect(context.pixels, static_cast<float>(w), static_cast<float>(h))
-                                         : context.pixels;
     SDL_SetTextureColorMod(texture_, byte(color_.r), byte(color_.g), byte(color_.b));
     SDL_SetTextureAlphaMod(texture_, byte(color_.a));
+    if (cover_) {
+        const RectI crop = coverSource(context.pixels, w, h);
+        const SDL_Rect src{crop.x, crop.y, crop.w, crop.h};
+        const SDL_FRect dst{context.pixels.x, context.pixels.y, context.pixels.w, context.pixels.h};
+        SDL_RenderCopyF(sdl, texture_, &src, &dst);
+        return;
+    }
+    const RectF target = preserveAspect_ ? fitAspect(context.pixels, static_cast<float>(w), static_cast<float>(h))
+                                         : context.pixels;
     const SDL_FRect dst{target.x, target.y, target.w, target.h};
     SDL_RenderCopyF(sdl, texture_, nullptr, &dst);
 }

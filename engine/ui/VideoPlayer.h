@@ -17,7 +17,8 @@ class VideoClip;
 class VideoDecoder;
 
 /// Plays a video clip in its element's rectangle (tinted by `color`, letterboxed with
-/// preserveAspect). Time runs on the engine's unscaled frame time, so a paused game (time
+/// preserveAspect, or filling the rectangle and cropping the clip's overflowing sides with
+/// cover: no bars at any window shape). Time runs on the engine's unscaled frame time, so a paused game (time
 /// scale 0) still plays it, or on the real clock with useRealTime. Frames are decoded as
 /// their time comes; a late frame is skipped to, never waited for. No sound.
 class VideoPlayer final : public Graphic {
@@ -48,6 +49,8 @@ public:
     void setUseRealTime(bool real) { useRealTime_ = real; }
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
+    bool cover() const { return cover_; }
+    void setCover(bool cover) { cover_ = cover; }
 
     /// The clip came to its end (not called when looping or stopped).
     UiEvent<>& onFinished() { return onFinished_; }
@@ -59,7 +62,7 @@ public:
         return std::tuple{field("clip", &VideoPlayer::clip_),           field("color", &VideoPlayer::color_),
                           field("playOnAwake", &VideoPlayer::playOnAwake_), field("loop", &VideoPlayer::loop_),
                           field("useRealTime", &VideoPlayer::useRealTime_),
-                          field("preserveAspect", &VideoPlayer::preserveAspect_)};
+                          field("preserveAspect", &VideoPlayer::preserveAspect_), field("cover", &VideoPlayer::cover_)};
     }
 
 protected:
@@ -78,6 +81,7 @@ private:
     bool loop_ = false;
     bool useRealTime_ = false;
     bool preserveAspect_ = true;
+    bool cover_ = false;  ///< wins over preserveAspect
 
     std::unique_ptr<VideoDecoder> decoder_;
     bool playing_ = false;

@@ -20,11 +20,9 @@ bool isMoving(const Collider2D& collider) {
 
 /// Whether the box touches a collider of `mask` that is solid (or a trigger, when asked).
 bool touches(engine::PhysicsWorld& world, Vec2 centre, Vec2 size, engine::LayerMask mask, bool triggers) {
-    for (Collider2D* collider : world.overlapBox(centre, size, 0.0f, mask)) {
-        if (!collider || isMoving(*collider)) continue;
-        if (collider->isTrigger() == triggers) return true;
-    }
-    return false;
+    return world.anyOverlapBox(centre, size, 0.0f, mask, [triggers](const Collider2D& collider) {
+        return !isMoving(collider) && collider.isTrigger() == triggers;
+    });
 }
 
 }  // namespace
@@ -56,9 +54,7 @@ bool RunSim::deadlyAt(Vec2 feet) const {
     const engine::LayerMask mask = engine::layerBit(layers::deadly);
     const Vec2 centre{feet.x, feet.y + 0.7f};
     const Vec2 size{2.0f * halfWidth + 0.2f, 1.6f};
-    for (Collider2D* collider : world_.overlapBox(centre, size, 0.0f, mask))
-        if (collider && !isMoving(*collider)) return true;
-    return false;
+    return world_.anyOverlapBox(centre, size, 0.0f, mask, [](const Collider2D& collider) { return !isMoving(collider); });
 }
 
 bool RunSim::obstacleAt(Vec2 feet) const {

@@ -29,9 +29,9 @@ struct SpinPrize {
 /// stops is paid. A press while it turns lets it run on further, for the same one prize.
 class UISpin : public Dialog<UISpin> {
 public:
-    static constexpr const char* kFree = "Quay Miễn Phí Hôm Nay!";
-    static constexpr const char* kSpinning = "Chạm Để Quay Thêm!";
-    static constexpr const char* kTomorrow = "Hẹn Gặp Lại Ngày Mai!";
+    static constexpr const char* kFree = "Quay Miễn Phí\nHôm Nay!";
+    static constexpr const char* kSpinning = "Chạm Để\nQuay Thêm!";
+    static constexpr const char* kTomorrow = "Hẹn Gặp Lại\nNgày Mai!";
 
     engine::Ref<LuckySpin> spin;
     engine::Ref<engine::ui::Button> btnSpin;

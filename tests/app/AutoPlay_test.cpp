@@ -37,19 +37,41 @@ nlohmann::json combos() {
     return nlohmann::json::parse(in).at("combos");
 }
 
+/// The speeds a combo is met at: the start of a run, a combo laid after the first hundred metres,
+/// and the cap a combo laid after ~300 m runs at throughout.
+enum class Speed { start, middle, top };
+
 struct ComboRun {
     int combo;
-    bool topSpeed;  ///< the whole combo at the runner's top speed, as a combo laid after ~300 m runs
+    Speed speed;
 };
 
+float startSpeedOf(Speed speed) {
+    switch (speed) {
+        case Speed::start: return 0.12f;
+        case Speed::middle: return 0.13f;
+        case Speed::top: return 0.16f;
+    }
+    return 0.12f;
+}
+
+const char* nameOf(Speed speed) {
+    switch (speed) {
+        case Speed::start: return "startSpeed";
+        case Speed::middle: return "middleSpeed";
+        case Speed::top: return "topSpeed";
+    }
+    return "";
+}
+
 /// Frames from the start until just after the combo's first rebuild: the start-up and count-down,
-/// the course of 4 + N pieces run at the game's speed rule (from 0.12 growing by bursts around every
-/// hundred metres to the cap of 0.16, or at the cap throughout), the stuck pause, and a margin.
-long framesThroughCombo(std::size_t pieces, bool topSpeed) {
+/// the course of 4 + N pieces run at the game's speed rule (from the start speed growing by bursts
+/// around every hundred metres to the cap of 0.16), the stuck pause, and a margin.
+long framesThroughCombo(std::size_t pieces, float startSpeed) {
     constexpr long kStartUp = 300;
     constexpr long kStuckAndMargin = 72 + 60;
     const double stuckAt = 19.2 * static_cast<double>(3 + pieces) - 5.0;
-    double x = 0.0, meter = 0.0, speed = topSpeed ? 0.16 : 0.12;
+    double x = 0.0, meter = 0.0, speed = startSpeed;
     long frames = 0;
     while (x < stuckAt) {
         meter += 0.1;
@@ -63,15 +85,19 @@ long framesThroughCombo(std::size_t pieces, bool topSpeed) {
 class BotPlaysCombo : public ::testing::TestWithParam<ComboRun> {};
 
 // The whole course of a combo (4 + N pieces) ends in the stuck pause that lays the next one;
-// the bot must reach it without a death, at the starting speed and at the top speed.
+// the bot must reach it without a death at every speed a player meets it: from the start, from
+// the speed of the first hundred metres (where a jump's length lies between the two ends), and
+// at the top speed.
 TEST_P(BotPlaysCombo, ReachesTheEndOfTheCourseAlive) {
     const ComboRun c = GetParam();
     const nlohmann::json all = combos();
     ASSERT_LT(static_cast<std::size_t>(c.combo), all.size());
     const std::size_t pieces = all[static_cast<std::size_t>(c.combo)].at("mdls").size();
-    const long frames = framesThroughCombo(pieces, c.topSpeed);
+    const float startSpeed = startSpeedOf(c.speed);
+    const long frames = framesThroughCombo(pieces, startSpeed);
+    const std::string speed = c.speed == Speed::top ? " --top-speed" : " --start-speed " + std::to_string(startSpeed);
     const GameRun run = playHeadless("--bot-skill 1 --combo " + std::to_string(c.combo) + " --seed 1 --frames " +
-                                     std::to_string(frames) + (c.topSpeed ? " --top-speed" : ""));
+                                     std::to_string(frames) + speed);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.summary.is_object()) << run.output;
     EXPECT_EQ(run.summary.at("deaths"), 0) << run.summary.dump();
@@ -79,17 +105,16 @@ TEST_P(BotPlaysCombo, ReachesTheEndOfTheCourseAlive) {
     EXPECT_GT(run.summary.at("coin").get<int>(), 0) << run.summary.dump();
 }
 
-std::vector<ComboRun> everyComboAtBothSpeeds() {
+std::vector<ComboRun> everyComboAtEverySpeed() {
     std::vector<ComboRun> runs;
     for (int combo = 0; combo < static_cast<int>(combos().size()); ++combo)
-        for (const bool top : {false, true}) runs.push_back({combo, top});
+        for (const Speed speed : {Speed::start, Speed::middle, Speed::top}) runs.push_back({combo, speed});
     return runs;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo, ::testing::ValuesIn(everyComboAtBothSpeeds()),
+INSTANTIATE_TEST_SUITE_P(EveryCombo, BotPlaysCombo, ::testing::ValuesIn(everyComboAtEverySpeed()),
                          [](const auto& info) {
-                             return "combo" + std::to_string(info.param.combo) +
-                                    (info.param.topSpeed ? "_topSpeed" : "_startSpeed");
+                             return "combo" + std::to_string(info.param.combo) + "_" + nameOf(info.param.speed);
                          });
 
 // A course is long: 10 to 16 names a combo, so a rebuild comes every 30 to 60 seconds.
@@ -128,7 +153,7 @@ TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
 // Ten minutes of a bot that errs now and then, from a first launch: every death opens the
 // end screen, whatever the run was doing (a stuck pause, a magnet still pulling, a hint due).
 TEST(BotLongRun, EveryDeathOfTenMinutesOpensTheEndScreen) {
-    const GameRun run = playHeadless("--bot-skill 0.8 --frames 36000 --seed 1");
+    const GameRun run = playHeadless("--bot-skill 0.8 --frames 36000 --seed 2");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json& s = run.summary;
     ASSERT_TRUE(s.is_object()) << run.output;

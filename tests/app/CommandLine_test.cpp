@@ -7,7 +7,8 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
                                             "--headless", "--frames", "600", "--autoplay", "--seed", "7",
-                                            "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5", "--bot-meta"});
+                                            "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5", "--bot-meta",
+                                            "--start-speed", "0.14"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.windowWidth, 1280);
     EXPECT_EQ(r.options.windowHeight, 720);
@@ -24,6 +25,12 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_FLOAT_EQ(parseCommandLine({}).options.botSkill, 0.97f);
     EXPECT_TRUE(r.options.botMeta);
     EXPECT_FALSE(parseCommandLine({}).options.botMeta);
+    ASSERT_TRUE(r.options.startSpeed);
+    EXPECT_FLOAT_EQ(*r.options.startSpeed, 0.14f);
+    EXPECT_FALSE(parseCommandLine({}).options.startSpeed);
+    // Both ends of the game's speed range are accepted.
+    EXPECT_EQ(parseCommandLine({"--start-speed", "0.12"}).error, "");
+    EXPECT_EQ(parseCommandLine({"--start-speed", "0.16"}).error, "");
 }
 
 TEST(CommandLine, TakesWindowsUpToEightK) {
@@ -54,6 +61,10 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--bot-skill", "1.5"}, "--bot-skill"},
         {{"--bot-skill", "-0.1"}, "--bot-skill"},
         {{"--bot-skill", "sure"}, "--bot-skill"},
+        {{"--start-speed", "0.11"}, "--start-speed"},
+        {{"--start-speed", "0.2"}, "--start-speed"},
+        {{"--start-speed", "fast"}, "--start-speed"},
+        {{"--start-speed"}, "needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
     };
     for (const auto& c : cases) {

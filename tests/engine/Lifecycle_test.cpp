@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,54 @@ TEST(Lifecycle, HooksRunByTheEnginesTeardownCanStillSearchTheScene) {
         engine.step();
     }
     EXPECT_EQ(emptySearches, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Many behaviours, some destroyed (their places closed up at the frame's end), some disabled
+// and enabled again, some added later: the survivors keep updating in creation order and each
+// one's own state, never a neighbour's.
+TEST(Lifecycle, UpdatesFollowCreationOrderAcrossDestroysDisablesAndLaterAdditions) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    std::vector<GameObject*> objects;
+    std::vector<Recorder*> recorders;
+    for (const char* tag : {"a", "b", "c", "d", "e", "f"}) {
+        GameObject& object = engine.scene().createObject(tag);
+        recorders.push_back(&object.addComponent<Recorder>(calls, std::string(tag) + "."));
+        objects.push_back(&object);
+    }
+    engine.step();
+    const auto updates = [&calls] {
+        Calls only;
+        for (const std::string& call : calls)
+            if (call.ends_with(".Update")) only.push_back(call.substr(0, call.find('.')));
+        return only;
+    };
+    objects[1]->destroy();
+    objects[3]->destroy();
+    engine.step();  // b and d still update this frame, then go
+    recorders[2]->setEnabled(false);
+    GameObject& late = engine.scene().createObject("g");
+    late.addComponent<Recorder>(calls, "g.");
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(updates(), (Calls{"a", "e", "f", "g"}));
+    recorders[2]->setEnabled(true);
+    objects[4]->setActive(false);
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(updates(), (Calls{"a", "c", "f", "g"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "c.Start"), 0) << "started once, long ago";
+    objects[0]->destroy();
+    engine.step();
+    objects[4]->setActive(true);
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(updates(), (Calls{"c", "e", "f", "g"}));
+    EXPECT_EQ(engine.scene().behaviourCount(), 4u);
 }
 
 }  // namespace

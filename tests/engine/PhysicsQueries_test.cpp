@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "PhysicsTestScene.h"
 #include "engine/core/Log.h"
@@ -77,6 +79,48 @@ TEST(PhysicsOverlap, BoxAndPointFindEveryColliderOnTheMask) {
     EXPECT_EQ(names(s.physics.overlapPoint({3.6f, 0.5f})), Names{});
     EXPECT_EQ(names(s.physics.overlapPoint({1, 0.5f})), Names{});  // the inactive box
     EXPECT_EQ(names(s.physics.overlapPoint({3, 0.5f}, layerBit(kGround))), Names{});
+}
+
+struct AnyBoxCase {
+    const char* name;
+    Vec2 centre, size;
+    float angle;
+    LayerMask mask;
+};
+
+// The first-match query agrees with the full list: it finds a collider exactly when the list
+// has it, asks only about colliders in that list, and stops at the first one accepted.
+TEST(PhysicsOverlap, AnyBoxAgreesWithTheListAndStopsAtTheFirstAccepted) {
+    Course s;
+    const AnyBoxCase cases[] = {
+        {"both", {4.5f, 0.5f}, {4, 0.2f}, 0, kAllLayers},
+        {"ground only", {4.5f, 0.5f}, {4, 0.2f}, 0, layerBit(kGround)},
+        {"in the gap", {4.5f, 0.5f}, {1.8f, 0.2f}, 0, kAllLayers},
+        {"upright in the gap", {4.5f, 0.5f}, {4, 0.2f}, 90, kAllLayers},
+        {"over the inactive box", {1, 0.5f}, {0.5f, 0.5f}, 0, kAllLayers},
+        {"no area", {3, 0.5f}, {0, 0}, 0, kAllLayers},
+    };
+    for (const AnyBoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> listed = names(s.physics.overlapBox(c.centre, c.size, c.angle, c.mask));
+        for (const char* wanted : {"obstacle", "block", "hidden"}) {
+            std::vector<std::string> asked;
+            const bool found = s.physics.anyOverlapBox(c.centre, c.size, c.angle, c.mask, [&](const Collider2D& collider) {
+                asked.push_back(collider.gameObject().name());
+                return collider.gameObject().name() == wanted;
+            });
+            EXPECT_EQ(found, std::count(listed.begin(), listed.end(), wanted) == 1) << wanted;
+            for (const std::string& name : asked)
+                EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << "asked about " << name;
+            if (found) {
+                EXPECT_EQ(asked.back(), wanted) << "went on after the match";
+            }
+        }
+        int calls = 0;
+        const bool any = s.physics.anyOverlapBox(c.centre, c.size, c.angle, c.mask, [&](const Collider2D&) { return ++calls > 0; });
+        EXPECT_EQ(any, !listed.empty());
+        EXPECT_EQ(calls, listed.empty() ? 0 : 1);
+    }
 }
 
 TEST(PhysicsOverlap, QueriesSeeCollidersAddedAndMovedThisFrame) {

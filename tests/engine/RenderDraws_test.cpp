@@ -15,7 +15,11 @@ using namespace render_test;
 
 namespace {
 
-class RenderDraws : public RenderFixture {};
+// Through SDL's own drawing, as with an accelerated renderer: what is uploaded and dropped.
+class RenderDraws : public RenderFixture {
+protected:
+    RenderDraws() : RenderFixture(false) {}
+};
 
 TEST_F(RenderDraws, PicturesOffTheScreenAreNeitherDrawnNorUploaded) {
     const auto red = sprite("red.svg", squareSvg("#ff0000"));
@@ -74,7 +78,7 @@ TEST_F(RenderDraws, DroppedPixelsAreMadeAgainForANewRenderer) {
 
     // A second window: its renderer uploads the same texture again.
     engine.removeService(render);
-    RenderService other{WindowOptions{.width = 960, .height = 540, .title = "again", .headless = true}};
+    RenderService other{WindowOptions{.width = 960, .height = 540, .title = "again", .headless = true, .engineCanvas = false}};
     engine.addService(other);
     engine.step();
     const auto file = art.path() / "again.png";

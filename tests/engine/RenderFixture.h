@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,9 @@ inline bool near(engine::Color a, engine::Color b, float tolerance = 0.03f) {
     return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b) && close(a.a, b.a);
 }
 
-/// A fresh folder under the system's temporary folder, removed with the object.
+/// A fresh folder under the system's temporary folder, removed with the object. Its name is
+/// made unique by mkdtemp: the same test run at once by another process (another build tree,
+/// a repeated run) must not share, clear or remove this one's files.
 class TempDir {
 public:
     TempDir() {
@@ -49,11 +53,16 @@ public:
         std::string name = std::string("runner_") + (info ? info->test_suite_name() : "t") + "_" + (info ? info->name() : "");
         for (char& c : name)
             if (c == '/') c = '_';
-        path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        path_ = pattern;
     }
-    ~TempDir() { std::filesystem::remove_all(path_); }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
     std::filesystem::path write(const std::string& name, const std::string& content) const {
@@ -89,7 +98,10 @@ inline const std::string kQuadrantSvg =
 /// A headless 960 x 540 window (50 screen pixels per world unit) with a main camera at the origin.
 class RenderFixture : public ::testing::Test {
 protected:
-    RenderFixture() {
+    /// `engineCanvas` false: SDL draws every call (the path of an accelerated renderer).
+    explicit RenderFixture(bool engineCanvas = true)
+        : render{engine::WindowOptions{
+              .width = 960, .height = 540, .title = "test", .headless = true, .engineCanvas = engineCanvas}} {
         engine::SpriteLibrary::shared().clear();
         engine.addService(render);
         auto& eye = engine.scene().createObject("camera");
@@ -123,7 +135,7 @@ protected:
 
     TempDir art;
     engine::Engine engine;
-    engine::RenderService render{engine::WindowOptions{.width = 960, .height = 540, .title = "test", .headless = true}};
+    engine::RenderService render;
     engine::Camera* camera = nullptr;
 
 private:

@@ -61,13 +61,13 @@ TEST_F(TextureResidency, AReleasedPictureIsMadeAgainWithTheSamePixels) {
         SpriteRenderer& r = place(quad, {0, 0, 0});
         const auto before = frame();
         const Texture2D& texture = *quad->texture();
-        ASSERT_TRUE(texture.uploaded());
+        ASSERT_GT(texture.heldBytes(), 0);
         EXPECT_TRUE(texture.release());
         EXPECT_FALSE(texture.uploaded());
         EXPECT_FALSE(texture.holdsPixels());
         EXPECT_EQ(texture.heldBytes(), 0);
         const auto after = frame();
-        EXPECT_TRUE(texture.uploaded()) << "drawn again, uploaded again";
+        EXPECT_GT(texture.heldBytes(), 0) << "drawn again, made again";
         expectSamePixels(*before, *after, {440, 230, 80, 80});
         EXPECT_TRUE(near(after->pixel(470, 260), kRed));
         EXPECT_TRUE(near(after->pixel(490, 280), kWhite));
@@ -95,7 +95,7 @@ TEST_F(TextureResidency, AStartWithAWarmCacheReadsOnlyWhatItDraws) {
     const auto shot = frame();
     EXPECT_TRUE(near(shot->pixel(470, 260), kRed));
     EXPECT_TRUE(near(shot->pixel(470, 280), kBlue));
-    EXPECT_TRUE(again->texture()->uploaded());
+    EXPECT_GT(again->texture()->heldBytes(), 0);
 }
 
 TEST_F(TextureResidency, PicturesNotDrawnForAWhileLetTheirPixelsGo) {
@@ -104,14 +104,13 @@ TEST_F(TextureResidency, PicturesNotDrawnForAWhileLetTheirPixelsGo) {
     place(red, {-2, 0, 0});
     SpriteRenderer& shown = place(blue, {2, 0, 0});
     steps(1);
-    ASSERT_TRUE(blue->texture()->uploaded());
+    ASSERT_GT(blue->texture()->heldBytes(), 0);
     shown.setEnabled(false);
     steps(SpriteLibrary::kIdleFrames - 1);
-    EXPECT_TRUE(blue->texture()->uploaded()) << "not yet";
+    EXPECT_GT(blue->texture()->heldBytes(), 0) << "not yet";
     steps(1);
-    EXPECT_FALSE(blue->texture()->uploaded());
     EXPECT_EQ(blue->texture()->heldBytes(), 0);
-    EXPECT_TRUE(red->texture()->uploaded()) << "drawn every frame";
+    EXPECT_GT(red->texture()->heldBytes(), 0) << "drawn every frame";
     shown.setEnabled(true);
     const auto shot = frame();
     EXPECT_TRUE(near(shot->pixel(580, 270), kBlue));
@@ -127,8 +126,8 @@ TEST_F(TextureResidency, APictureDrawnFromACopyAtItsSizeLetsItsOwnPixelsGoSoon) 
     ASSERT_TRUE(d);
     ASSERT_NE(d->texture, quad->texture().get()) << "drawn from a copy";
     steps(SpriteLibrary::kReplacedIdleFrames);
-    EXPECT_FALSE(quad->texture()->uploaded());
-    EXPECT_TRUE(d->texture->uploaded());
+    EXPECT_EQ(quad->texture()->heldBytes(), 0);
+    EXPECT_GT(d->texture->heldBytes(), 0);
     const auto shot = frame();
     EXPECT_TRUE(near(shot->pixel(480 - 30, 270 - 20), kRed, 0.05f));
     EXPECT_TRUE(near(shot->pixel(480 + 30, 270 + 20), kWhite, 0.05f));
@@ -136,12 +135,12 @@ TEST_F(TextureResidency, APictureDrawnFromACopyAtItsSizeLetsItsOwnPixelsGoSoon) 
     // Drawn at its own size by another drawer since, it waits the usual while.
     SpriteRenderer& own = place(quad, {4, 0, 0});
     steps(1);
-    ASSERT_TRUE(quad->texture()->uploaded());
+    ASSERT_GT(quad->texture()->heldBytes(), 0);
     own.setEnabled(false);
     steps(SpriteLibrary::kReplacedIdleFrames + 1);
-    EXPECT_TRUE(quad->texture()->uploaded());
+    EXPECT_GT(quad->texture()->heldBytes(), 0);
     steps(SpriteLibrary::kIdleFrames);
-    EXPECT_FALSE(quad->texture()->uploaded());
+    EXPECT_EQ(quad->texture()->heldBytes(), 0);
 }
 
 TEST_F(TextureResidency, TheHeldBudgetMakesRoomBeforeANewSceneIsDrawn) {
@@ -152,23 +151,23 @@ TEST_F(TextureResidency, TheHeldBudgetMakesRoomBeforeANewSceneIsDrawn) {
     library.setHeldBudget(one * 3 / 2);
     SpriteRenderer& first = place(a, {0, 0, 0});
     steps(1);
-    ASSERT_TRUE(a->texture()->uploaded());
+    ASSERT_GT(a->texture()->heldBytes(), 0);
 
     // Asked for room for b alone, a goes before b is made.
     const std::vector<const Texture2D*> wanted{b->texture().get()};
     library.makeRoom(wanted);
-    EXPECT_FALSE(a->texture()->uploaded());
-    EXPECT_FALSE(b->texture()->uploaded());
+    EXPECT_EQ(a->texture()->heldBytes(), 0);
+    EXPECT_EQ(b->texture()->heldBytes(), 0);
 
     // The scene changes: the frame that draws b leaves a out, and the budget holds.
     steps(1);
-    ASSERT_TRUE(a->texture()->uploaded()) << "a is drawn again";
+    ASSERT_GT(a->texture()->heldBytes(), 0) << "a is drawn again";
     first.setEnabled(false);
     SpriteRenderer& second = place(b, {0, 0, 0});
     const auto shot = frame();
     EXPECT_TRUE(near(shot->pixel(480, 270), kGreen));
-    EXPECT_FALSE(a->texture()->uploaded());
-    EXPECT_TRUE(b->texture()->uploaded());
+    EXPECT_EQ(a->texture()->heldBytes(), 0);
+    EXPECT_GT(b->texture()->heldBytes(), 0);
     EXPECT_LE(library.heldBytes(), library.heldBudget());
 
     // What a frame draws stays, whatever the budget.
@@ -176,8 +175,8 @@ TEST_F(TextureResidency, TheHeldBudgetMakesRoomBeforeANewSceneIsDrawn) {
     first.transform().setPosition({0, 2, 0});
     second.transform().setPosition({0, -2, 0});
     steps(3);
-    EXPECT_TRUE(a->texture()->uploaded());
-    EXPECT_TRUE(b->texture()->uploaded());
+    EXPECT_GT(a->texture()->heldBytes(), 0);
+    EXPECT_GT(b->texture()->heldBytes(), 0);
 }
 
 TEST_F(TextureResidency, CopiesAtOtherSizesAreKeptUpToTheirByteCap) {

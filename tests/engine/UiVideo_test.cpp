@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "UiFixture.h"
@@ -110,6 +111,38 @@ TEST_F(UiVideo, RealTimePlaysByTheRealClock) {
     for (int i = 0; i < 12; ++i) engine.step();  // fast mode moves the real clock one step a frame
     EXPECT_NEAR(player.time(), 0.2, 1e-6);
     EXPECT_EQ(frameNumber(player.currentFrame()), 2);
+}
+
+TEST_F(UiVideo, CoverFillsABoxOfAnyShapeWhereFittingLeavesBars) {
+    // The clip is 4:3; the boxes (design units, centred; half a window pixel each) are wider
+    // and narrower than it. Their far ends show bars when the clip is fitted, the clip with cover.
+    const Vec2 shapes[] = {{1600, 400}, {400, 1000}};
+    for (const Vec2 size : shapes)
+        for (const bool cover : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.x)) + " x " + std::to_string(static_cast<int>(size.y)) +
+                         (cover ? ", cover" : ", fit"));
+            GameObject& canvas = makeCanvas(1, "canvas " + std::to_string(static_cast<int>(size.x)) + (cover ? " cover" : " fit"));
+            VideoPlayer& player = makeBox(canvas, "video", size).addComponent<VideoPlayer>();
+            player.setClip(loadVideoClip(file));
+            player.setCover(cover);
+            ASSERT_TRUE(player.play());
+            for (int i = 0; i < 30; ++i) engine.step();
+            const int frameGrey = grey(player.currentFrame()[64 * 24 + 32]);
+            const auto shot = frame();
+            const bool wide = size.x > size.y;
+            const float reach = (wide ? size.x : size.y) / 4.0f - 3.0f;  // window pixels from the centre
+            const Vec2 ends[] = {wide ? Vec2{480.0f - reach, 270.0f} : Vec2{480.0f, 270.0f - reach},
+                                 wide ? Vec2{480.0f + reach, 270.0f} : Vec2{480.0f, 270.0f + reach}};
+            for (const Vec2 end : ends) {
+                const int onScreen =
+                    static_cast<int>(shot->pixel(static_cast<int>(end.x), static_cast<int>(end.y)).g * 255.0f + 0.5f);
+                if (cover)
+                    EXPECT_NEAR(onScreen, frameGrey, 3) << "a bar at (" << end.x << ", " << end.y << ")";
+                else
+                    EXPECT_GT(std::abs(onScreen - frameGrey), 3) << "the fitted clip reaches (" << end.x << ", " << end.y << ")";
+            }
+            canvas.setActive(false);
+        }
 }
 
 TEST_F(UiVideo, AFileThatIsNoVideoIsRefusedWithItsName) {

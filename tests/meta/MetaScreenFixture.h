@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 #include "../TempFolder.h"
 #include "../ui/ShippedUiManager.h"
@@ -22,6 +23,7 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -85,7 +87,7 @@ public:
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         step();
         const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
-                                           ("runner-" + name + "-" + std::to_string(size_.width) + "x" +
+                                           ("runner-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(size_.width) + "x" +
                                             std::to_string(size_.height) + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         return engine::Texture2D::decode(render_test::readBytes(file));
@@ -112,6 +114,43 @@ public:
             EXPECT_LE(r.y + r.h, static_cast<float>(size_.height) + 1.0f) << screen << ": " << text->text();
         }
         EXPECT_GT(texts, 0) << screen;
+    }
+
+    /// `text` is drawn inside its own rectangle: its lines fit as they were broken.
+    void expectTextInItsBox(const engine::ui::Text& text, const std::string& screen) {
+        const auto box = ui.rectOf(text.gameObject());
+        ASSERT_TRUE(box.has_value()) << screen;
+        const engine::RectF b = ui.screen().toWindow(*box);
+        const engine::RectF r = text.drawnRect();
+        EXPECT_TRUE(r.x >= b.x - 1.0f && r.y >= b.y - 1.0f && r.x + r.w <= b.x + b.w + 1.0f &&
+                    r.y + r.h <= b.y + b.h + 1.0f)
+            << screen << ": \"" << text.text() << "\" is wider or taller than its box";
+    }
+
+    /// Every active button under `root` outside a list lies wholly inside the window: a close
+    /// button half off a narrow screen is hard to hit.
+    void expectButtonsInside(const engine::GameObject& root, const std::string& screen) {
+        const engine::RectF window{0.0f, 0.0f, static_cast<float>(size_.width), static_cast<float>(size_.height)};
+        int buttons = 0;
+        for (const engine::ui::Button* button : engine->scene().findAll<engine::ui::Button>()) {
+            if (!button->gameObject().activeInHierarchy()) continue;
+            bool under = false;
+            bool listed = false;
+            for (const engine::GameObject* o = &button->gameObject(); o && !under; o = o->parent()) {
+                under = o == &root;
+                listed = listed || o->getComponent<engine::ui::ScrollList>();
+            }
+            if (!under || listed) continue;
+            const auto rect = ui.rectOf(button->gameObject());
+            if (!rect) continue;
+            ++buttons;
+            const engine::RectF r = ui.screen().toWindow(*rect);
+            EXPECT_TRUE(r.x >= window.x - 1.0f && r.y >= window.y - 1.0f && r.x + r.w <= window.w + 1.0f &&
+                        r.y + r.h <= window.h + 1.0f)
+                << screen << ": the button " << button->gameObject().name() << " at (" << r.x << ", " << r.y << ") "
+                << r.w << " x " << r.h << " leaves the " << size_.width << " x " << size_.height << " window";
+        }
+        EXPECT_GT(buttons, 0) << screen;
     }
 
     Size size_;

@@ -13,6 +13,8 @@
 #include "meta/spin/UISpin.h"
 #include "ui/UIIntro.h"
 #include "ui/screens/UIGetItem.h"
+#include "ui/screens/UINotify.h"
+#include "account/UISign.h"
 
 namespace {
 
@@ -144,21 +146,91 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("quests");
     world.expectTextsInside(UIQuest::Instance()->gameObject(), "quests");
+    world.expectButtonsInside(UIQuest::Instance()->gameObject(), "quests");
     UIQuest::Close();
     UIDailyReward::show();
     world.step(2);
     world.picture("daily");
     world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    world.expectButtonsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    for (DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>())
+        if (tab->index == 0) tab->btn->click();
+    world.step(2);
+    world.picture("daily-reward");
+    ASSERT_NE(UIGetItem::Instance(), nullptr);
+    world.expectTextsInside(UIGetItem::Instance()->gameObject(), "daily reward");
+    UIGetItem::Close();
+    world.step(2);
+    world.picture("daily-claimed");
+    EXPECT_NE(UIDailyReward::Instance()->txtCooldown->text(), "");
+    world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily, claimed");
+    for (const DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>()) {
+        const auto mark = world.ui.rectOf(tab->imgRewarded->gameObject());
+        ASSERT_TRUE(mark.has_value());
+        const engine::RectF m = world.ui.screen().toWindow(*mark);
+        const engine::RectF amount = tab->txtReward->drawnRect();
+        EXPECT_TRUE(m.y + m.h <= amount.y || amount.y + amount.h <= m.y || m.x + m.w <= amount.x ||
+                    amount.x + amount.w <= m.x)
+            << "the claimed mark covers the amount of day " << tab->index + 1;
+    }
     UIDailyReward::Close();
     UISpin::show();
     world.step(2);
     world.picture("spin");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin");
+    world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin");
+    world.expectButtonsInside(UISpin::Instance()->gameObject(), "spin");
+    UISpin::Instance()->btnSpin->click();
+    world.step(5);
+    world.picture("spin-turning");
+    world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, turning");
+    world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, turning");
+    for (int i = 0; i < 3000 && UISpin::Instance()->spin->isSpin; ++i) world.step();
+    UIGetItem::Close();
+    world.step(2);
+    world.picture("spin-tomorrow");
+    world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, tomorrow");
+    world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, tomorrow");
     UISpin::Close();
     UISetting::show();
     world.step(2);
     world.picture("settings");
     world.expectTextsInside(UISetting::Instance()->gameObject(), "settings");
+    world.expectButtonsInside(UISetting::Instance()->gameObject(), "settings");
+    UISetting::Close();
+    UISign::show();
+    world.step(2);
+    UISign::Instance()->enableSign(true);
+    world.step(2);
+    world.picture("sign-in");
+    world.expectTextsInside(UISign::Instance()->gameObject(), "sign-in");
+    world.expectButtonsInside(UISign::Instance()->gameObject(), "sign-in");
+    UISign::Instance()->enableSign(false);
+    UISign::Instance()->enableReg(true);
+    world.step(2);
+    world.picture("register");
+    world.expectTextsInside(UISign::Instance()->gameObject(), "register");
+    world.expectButtonsInside(UISign::Instance()->gameObject(), "register");
+    UISign::Close();
+    UINotify::show();
+    UINotify::Instance()->display(UINotify::kSaveFailed);
+    world.step(2);
+    world.picture("save-failed");
+    world.expectTextsInside(UINotify::Instance()->gameObject(), "save failed");
+    world.expectButtonsInside(UINotify::Instance()->gameObject(), "save failed");
+    UINotify::Close();
+    UIGetItem::show();
+    UIGetItem::Instance()->display(nullptr, "coin", 700);
+    world.step(2);
+    world.picture("reward");
+    world.expectTextsInside(UIGetItem::Instance()->gameObject(), "reward");
+    world.expectButtonsInside(UIGetItem::Instance()->gameObject(), "reward");
+    UIGetItem::Close();
+    UIIntro::show();
+    world.step(2);
+    world.picture("intro");
+    world.expectTextsInside(UIIntro::Instance()->gameObject(), "intro");
+    world.expectButtonsInside(UIIntro::Instance()->gameObject(), "intro");
 }
 
 TEST_F(MetaScreens, TheSettingsDialogsStarsRateTheGameOnceAndKeepIt) {

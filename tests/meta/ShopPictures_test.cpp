@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ShopFixture.h"
 #include "engine/render/Texture2D.h"
 #include "game/PlayerCfg.h"
@@ -52,7 +54,7 @@ struct ShopPictures : ShopFixture, ::testing::WithParamInterface<Size> {
         engine.step();
         engine.step();
         std::ostringstream file;
-        file << ::testing::TempDir() << "runner-shop-" << name << "-" << GetParam().width << "x" << GetParam().height << ".png";
+        file << ::testing::TempDir() << "runner-shop-" << ::getpid() << "-" << name << "-" << GetParam().width << "x" << GetParam().height << ".png";
         EXPECT_TRUE(render.saveScreenshot(file.str()));
         std::cout << "picture: " << file.str() << "\n";
         std::ifstream in(file.str(), std::ios::binary);

@@ -13,6 +13,7 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/EngineContent.h"
@@ -49,7 +50,8 @@ protected:
     /// Draws a frame and reads it back.
     std::shared_ptr<engine::Texture2D> frame(const std::string& name) {
         engine.step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / (name + ".png");
+        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                           ("runner-intro-" + std::to_string(::getpid()) + "-" + name + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         std::ifstream in(file, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -58,7 +58,7 @@ TEST_F(SavesOfARun, AStoreThatCannotBeWrittenIsToldOnceInVietnameseWhenTheRunner
         ASSERT_NE(UIPause::Instance(), nullptr);
         engine.step();
         EXPECT_EQ(notice(), UINotify::kSaveFailed);
-        EXPECT_EQ(notice(), "Không thể lưu tiến trình! Tiến trình vẫn được giữ lại và sẽ được lưu khi có thể.");
+        EXPECT_EQ(notice(), "Không thể lưu tiến trình!\nTiến trình vẫn được giữ lại\nvà sẽ được lưu khi có thể.");
         ASSERT_NE(UINotify::Instance(), nullptr);
         UINotify::Instance()->btnClose->click();
         engine.step();

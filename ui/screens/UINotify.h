@@ -14,9 +14,9 @@ class UINotify : public Dialog<UINotify> {
 public:
     /// The notice for a feature that is still to come.
     static constexpr const char* kDevFeature = "Tính Năng Sắp Ra Mắt !";
-    /// The notice that progress cannot be saved at the moment.
+    /// The notice that progress cannot be saved at the moment, broken between its phrases.
     static constexpr const char* kSaveFailed =
-        "Không thể lưu tiến trình! Tiến trình vẫn được giữ lại và sẽ được lưu khi có thể.";
+        "Không thể lưu tiến trình!\nTiến trình vẫn được giữ lại\nvà sẽ được lưu khi có thể.";
 
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Text> txt;

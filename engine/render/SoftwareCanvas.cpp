@@ -1,0 +1,280 @@
+#include "engine/render/SoftwareCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/jobs/JobSystem.h"
+
+namespace engine {
+
+namespace {
+
+/// x / 255 for x up to 255 * 255, without a division (exact over that range).
+inline std::uint32_t div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+std::optional<RectI> intersect(const RectI& a, const RectI& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return std::nullopt;
+    return RectI{left, top, right - left, bottom - top};
+}
+
+// The row loops. Each reads a contiguous run of picture pixels; the arithmetic is the software
+// renderer's own, so that a frame drawn here matches one drawn there. They are written for the
+// compiler to vectorise (this file is built with -ftree-vectorize), once more for AVX2.
+
+void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+}
+
+/// Per-pixel alpha, no tint, one picture pixel per target pixel: each side weighed and cut
+/// in 1/256 steps on its own.
+[[gnu::target_clones("avx2", "default")]] void blendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = src[i], d = dst[i];
+        const std::uint32_t a = s >> 24, keep = 255 - a;
+        const std::uint32_t r = ((((s >> 16) & 0xffu) * a) >> 8) + ((((d >> 16) & 0xffu) * keep) >> 8);
+        const std::uint32_t g = ((((s >> 8) & 0xffu) * a) >> 8) + ((((d >> 8) & 0xffu) * keep) >> 8);
+        const std::uint32_t b = (((s & 0xffu) * a) >> 8) + (((d & 0xffu) * keep) >> 8);
+        const std::uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * keep) >> 8);
+        const std::uint32_t mixed = (alpha << 24) | (r << 16) | (g << 8) | b;
+        dst[i] = a == 0 ? d : (a == 0xffu ? s : mixed);
+    }
+}
+
+/// Tinted and faded, or stretched: modulated, then blended over the target in / 255 steps.
+template <bool kBlend>
+inline void modulate(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint) {
+    const std::uint32_t mr = tint.r, mg = tint.g, mb = tint.b, ma = tint.a;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = src[i];
+        std::uint32_t r = div255(((s >> 16) & 0xffu) * mr);
+        std::uint32_t g = div255(((s >> 8) & 0xffu) * mg);
+        std::uint32_t b = div255((s & 0xffu) * mb);
+        const std::uint32_t a = div255((s >> 24) * ma);
+        if constexpr (kBlend) {
+            const std::uint32_t d = dst[i], keep = 255 - a;
+            r = div255(r * a) + div255(((d >> 16) & 0xffu) * keep);
+            g = div255(g * a) + div255(((d >> 8) & 0xffu) * keep);
+            b = div255(b * a) + div255((d & 0xffu) * keep);
+            dst[i] = ((a + div255((d >> 24) * keep)) << 24) | (r << 16) | (g << 8) | b;
+        } else {
+            dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] void modulateBlendRow(std::uint32_t* __restrict dst,
+                                                                const std::uint32_t* __restrict src, int n, Rgba tint) {
+    modulate<true>(dst, src, n, tint);
+}
+
+[[gnu::target_clones("avx2", "default")]] void modulateCopyRow(std::uint32_t* __restrict dst,
+                                                               const std::uint32_t* __restrict src, int n, Rgba tint) {
+    modulate<false>(dst, src, n, tint);
+}
+
+/// One colour blended over the target.
+[[gnu::target_clones("avx2", "default")]] void fillRow(std::uint32_t* dst, int n, Rgba colour) {
+    const std::uint32_t a = colour.a, keep = 255 - a;
+    const std::uint32_t r = div255(colour.r * a), g = div255(colour.g * a), b = div255(colour.b * a);
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t d = dst[i];
+        dst[i] = ((a + div255((d >> 24) * keep)) << 24) | ((r + div255(((d >> 16) & 0xffu) * keep)) << 16) |
+                 ((g + div255(((d >> 8) & 0xffu) * keep)) << 8) | (b + div255((d & 0xffu) * keep));
+    }
+}
+
+bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
+
+/// Nearest-neighbour steps over `count` target pixels from `from` picture pixels: 16.16 fixed
+/// point, starting half a step in.
+std::vector<int> nearest(int firstSource, int sourceCount, int count) {
+    std::vector<int> out(static_cast<std::size_t>(count));
+    const std::uint64_t step = (static_cast<std::uint64_t>(sourceCount) << 16) / static_cast<std::uint64_t>(count);
+    std::uint64_t at = step / 2;
+    for (int i = 0; i < count; ++i, at += step) out[static_cast<std::size_t>(i)] = firstSource + static_cast<int>(at >> 16);
+    return out;
+}
+
+}  // namespace
+
+void SoftwareCanvas::clear(Rgba colour) {
+    ops_.push_back(Op{Mode::clear, false, colour, {}, {}, {}, false, false, std::nullopt, {}});
+}
+
+void SoftwareCanvas::fill(const RectI& rect, Rgba colour) {
+    if (rect.w <= 0 || rect.h <= 0 || colour.a == 0) return;
+    ops_.push_back(Op{Mode::fill, true, colour, {}, {}, rect, false, false, clip_, {}});
+}
+
+void SoftwareCanvas::copy(const PixelView& picture, const RectI& source, const RectI& target, bool blend, bool flipX,
+                          bool flipY, Rgba tint, std::shared_ptr<const void> keep) {
+    if (!picture || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
+    if (blend && tint.a == 0) return;
+    ops_.push_back(Op{Mode::copy, blend, tint, picture, source, target, flipX, flipY, clip_, std::move(keep)});
+}
+
+std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int width, int height) {
+    const RectI whole{0, 0, width, height};
+    Placed p;
+    p.op = &op;
+    if (op.mode == Mode::clear) {
+        p.area = whole;
+        return p;
+    }
+    const std::optional<RectI> bounds = op.clip ? intersect(*op.clip, whole) : std::optional<RectI>(whole);
+    if (!bounds) return std::nullopt;
+    if (op.mode == Mode::fill) {
+        const std::optional<RectI> area = intersect(op.target, *bounds);
+        if (!area) return std::nullopt;
+        p.area = *area;
+        return p;
+    }
+    const RectI pictureRect{0, 0, op.picture.width, op.picture.height};
+    const RectI& s = op.source;
+    const RectI& t = op.target;
+    const bool scaled = s.w != t.w || s.h != t.h;
+    // A mirrored copy, or a stretched one reaching past the target's edges, is first brought
+    // to its drawn size whole, then mirrored, then placed and clipped at that size.
+    const bool wholeFirst = op.flipX || op.flipY || (scaled && (t.x < 0 || t.y < 0 || t.x + t.w > width || t.y + t.h > height));
+    // The quick blend is the one for copies blended at their own size.
+    const bool plain = identity(op.colour);
+    p.mode = !op.blend && plain ? Mode::copy : (op.blend && plain && (!scaled || wholeFirst) ? Mode::blend : Mode::modulate);
+    if (wholeFirst) {
+        const std::optional<RectI> inside = intersect(s, pictureRect);
+        if (!inside || *inside != s) return std::nullopt;
+        const std::optional<RectI> area = intersect(t, *bounds);
+        if (!area) return std::nullopt;
+        p.area = *area;
+        const std::vector<int> across = s.w == t.w ? std::vector<int>{} : nearest(s.x, s.w, t.w);
+        const std::vector<int> down = s.h == t.h ? std::vector<int>{} : nearest(s.y, s.h, t.h);
+        p.columns.resize(static_cast<std::size_t>(area->w));
+        for (int x = 0; x < area->w; ++x) {
+            int j = area->x + x - t.x;
+            if (op.flipX) j = t.w - 1 - j;
+            p.columns[static_cast<std::size_t>(x)] = across.empty() ? s.x + j : across[static_cast<std::size_t>(j)];
+        }
+        p.rows.resize(static_cast<std::size_t>(area->h));
+        for (int y = 0; y < area->h; ++y) {
+            int i = area->y + y - t.y;
+            if (op.flipY) i = t.h - 1 - i;
+            p.rows[static_cast<std::size_t>(y)] = down.empty() ? s.y + i : down[static_cast<std::size_t>(i)];
+        }
+        if (!op.flipX && across.empty()) {
+            p.columns.clear();
+            p.firstColumn = s.x + area->x - t.x;
+        }
+        return p;
+    }
+    if (!scaled) {
+        // At its own size: the source is kept inside the picture, the target inside the clip.
+        const std::optional<RectI> inside = intersect(s, pictureRect);
+        if (!inside) return std::nullopt;
+        const RectI moved{t.x + inside->x - s.x, t.y + inside->y - s.y, inside->w, inside->h};
+        const std::optional<RectI> area = intersect(moved, *bounds);
+        if (!area) return std::nullopt;
+        p.area = *area;
+        p.firstColumn = inside->x + area->x - moved.x;
+        p.rows.resize(static_cast<std::size_t>(area->h));
+        for (int y = 0; y < area->h; ++y) p.rows[static_cast<std::size_t>(y)] = inside->y + area->y - moved.y + y;
+        return p;
+    }
+    // Stretched: both rectangles are clipped in proportion (in doubles), rounded, and the
+    // clipped source is stepped over the clipped target.
+    const double scaleW = static_cast<double>(t.w) / s.w, scaleH = static_cast<double>(t.h) / s.h;
+    double sx0 = s.x, sy0 = s.y, sx1 = s.x + s.w, sy1 = s.y + s.h;
+    double dx0 = t.x, dy0 = t.y, dx1 = t.x + t.w, dy1 = t.y + t.h;
+    if (sx0 < 0) { dx0 -= sx0 * scaleW; sx0 = 0; }
+    if (sx1 > pictureRect.w) { dx1 -= (sx1 - pictureRect.w) * scaleW; sx1 = pictureRect.w; }
+    if (sy0 < 0) { dy0 -= sy0 * scaleH; sy0 = 0; }
+    if (sy1 > pictureRect.h) { dy1 -= (sy1 - pictureRect.h) * scaleH; sy1 = pictureRect.h; }
+    dx0 -= bounds->x, dx1 -= bounds->x, dy0 -= bounds->y, dy1 -= bounds->y;
+    if (dx0 < 0) { sx0 -= dx0 / scaleW; dx0 = 0; }
+    if (dx1 > bounds->w) { sx1 -= (dx1 - bounds->w) / scaleW; dx1 = bounds->w; }
+    if (dy0 < 0) { sy0 -= dy0 / scaleH; dy0 = 0; }
+    if (dy1 > bounds->h) { sy1 -= (dy1 - bounds->h) / scaleH; dy1 = bounds->h; }
+    dx0 += bounds->x, dx1 += bounds->x, dy0 += bounds->y, dy1 += bounds->y;
+    const auto round = [](double v) { return static_cast<int>(std::floor(v + 0.5)); };
+    const RectI src{round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)};
+    const RectI dst{round(dx0), round(dy0), std::max(0, round(dx1 - dx0)), std::max(0, round(dy1 - dy0))};
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return std::nullopt;
+    // Rounding may leave the target a pixel past the clip: what lies outside is not drawn.
+    const std::optional<RectI> area = intersect(dst, *bounds);
+    if (!area) return std::nullopt;
+    p.area = *area;
+    const std::vector<int> across = nearest(src.x, src.w, dst.w);
+    const std::vector<int> down = nearest(src.y, src.h, dst.h);
+    p.columns.assign(across.begin() + (area->x - dst.x), across.begin() + (area->x - dst.x + area->w));
+    p.rows.assign(down.begin() + (area->y - dst.y), down.begin() + (area->y - dst.y + area->h));
+    for (int& c : p.columns) c = std::clamp(c, 0, pictureRect.w - 1);
+    for (int& r : p.rows) r = std::clamp(r, 0, pictureRect.h - 1);
+    return p;
+}
+
+void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom) {
+    std::vector<std::uint32_t> gathered;
+    for (const Placed& p : placed) {
+        const Op& op = *p.op;
+        const Mode mode = op.mode == Mode::copy ? p.mode : op.mode;
+        const int from = std::max(top, p.area.y), to = std::min(bottom, p.area.y + p.area.h);
+        for (int y = from; y < to; ++y) {
+            std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + p.area.x;
+            const int n = p.area.w;
+            if (mode == Mode::clear) {
+                const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
+                                        (std::uint32_t{op.colour.g} << 8) | op.colour.b;
+                std::fill(dst, dst + n, c);
+                continue;
+            }
+            if (mode == Mode::fill) {
+                fillRow(dst, n, op.colour);
+                continue;
+            }
+            const std::uint32_t* row =
+                op.picture.pixels + static_cast<std::ptrdiff_t>(p.rows[static_cast<std::size_t>(y - p.area.y)]) * op.picture.pitch;
+            const std::uint32_t* src = row + p.firstColumn;
+            if (!p.columns.empty()) {
+                gathered.resize(static_cast<std::size_t>(n));
+                for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[p.columns[static_cast<std::size_t>(x)]];
+                src = gathered.data();
+            }
+            switch (mode) {
+                case Mode::copy: copyRow(dst, src, n); break;
+                case Mode::blend: blendRow(dst, src, n); break;
+                default:
+                    if (op.blend) modulateBlendRow(dst, src, n, op.colour);
+                    else modulateCopyRow(dst, src, n, op.colour);
+                    break;
+            }
+        }
+    }
+}
+
+void SoftwareCanvas::drawInto(const CanvasTarget& target, JobSystem* jobs, int strips) {
+    std::vector<Placed> placed;
+    placed.reserve(ops_.size());
+    if (target.pixels && target.width > 0 && target.height > 0)
+        for (const Op& op : ops_)
+            if (std::optional<Placed> p = place(op, target.width, target.height)) placed.push_back(std::move(*p));
+    if (!placed.empty()) {
+        const int threads = jobs ? static_cast<int>(jobs->workerCount()) + 1 : 1;
+        // Bands of at least 16 rows, a few per thread so that uneven bands even out.
+        constexpr int kMinRows = 16;
+        if (strips <= 0) strips = std::clamp(target.height / kMinRows, 1, threads * 4);
+        strips = std::clamp(strips, 1, target.height);
+        const int rows = (target.height + strips - 1) / strips;
+        const auto band = [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const int top = static_cast<int>(i) * rows;
+                drawRows(placed, target, top, std::min(target.height, top + rows));
+            }
+        };
+        if (jobs && strips > 1) jobs->parallelFor(static_cast<std::size_t>(strips), 1, band);
+        else band(0, static_cast<std::size_t>(strips));
+    }
+    ops_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/render/Rect.h"
+
+namespace engine {
+
+class JobSystem;
+
+/// 32-bit ARGB pixels (straight alpha) that someone else owns; `pitch` counts pixels per row.
+struct PixelView {
+    const std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+    explicit operator bool() const { return pixels != nullptr && width > 0 && height > 0; }
+};
+
+/// The pixels a canvas draws into (32-bit ARGB); `pitch` counts pixels per row.
+struct CanvasTarget {
+    std::uint32_t* pixels = nullptr;
+    int pitch = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// An 8-bit colour or tint.
+struct Rgba {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+/// Composites clears, fills and copies in the order given, the way the software renderer
+/// would (same sampling, same blend arithmetic), but in horizontal strips drawn in parallel
+/// and with loops the compiler vectorises. Calls are kept until drawInto(); the pictures
+/// they copy from must stay alive and unchanged until then.
+class SoftwareCanvas {
+public:
+    /// Fills the whole target (the clip does not apply).
+    void clear(Rgba colour);
+    /// Blends a rectangle of one colour.
+    void fill(const RectI& rect, Rgba colour);
+    /// Copies `source` (picture pixels) onto `target` (target pixels), nearest-neighbour when
+    /// their sizes differ, mirrored as asked, modulated by `tint`, blended or copied as it is.
+    /// `keep` (may be empty) is held until the copy is drawn: the owner of the pixels.
+    void copy(const PixelView& picture, const RectI& source, const RectI& target, bool blend, bool flipX, bool flipY,
+              Rgba tint, std::shared_ptr<const void> keep = {});
+    /// Limits later fills and copies to `clip` (target pixels); nullopt: the whole target.
+    void clipTo(const std::optional<RectI>& clip) { clip_ = clip; }
+
+    bool pending() const { return !ops_.empty(); }
+    /// Draws every kept call into `target`, in `strips` bands of rows (0: as many as pay),
+    /// on `jobs` and the calling thread (nullptr: the calling thread alone); forgets them.
+    void drawInto(const CanvasTarget& target, JobSystem* jobs, int strips = 0);
+
+private:
+    enum class Mode : std::uint8_t { clear, fill, copy, blend, modulate };
+    struct Op {
+        Mode mode = Mode::copy;  // clear, fill, or copy (which one is settled when placed)
+        bool blend = true;  // modulate: blended or written as it is
+        Rgba colour;        // clear, fill: the colour; copies: the tint
+        PixelView picture;
+        RectI source;
+        RectI target;
+        bool flipX = false, flipY = false;
+        std::optional<RectI> clip;
+        std::shared_ptr<const void> keep;
+    };
+    /// An op resolved against the target: the pixels it writes and where each reads from.
+    struct Placed {
+        const Op* op = nullptr;
+        Mode mode = Mode::copy;    // copies: copied, blended, or modulated
+        RectI area;                // written pixels, inside the target and the clip
+        std::vector<int> columns;  // picture column per written column (empty: contiguous)
+        int firstColumn = 0;       // picture column of the first written column when contiguous
+        std::vector<int> rows;     // picture row per written row
+    };
+    static std::optional<Placed> place(const Op& op, int width, int height);
+    static void drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom);
+
+    std::vector<Op> ops_;
+    std::optional<RectI> clip_;
+};
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+// The engine's software canvas against SDL's software renderer: the same calls on the same
+// pixels come out the same (within 1 per channel), whatever the number of strips, and a
+// whole frame of the engine drawn on the canvas matches the one SDL draws.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+#include "engine/jobs/JobSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/SoftwareCanvas.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 64;
+
+/// A picture whose neighbouring pixels all differ, with every kind of alpha.
+std::vector<std::uint32_t> picturePixels(int w, int h) {
+    static constexpr std::uint32_t kAlphas[] = {0, 255, 128, 37, 200, 255, 1, 254};
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t a = kAlphas[(x + 3 * y) % 8];
+            const std::uint32_t r = (x * 23 + 7) & 255, g = (y * 41 + 3) & 255, b = (x * y * 13 + 90) & 255;
+            p[static_cast<std::size_t>(y * w + x)] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    return p;
+}
+
+/// What lies under the draws: opaque, a different colour at every pixel.
+std::vector<std::uint32_t> backgroundPixels() {
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(kWidth * kHeight));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            p[static_cast<std::size_t>(y * kWidth + x)] =
+                0xff000000u | (((x * 5) & 255) << 16) | (((y * 9) & 255) << 8) | ((x + y) * 3 & 255);
+    return p;
+}
+
+struct Draw {
+    enum class Kind { copy, fill, clear } kind = Kind::copy;
+    RectI source;  // copies: picture pixels
+    RectI target;  // screen pixels
+    bool blend = true;
+    bool flipX = false, flipY = false;
+    Rgba tint;  // the colour of fills and clears
+    std::optional<RectI> clip;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Draw> draws;
+};
+
+constexpr int kPicW = 20, kPicH = 16;
+constexpr RectI kWhole{0, 0, kPicW, kPicH};
+
+/// How a copy is drawn besides where: mirrored, tinted, clipped.
+struct Look {
+    bool flipX = false, flipY = false;
+    Rgba tint;
+    std::optional<RectI> clip;
+    Look across() const { Look l = *this; l.flipX = true; return l; }
+    Look down() const { Look l = *this; l.flipY = true; return l; }
+    Look tinted(Rgba t) const { Look l = *this; l.tint = t; return l; }
+    Look clipped(RectI c) const { Look l = *this; l.clip = c; return l; }
+};
+const Look kPlain;
+
+Draw copyOf(const RectI& source, const RectI& target, bool blend, const Look& look = kPlain) {
+    return {Draw::Kind::copy, source, target, blend, look.flipX, look.flipY, look.tint, look.clip};
+}
+Draw fillOf(const RectI& target, Rgba colour, std::optional<RectI> clip = std::nullopt) {
+    return {Draw::Kind::fill, {}, target, true, false, false, colour, clip};
+}
+Draw clearTo(Rgba colour, std::optional<RectI> clip) { return {Draw::Kind::clear, {}, {}, false, false, false, colour, clip}; }
+
+std::vector<Case> cases() {
+    const RectI at{10, 8, kPicW, kPicH};
+    return {
+        {"opaque copy", {copyOf(kWhole, at, false)}},
+        {"blended", {copyOf(kWhole, at, true)}},
+        {"part of the picture", {copyOf({3, 2, 9, 11}, {40, 30, 9, 11}, true)}},
+        {"tinted", {copyOf(kWhole, at, true, kPlain.tinted({200, 90, 255, 255}))}},
+        {"faded", {copyOf(kWhole, at, true, kPlain.tinted({255, 255, 255, 100}))}},
+        {"tinted and faded", {copyOf(kWhole, at, true, kPlain.tinted({255, 40, 40, 180}))}},
+        {"tinted, copied as it is", {copyOf(kWhole, at, false, kPlain.tinted({128, 255, 60, 255}))}},
+        {"mirrored across", {copyOf(kWhole, at, true, kPlain.across())}},
+        {"mirrored down", {copyOf(kWhole, at, true, kPlain.down())}},
+        {"mirrored both ways, faded", {copyOf(kWhole, at, true, kPlain.across().down().tinted({255, 255, 255, 90}))}},
+        {"stretched", {copyOf(kWhole, {5, 4, 47, 37}, true)}},
+        {"shrunk", {copyOf(kWhole, {5, 4, 13, 9}, true)}},
+        {"stretched, copied as it is", {copyOf(kWhole, {5, 4, 47, 37}, false)}},
+        {"stretched, tinted", {copyOf({2, 1, 15, 12}, {5, 4, 33, 19}, true, kPlain.tinted({90, 200, 255, 220}))}},
+        {"stretched and mirrored", {copyOf({2, 1, 15, 12}, {30, 10, 41, 29}, true, kPlain.across())}},
+        {"stretched, mirrored, partly off the left", {copyOf(kWhole, {-13, 20, 45, 30}, true, kPlain.across().down())}},
+        {"off the left and top", {copyOf(kWhole, {-7, -5, kPicW, kPicH}, true)}},
+        {"off the right and bottom", {copyOf(kWhole, {kWidth - 9, kHeight - 6, kPicW, kPicH}, true)}},
+        {"stretched off the left and top", {copyOf(kWhole, {-17, -11, 53, 41}, true)}},
+        {"stretched off the right and bottom, tinted",
+         {copyOf({1, 1, 17, 13}, {kWidth - 30, kHeight - 19, 61, 43}, true, kPlain.tinted({255, 180, 180, 250}))}},
+        {"clipped", {copyOf(kWhole, at, true, kPlain.clipped({14, 11, 9, 7}))}},
+        {"stretched and clipped", {copyOf(kWhole, {3, 3, 57, 45}, true, kPlain.clipped({17, 13, 23, 19}))}},
+        {"mirrored and clipped", {copyOf(kWhole, at, true, kPlain.across().clipped({0, 0, 19, 40}))}},
+        {"fills", {fillOf({4, 5, 30, 20}, {255, 0, 0, 255}), fillOf({20, 10, 40, 30}, {0, 80, 255, 120}),
+                   fillOf({-5, 50, 200, 30}, {10, 250, 10, 3})}},
+        {"a fill, clipped", {fillOf({4, 5, 60, 40}, {200, 100, 0, 160}, RectI{30, 20, 50, 50})}},
+        {"a clear ignores the clip", {clearTo({12, 34, 56, 255}, RectI{10, 10, 5, 5}), copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
+        // 64 rows in 8 strips: these cross from the second strip into the third and fourth.
+        {"over strip boundaries", {copyOf(kWhole, {2, 6, 70, 19}, true), copyOf({4, 3, 9, 9}, {50, 15, 9, 9}, true),
+                                   copyOf(kWhole, {60, 14, kPicW, kPicH}, true, kPlain.down().tinted({255, 255, 255, 140}))}},
+        {"layered", {copyOf(kWhole, {0, 0, kWidth, kHeight}, false), fillOf({8, 8, 50, 30}, {255, 255, 255, 77}),
+                     copyOf(kWhole, {15, 12, kPicW, kPicH}, true, kPlain.tinted({255, 255, 255, 200})),
+                     copyOf({5, 5, 10, 10}, {20, 20, 31, 23}, true, kPlain.across()),
+                     copyOf(kWhole, {18, 15, kPicW, kPicH}, true)}},
+    };
+}
+
+/// SDL's software renderer drawing `draws` on a copy of the background.
+std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vector<std::uint32_t> picture) {
+    std::vector<std::uint32_t> screen = backgroundPixels();
+    SDL_Surface* const target = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* const pic = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kPicW, kPicH, 32, kPicW * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* const sdl = SDL_CreateSoftwareRenderer(target);
+    EXPECT_TRUE(target && pic && sdl) << SDL_GetError();
+    if (!target || !pic || !sdl) return screen;
+    SDL_Texture* const texture = SDL_CreateTextureFromSurface(sdl, pic);
+    for (const Draw& d : draws) {
+        if (d.clip) {
+            const SDL_Rect c{d.clip->x, d.clip->y, d.clip->w, d.clip->h};
+            SDL_RenderSetClipRect(sdl, &c);
+        } else {
+            SDL_RenderSetClipRect(sdl, nullptr);
+        }
+        const SDL_FRect dst{static_cast<float>(d.target.x), static_cast<float>(d.target.y),
+                            static_cast<float>(d.target.w), static_cast<float>(d.target.h)};
+        if (d.kind == Draw::Kind::clear) {
+            SDL_SetRenderDrawColor(sdl, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+            SDL_RenderClear(sdl);
+        } else if (d.kind == Draw::Kind::fill) {
+            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sdl, d.tint.r, d.tint.g, d.tint.b, d.tint.a);
+            SDL_RenderFillRectF(sdl, &dst);
+        } else {
+            SDL_SetTextureBlendMode(texture, d.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(texture, d.tint.r, d.tint.g, d.tint.b);
+            SDL_SetTextureAlphaMod(texture, d.tint.a);
+            const SDL_Rect src{d.source.x, d.source.y, d.source.w, d.source.h};
+            const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
+            if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
+            else SDL_RenderCopyExF(sdl, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    }
+    SDL_RenderFlush(sdl);
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(pic);
+    SDL_FreeSurface(target);
+    return screen;
+}
+
+/// The canvas drawing `draws` on a copy of the background, in `strips` strips.
+std::vector<std::uint32_t> drawnByCanvas(const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
+                                         JobSystem* jobs, int strips) {
+    std::vector<std::uint32_t> screen = backgroundPixels();
+    SoftwareCanvas canvas;
+    const PixelView view{picture.data(), kPicW, kPicW, kPicH};
+    for (const Draw& d : draws) {
+        canvas.clipTo(d.clip);
+        if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
+        else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
+        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint);
+    }
+    canvas.drawInto({screen.data(), kWidth, kWidth, kHeight}, jobs, strips);
+    return screen;
+}
+
+/// The first pixel where a channel differs by more than `tolerance`, described; empty when none.
+std::string firstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int tolerance) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int x = static_cast<int>((a[i] >> shift) & 255u), y = static_cast<int>((b[i] >> shift) & 255u);
+            if (std::abs(x - y) > tolerance) {
+                char text[96];
+                std::snprintf(text, sizeof text, "at (%d, %d): %08x vs %08x", static_cast<int>(i) % kWidth,
+                              static_cast<int>(i) / kWidth, a[i], b[i]);
+                return text;
+            }
+        }
+    return {};
+}
+
+TEST(RenderCanvas, DrawsWhatTheSoftwareRendererDrawsWithinOnePerChannel) {
+    const std::vector<std::uint32_t> picture = picturePixels(kPicW, kPicH);
+    for (const Case& c : cases()) {
+        const std::vector<std::uint32_t> sdl = drawnBySdl(c.draws, picture);
+        const std::vector<std::uint32_t> canvas = drawnByCanvas(c.draws, picture, nullptr, 1);
+        EXPECT_EQ(firstDifference(sdl, canvas, 1), "") << c.name << " (SDL vs canvas)";
+        EXPECT_NE(firstDifference(sdl, backgroundPixels(), 1), "") << c.name << ": the case draws nothing";
+    }
+}
+
+TEST(RenderCanvas, StripsAndThreadsChangeNoPixel) {
+    const std::vector<std::uint32_t> picture = picturePixels(kPicW, kPicH);
+    JobSystem jobs(3);
+    for (const Case& c : cases()) {
+        const std::vector<std::uint32_t> one = drawnByCanvas(c.draws, picture, nullptr, 1);
+        for (const int strips : {2, 3, 8, 64}) {
+            EXPECT_EQ(firstDifference(one, drawnByCanvas(c.draws, picture, nullptr, strips), 0), "")
+                << c.name << ", " << strips << " strips on one thread";
+            EXPECT_EQ(firstDifference(one, drawnByCanvas(c.draws, picture, &jobs, strips), 0), "")
+                << c.name << ", " << strips << " strips on four threads";
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// Fills a screen rectangle in one colour, before or after the world.
+class FillPass final : public RenderPass {
+public:
+    FillPass(RectF area, Color color) : area_(area), color_(color) {}
+    void draw(Renderer& renderer, const Camera*) override { renderer.fillRect(area_, color_); }
+
+private:
+    RectF area_;
+    Color color_;
+};
+
+/// One frame of a scene with every kind of draw, by the canvas or by SDL alone.
+std::vector<std::uint32_t> sceneShot(bool engineCanvas) {
+    SpriteLibrary::shared().clear();
+    TempDir art;
+    std::vector<std::uint32_t> pixels;
+    {
+        Engine engine;
+        RenderService render{WindowOptions{.width = 640, .height = 400, .title = "canvas", .headless = true,
+                                           .engineCanvas = engineCanvas}};
+        engine.addService(render);
+        auto& eye = engine.scene().createObject("camera");
+        eye.addComponent<Camera>().setBackground(kSky);
+        const auto quad = loadSprite(art.write("quad.svg", kQuadrantSvg));
+        const auto soft = loadSprite(art.write("soft.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">)"
+                                                           R"(<circle cx="50" cy="50" r="45" fill="#ffcc00" fill-opacity="0.6"/>)"
+                                                           R"(<rect x="20" y="40" width="60" height="20" fill="#3300ff"/></svg>)"));
+        int order = 0;
+        const auto place = [&](const std::shared_ptr<const Sprite>& s, Vec3 at) -> SpriteRenderer& {
+            auto& object = engine.scene().createObject("sprite");
+            object.transform().setPosition(at);
+            auto& r = object.addComponent<SpriteRenderer>(s);
+            r.setOrder(order++);
+            return r;
+        };
+        place(quad, {-5.5f, 5.4f, 0});  // over the top edge
+        place(quad, {-5.5f, 1, 0});
+        place(quad, {-4, 1, 0}).setFlipX(true);
+        place(soft, {-2.5f, 1, 0}).setFlipY(true);
+        place(quad, {-1, 1, 0}).transform().setLocalScale({1.5f, 1.2f, 1});
+        place(soft, {0.5f, 1.2f, 0}).setColor({1, 0.4f, 0.4f, 0.7f});
+        place(quad, {2, 1, 0}).transform().setLocalRotation(30);  // drawn by SDL, between canvas draws
+        place(soft, {2.4f, 0.8f, 0});                             // over the turned one
+        place(quad, {-8.6f, -1.5f, 0}).transform().setLocalScale({1.3f, 1.3f, 1});  // over the left edge
+        place(soft, {8.5f, -1.8f, 0}).transform().setLocalScale({1.7f, 0.9f, 1});   // over the right edge
+        place(quad, {0, -1.5f, 0}).setColor({1, 1, 1, 0.35f});
+        FillPass under({10, 150, 220, 30}, {0.1f, 0.8f, 0.2f, 1});
+        FillPass over({200, 120, 190.5f, 80.7f}, {1, 1, 1, 0.4f});
+        render.addPass(under, -1);
+        render.addPass(over, 10);
+        for (int i = 0; i < 5; ++i) engine.step();  // sized copies settle
+        const auto file = art.path() / "shot.png";
+        EXPECT_TRUE(render.saveScreenshot(file));
+        const auto shot = Texture2D::decode(readBytes(file));
+        EXPECT_TRUE(shot);
+        if (shot) {
+            const PixelView view = shot->pixelView();
+            for (int y = 0; y < view.height; ++y)
+                pixels.insert(pixels.end(), view.pixels + y * view.pitch, view.pixels + y * view.pitch + view.width);
+        }
+        render.removePass(under);
+        render.removePass(over);
+        engine.removeService(render);
+    }
+    SpriteLibrary::shared().clear();
+    return pixels;
+}
+
+TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
+    const std::vector<std::uint32_t> sdl = sceneShot(false);
+    const std::vector<std::uint32_t> canvas = sceneShot(true);
+    ASSERT_EQ(sdl.size(), 640u * 400u);
+    ASSERT_EQ(canvas.size(), sdl.size());
+    std::size_t differing = 0, drawn = 0;
+    const std::uint32_t sky = sdl.front();
+    for (std::size_t i = 0; i < sdl.size(); ++i) {
+        drawn += sdl[i] != sky;
+        for (int shift = 0; shift < 32; shift += 8)
+            if (std::abs(static_cast<int>((sdl[i] >> shift) & 255u) - static_cast<int>((canvas[i] >> shift) & 255u)) > 1) {
+                if (differing++ == 0)
+                    ADD_FAILURE() << "first difference at (" << i % 640 << ", " << i / 640 << "): " << std::hex << sdl[i]
+                                  << " vs " << canvas[i];
+                break;
+            }
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(drawn, sdl.size() / 16) << "the scene covers a good part of the frame";
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The run's screens at every window shape from 4:3 to 19.5:9: a tutorial hint leaves the HUD's
+// panels and the rush button in sight with its text on its banner, and the pause counts down in
+// the intro's numerals at the intro's place; the intro's doors keep clear of its logo and its
+// characters. Each frame is kept as a picture to look at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../meta/MetaScreenFixture.h"
+#include "engine/ui/Text.h"
+#include "ui/UIIntro.h"
+#include "ui/UIPause.h"
+#include "ui/UIPlay.h"
+#include "ui/screens/UITutorial.h"
+
+namespace {
+
+using meta_screen_test::MetaScreenFixture;
+using meta_screen_test::Size;
+
+/// Space kept between a hint's banner and the HUD's panels, in design units.
+constexpr float kGap = 20.0f;
+
+class RunScreenShapes : public ::testing::TestWithParam<Size> {};
+
+/// The descendant of `root` at `path`, names joined by "/".
+const engine::GameObject* descendant(const engine::GameObject& root, const std::string& path) {
+    const engine::GameObject* object = &root;
+    for (std::size_t start = 0; object && start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        object = object->findChild(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return object;
+}
+
+/// The window rectangle of the descendant `path` of `root`.
+engine::RectF windowRect(const MetaScreenFixture& world, const engine::GameObject& root, const char* path) {
+    const engine::GameObject* const object = descendant(root, path);
+    EXPECT_NE(object, nullptr) << path;
+    if (!object) return {};
+    const auto rect = world.ui.rectOf(*object);
+    EXPECT_TRUE(rect.has_value()) << path;
+    return rect ? world.ui.screen().toWindow(*rect) : engine::RectF{};
+}
+
+bool apart(const engine::RectF& a, const engine::RectF& b, float gap) {
+    return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
+}
+
+bool inside(const engine::RectF& inner, const engine::RectF& outer) {
+    return inner.x >= outer.x - 1.0f && inner.y >= outer.y - 1.0f && inner.x + inner.w <= outer.x + outer.w + 1.0f &&
+           inner.y + inner.h <= outer.y + outer.h + 1.0f;
+}
+
+std::string describe(const engine::RectF& r) {
+    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
+           std::to_string(static_cast<int>(r.w)) + " x " + std::to_string(static_cast<int>(r.h));
+}
+
+TEST_P(RunScreenShapes, EachHintLeavesTheHudInSightWithItsTextOnItsBanner) {
+    MetaScreenFixture world(GetParam());
+    UIPlay::show();
+    world.step(2);
+    ASSERT_NE(UIPlay::Instance(), nullptr);
+    const engine::GameObject& hud = UIPlay::Instance()->gameObject();
+    struct Part {
+        const char* name;
+        engine::RectF rect;
+    };
+    const Part parts[] = {{"pause", windowRect(world, hud, "safe/pause")},
+                          {"metres", windowRect(world, hud, "safe/meter")},
+                          {"score", windowRect(world, hud, "safe/score")},
+                          {"rush button", windowRect(world, hud, "safe/rush/glow")}};
+    const float gap = kGap * world.ui.screen().pixelScale();
+    for (const char* hint : {"jump", "rush", "hold"}) {
+        SCOPED_TRACE(hint);
+        UITutorial::show();
+        ASSERT_NE(UITutorial::Instance(), nullptr);
+        UITutorial::Instance()->enablePanel(hint);
+        world.picture(std::string("hint-") + hint);
+        const engine::GameObject& tutorial = UITutorial::Instance()->gameObject();
+        const engine::RectF banner = windowRect(world, tutorial, hint);
+        for (const Part& part : parts)
+            EXPECT_TRUE(apart(banner, part.rect, gap)) << "the banner " << describe(banner) << " crowds the "
+                                                       << part.name << " " << describe(part.rect);
+        int texts = 0;
+        for (const engine::ui::Text* text : world.engine->scene().findAll<engine::ui::Text>()) {
+            if (text->text().empty() || !text->gameObject().activeInHierarchy()) continue;
+            if (text->gameObject().parent() != tutorial.findChild(hint)) continue;
+            ++texts;
+            // Each line is authored whole: nothing is broken where the author did not break it.
+            EXPECT_FALSE(text->style().wrap) << text->text();
+            const engine::RectF drawn = text->drawnRect();
+            EXPECT_TRUE(inside(drawn, banner)) << text->text() << " drawn at " << describe(drawn)
+                                               << " leaves the banner " << describe(banner);
+            EXPECT_TRUE(inside(drawn, windowRect(world, *tutorial.findChild(hint), "text")))
+                << text->text() << " overflows its box";
+        }
+        EXPECT_EQ(texts, 1);
+        UITutorial::hide();
+        world.step(2);
+    }
+}
+
+TEST_P(RunScreenShapes, ThePauseCountsDownInTheIntrosNumeralsAtTheIntrosPlace) {
+    MetaScreenFixture world(GetParam());
+    // A notch at the left: panels move into the safe area, the count stays where the intro's is.
+    const float notch = 0.05f * static_cast<float>(GetParam().width);
+    world.ui.setSafeArea(engine::RectF{notch, 0.0f, static_cast<float>(GetParam().width) - notch,
+                                       static_cast<float>(GetParam().height)});
+    UIIntro::show();
+    world.step(2);
+    ASSERT_NE(UIIntro::Instance(), nullptr);
+    UIIntro::Instance()->btnStart->click();
+    world.picture("intro-count");
+    const engine::ui::Text& introNumber = *UIIntro::Instance()->txtDelay;
+    ASSERT_EQ(introNumber.text(), "3");
+    const engine::ui::TextStyle introStyle = introNumber.style();
+    const engine::RectF introDrawn = introNumber.drawnRect();
+    UIIntro::Close();
+    world.step(2);
+
+    UIPlay::show();
+    UIPause::show();
+    world.step(2);
+    ASSERT_NE(UIPause::Instance(), nullptr);
+    world.picture("pause");
+    world.expectTextsInside(UIPause::Instance()->gameObject(), "pause");
+    world.expectButtonsInside(UIPause::Instance()->gameObject(), "pause");
+    UIPause::Instance()->btnClose->click();
+    world.picture("pause-count");
+    const engine::ui::Text& pauseNumber = *UIPause::Instance()->txtDelay;
+    ASSERT_EQ(pauseNumber.text(), "3");
+    EXPECT_EQ(pauseNumber.style(), introStyle) << "the pause's numerals differ from the intro's";
+    const engine::RectF pauseDrawn = pauseNumber.drawnRect();
+    EXPECT_NEAR(pauseDrawn.x, introDrawn.x, 1.0f);
+    EXPECT_NEAR(pauseDrawn.y, introDrawn.y, 1.0f);
+    EXPECT_NEAR(pauseDrawn.w, introDrawn.w, 1.0f);
+    EXPECT_NEAR(pauseDrawn.h, introDrawn.h, 1.0f);
+    EXPECT_FALSE(UIPause::Instance()->container->activeInHierarchy()) << "the buttons hide behind the count";
+    world.step(62);
+    world.picture("pause-count-2");
+    EXPECT_EQ(pauseNumber.text(), "2");
+}
+
+TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
+    MetaScreenFixture world(GetParam());
+    UIIntro::show();
+    world.step(2);
+    ASSERT_NE(UIIntro::Instance(), nullptr);
+    const engine::GameObject& intro = UIIntro::Instance()->gameObject();
+    world.picture("intro-doors");
+    const float gap = kGap * world.ui.screen().pixelScale();
+    // The logo keeps its shape inside its box: the part it draws is what must stay clear.
+    const engine::RectF logoBox = windowRect(world, intro, "container/logo");
+    constexpr float kLogoAspect = 1000.0f / 360.0f;
+    const float logoWidth = std::min(logoBox.w, logoBox.h * kLogoAspect);
+    const engine::RectF logo{logoBox.x + (logoBox.w - logoWidth) / 2.0f, logoBox.y, logoWidth, logoBox.h};
+    for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
+                             "container/spin", "container/mission/questDone"}) {
+        const engine::RectF rect = windowRect(world, intro, door);
+        EXPECT_TRUE(apart(rect, logo, gap)) << door << " " << describe(rect) << " touches the logo " << describe(logo);
+        for (const char* character : {"container/characters/lan", "container/characters/khoa"}) {
+            const engine::RectF portrait = windowRect(world, intro, character);
+            EXPECT_TRUE(apart(rect, portrait, gap)) << door << " " << describe(rect) << " crowds " << character << " "
+                                                    << describe(portrait);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourToThreeUpToNineteenAndAHalfToNine, RunScreenShapes,
+                         ::testing::Values(Size{1920, 1080}, Size{1280, 720}, Size{2340, 1080}, Size{1600, 1200}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+}  // namespace
