@@ -113,12 +113,15 @@ void Player::setPlayerState(PlayerState state) {
     if (isDie) return;
     GameMng* const manager = Singleton<GameMng>::Ins();
     switch (state) {
-        case PlayerState::run:
+        case PlayerState::run: {
             jump = 0;
             setGravity(Cfg::downGravity);
-            enableRunSmoke(true);
-            if (!manager || !isIntroOpen(*manager)) playAnim("Run");
+            // On the intro the runner stands: no run and no dust until the run starts.
+            const bool standing = manager && isIntroOpen(*manager);
+            enableRunSmoke(!standing);
+            if (!standing) playAnim("Run");
             return;
+        }
         case PlayerState::rush:
             if (!manager || manager->IsStuck()) return;
             closeTutorial();
@@ -289,6 +292,7 @@ void Player::onGameState(GameState state) {
     }
     if (state != GameState::play) return;
     playAnim("Run");
+    if (jump <= 0 && !isDie) enableRunSmoke(true);  // it stood on the ground through the intro
     if (const GameMng* const manager = Singleton<GameMng>::Ins(); manager && manager->getTutorial() == "jump")
         restartRoutine(onTutorial("jump"));
 }

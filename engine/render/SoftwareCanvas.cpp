@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/jobs/JobSystem.h"
 
 namespace engine {
@@ -29,19 +33,75 @@ void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
 }
 
 /// Per-pixel alpha, no tint, one picture pixel per target pixel: each side weighed and cut
-/// in 1/256 steps on its own.
-[[gnu::target_clones("avx2", "default")]] void blendRow(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
-    for (int i = 0; i < n; ++i) {
-        const std::uint32_t s = src[i], d = dst[i];
-        const std::uint32_t a = s >> 24, keep = 255 - a;
-        const std::uint32_t r = ((((s >> 16) & 0xffu) * a) >> 8) + ((((d >> 16) & 0xffu) * keep) >> 8);
-        const std::uint32_t g = ((((s >> 8) & 0xffu) * a) >> 8) + ((((d >> 8) & 0xffu) * keep) >> 8);
-        const std::uint32_t b = (((s & 0xffu) * a) >> 8) + (((d & 0xffu) * keep) >> 8);
-        const std::uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * keep) >> 8);
-        const std::uint32_t mixed = (alpha << 24) | (r << 16) | (g << 8) | b;
-        dst[i] = a == 0 ? d : (a == 0xffu ? s : mixed);
-    }
+/// in 1/256 steps on its own (the source's alpha weighed by 255).
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24, keep = 255 - a;
+    if (a == 0) return d;
+    if (a == 0xffu) return s;
+    const std::uint32_t r = ((((s >> 16) & 0xffu) * a) >> 8) + ((((d >> 16) & 0xffu) * keep) >> 8);
+    const std::uint32_t g = ((((s >> 8) & 0xffu) * a) >> 8) + ((((d >> 8) & 0xffu) * keep) >> 8);
+    const std::uint32_t b = (((s & 0xffu) * a) >> 8) + (((d & 0xffu) * keep) >> 8);
+    const std::uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * keep) >> 8);
+    return (alpha << 24) | (r << 16) | (g << 8) | b;
 }
+
+#if defined(__x86_64__)
+/// Four pixels widened to 16-bit lanes: source and target weighed, each cut in 1/256 steps.
+[[gnu::target("avx2")]] inline __m256i weighAvx2(__m256i source, __m256i target, __m256i alpha) {
+    const __m256i weigh = _mm256_or_si256(alpha, _mm256_set1_epi64x(0x00ff000000000000LL));  // alpha itself: by 255
+    const __m256i keep = _mm256_xor_si256(alpha, _mm256_set1_epi64x(0x00ff00ff00ff00ffLL));
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(source, weigh), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(target, keep), 8));
+}
+
+/// The same, eight pixels at a time in 16-bit lanes (AVX2).
+[[gnu::target("avx2")]] void blendRowAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+    const __m256i zero = _mm256_setzero_si256();
+    // Each pixel's alpha byte spread over its four 16-bit lanes.
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                            3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i spreadHigh = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1,
+                                                11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i alpha = _mm256_srli_epi32(s, 24);
+        const int transparent = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(alpha, zero)));
+        if (transparent == 0xff) continue;
+        const __m256i full = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(0xff));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(full)) == 0xff) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i low =
+            weighAvx2(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), _mm256_shuffle_epi8(s, spread));
+        const __m256i high =
+            weighAvx2(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), _mm256_shuffle_epi8(s, spreadHigh));
+        __m256i mixed = _mm256_packus_epi16(low, high);
+        mixed = _mm256_blendv_epi8(mixed, s, full);
+        mixed = _mm256_blendv_epi8(mixed, d, _mm256_cmpeq_epi32(alpha, zero));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), mixed);
+    }
+    for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+}
+#endif
+
+void blendRowPlain(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n) {
+    for (int i = 0; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
+}
+
+using BlendRow = void (*)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int);
+
+/// The blend loop this processor runs best.
+BlendRow pickBlendRow() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) return blendRowAvx2;
+#endif
+    return blendRowPlain;
+}
+
+const BlendRow blendRow = pickBlendRow();
 
 /// Tinted and faded, or stretched: modulated, then blended over the target in / 255 steps.
 template <bool kBlend>
@@ -260,9 +320,21 @@ void SoftwareCanvas::drawInto(const CanvasTarget& target, JobSystem* jobs, int s
             if (std::optional<Placed> p = place(op, target.width, target.height)) placed.push_back(std::move(*p));
     if (!placed.empty()) {
         const int threads = jobs ? static_cast<int>(jobs->workerCount()) + 1 : 1;
-        // Bands of at least 16 rows, a few per thread so that uneven bands even out.
-        constexpr int kMinRows = 16;
-        if (strips <= 0) strips = std::clamp(target.height / kMinRows, 1, threads * 4);
+        if (strips <= 0) {
+            // Threads pay only for big frames: below about two million pixels written (a
+            // frame at 1280x720 and less) waking them and the main thread's cold caches after
+            // the wait cost more than they save on a busy machine. Above, a band per 256 k
+            // pixels, two per thread at most, none thinner than 16 rows.
+            constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
+            constexpr std::size_t kPixelsPerBand = 256 * 1024;
+            constexpr int kMinRows = 16;
+            std::size_t work = 0;
+            for (const Placed& p : placed) work += static_cast<std::size_t>(p.area.w) * static_cast<std::size_t>(p.area.h);
+            strips = work < kParallelFrom ? 1
+                                          : static_cast<int>(std::min<std::size_t>(work / kPixelsPerBand,
+                                                                                   static_cast<std::size_t>(threads) * 2));
+            strips = std::clamp(std::min(strips, target.height / kMinRows), 1, target.height);
+        }
         strips = std::clamp(strips, 1, target.height);
         const int rows = (target.height + strips - 1) / strips;
         const auto band = [&](std::size_t begin, std::size_t end) {

@@ -52,8 +52,9 @@ public:
     void clipTo(const std::optional<RectI>& clip) { clip_ = clip; }
 
     bool pending() const { return !ops_.empty(); }
-    /// Draws every kept call into `target`, in `strips` bands of rows (0: as many as pay),
-    /// on `jobs` and the calling thread (nullptr: the calling thread alone); forgets them.
+    /// Draws every kept call into `target`, in `strips` bands of rows (0: as many as pay, one
+    /// for a small frame), on `jobs` and the calling thread (nullptr: the calling thread
+    /// alone); forgets them.
     void drawInto(const CanvasTarget& target, JobSystem* jobs, int strips = 0);
 
 private:

@@ -1,5 +1,6 @@
 // The camera rig: the runner moves the rig where its rule puts the camera, a shake moves the
-// camera inside it; and a death that lands: no dust behind a dead runner.
+// camera inside it; and a death that lands: no dust behind a dead runner, nor behind one
+// standing on the intro.
 #include "RunFixture.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ struct RigFixture : RunFixture {
     engine::content::ContentLibrary shipped{RUNNER_SOURCE_DIR "/content"};
     engine::Camera* camera = nullptr;
 
-    void start() {
+    void start(bool play = true) {
         write("runner", kDustyRunner);
         build();
         addGameContent(shipped);
@@ -44,6 +45,7 @@ struct RigFixture : RunFixture {
         ASSERT_NE(camera->transform().parent(), nullptr) << "the camera sits in a rig";
         manager->startGame();
         frames(13);
+        if (!play) return;
         Eventon<GameState>::Trigger(GameState::play);
         runner()->body->setSimulated(false);
         engine.step();
@@ -82,6 +84,18 @@ TEST_F(RigFixture, TheDustStopsWhenTheRunnerDiesAndStaysOff) {
     runner()->setPlayerState(PlayerState::run);  // the feet still touch the ground
     frames(30);
     EXPECT_FALSE(dust->activeSelf());
+}
+
+TEST_F(RigFixture, NoDustBehindTheRunnerStandingOnTheIntroAndDustOnceTheRunStarts) {
+    start(false);
+    const engine::GameObject* const dust = runner()->runSmoke.get();
+    ASSERT_NE(dust, nullptr);
+    runner()->setPlayerState(PlayerState::run);  // it lands on the ground under the intro
+    frames(10);
+    EXPECT_FALSE(dust->activeSelf());
+    Eventon<GameState>::Trigger(GameState::play);
+    engine.step();
+    EXPECT_TRUE(dust->activeSelf());
 }
 
 }  // namespace
