@@ -1,9 +1,11 @@
 #include "app/GameApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
@@ -22,9 +24,11 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/FolderLock.h"
+#include "engine/platform/LargeBlocks.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/RasterWarmup.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/store/SettingsStore.h"
@@ -181,9 +185,19 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     engine::installStopSignals();
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
-    // Rasterised pictures are kept between launches in the user's cache folder.
-    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty())
-        engine::SpriteLibrary::shared().setRasterCache(std::make_shared<engine::RasterCache>(cache));
+    // Rasterised pictures are kept between launches in the user's cache folder; what is still
+    // being written when the game ends is finished first.
+    std::shared_ptr<engine::RasterCache> rasterCache;
+    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty()) {
+        rasterCache = std::make_shared<engine::RasterCache>(cache);
+        engine::SpriteLibrary::shared().setRasterCache(rasterCache);
+    }
+    struct FinishWrites {
+        const engine::RasterCache* cache;
+        ~FinishWrites() {
+            if (cache) cache->finishWrites();
+        }
+    } const finishWrites{rasterCache.get()};
     // One game per data folder: a second one would overwrite the first one's wallet.
     const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
     if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
@@ -221,6 +235,11 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
         std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
         return 1;
     }
+    // A cold raster cache is filled on a few threads before the content asks for its pictures
+    // one by one (with a warm one this reads the entries' headers).
+    if (rasterCache)
+        engine::warmRasterCache(engine::svgFilesUnder(contentRoot() / "sprites"), engine::SpriteLibrary::shared().rasterScale(),
+                                *rasterCache, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
     // The same checks as contentcheck: the game never starts on content it reports.
@@ -261,6 +280,8 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
         return 1;
     }
 
+    // Loaded: from now on pictures let go and made again must not stay in the heap.
+    engine::returnLargeBlocksToTheSystem();
     engine.run(options.frames);
     scene.manager->savePoint();  // however the loop ended, what changed is kept
 

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -21,11 +23,13 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<char, 8> kMagic{'R', 'R', 'A', 'S', 'T', 'E', 'R', '1'};
+constexpr std::array<char, 8> kMagic{'R', 'R', 'A', 'S', 'T', 'E', 'R', '2'};
 constexpr int kMaxSide = 16384;
 
+}  // namespace
+
 /// What an entry starts with; the pixels follow, row after row without padding.
-struct Header {
+struct RasterCache::Header {
     std::array<char, 8> magic;
     std::uint64_t documentHash;
     std::uint64_t documentSize;
@@ -36,9 +40,19 @@ struct Header {
     std::int32_t height;
     float documentWidth;
     float documentHeight;
+    std::int32_t opaqueFrom;
+    std::int32_t opaqueCount;
+    std::int32_t shownFrom;
+    std::int32_t shownTo;
     std::uint32_t reserved;
     std::uint64_t pixelHash;
+    std::uint64_t headerHash;  // of every byte before it
 };
+static_assert(sizeof(RasterCache::Header) == 88, "no padding: every byte of the header is written and hashed");
+
+namespace {
+
+using Header = RasterCache::Header;
 
 /// A fast 64-bit hash, eight bytes at a time (for keys and for checking pixels, not security).
 std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t seed = 0x9E3779B97F4A7C15ull) {
@@ -87,13 +101,49 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+/// A copy of 32-bit pixels (the writer thread may be reading the original).
+SDL_Surface* copyOf(const SDL_Surface& pixels) {
+    SDL_Surface* const copy = SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!copy) return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.w) * 4;
+    for (int y = 0; y < pixels.h; ++y)
+        std::memcpy(static_cast<Uint8*>(copy->pixels) + static_cast<std::ptrdiff_t>(y) * copy->pitch,
+                    static_cast<const Uint8*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch, rowBytes);
+    return copy;
+}
+
 std::uint64_t keySeed(RasterKey key) {
     return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key.scale)) << 32) ^
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.width)) << 16) ^
            static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.height)) * 0x9E3779B97F4A7C15ull;
 }
 
+/// Whether `header` is a whole, undamaged header for `document` rasterised as `key`.
+bool headerFits(const Header& header, std::string_view document, RasterKey key) {
+    const TextureShape shape{header.width, header.height, header.opaqueFrom, header.opaqueCount, header.shownFrom,
+                             header.shownTo};
+    return header.magic == kMagic && header.headerHash == hashBytes(&header, offsetof(Header, headerHash)) &&
+           header.documentSize == document.size() && header.documentHash == hashBytes(document.data(), document.size()) &&
+           header.scaleBits == std::bit_cast<std::uint32_t>(key.scale) && header.keyWidth == key.width &&
+           header.keyHeight == key.height && shape.valid() && header.width <= kMaxSide && header.height <= kMaxSide &&
+           header.documentWidth > 0.0f && header.documentHeight > 0.0f;
+}
+
+RasterEntry entryOf(const Header& header) {
+    return {{header.width, header.height, header.opaqueFrom, header.opaqueCount, header.shownFrom, header.shownTo},
+            {header.documentWidth, header.documentHeight}};
+}
+
 }  // namespace
+
+/// An entry waiting for the writer thread (or kept in memory when it could not be written).
+struct RasterCache::Pending {
+    std::string path;
+    Header header{};
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels{nullptr, SDL_FreeSurface};
+};
+
+RasterCache::~RasterCache() { waitForWriter(); }
 
 std::filesystem::path RasterCache::entryPath(std::string_view document, RasterKey raster) const {
     const std::uint64_t key = hashBytes(document.data(), document.size(), keySeed(raster));
@@ -102,18 +152,40 @@ std::filesystem::path RasterCache::entryPath(std::string_view document, RasterKe
     return folder_ / name;
 }
 
+std::shared_ptr<const RasterCache::Pending> RasterCache::pendingFor(std::string_view document, RasterKey key) const {
+    const std::lock_guard lock(mutex_);
+    if (pending_.empty()) return nullptr;
+    const auto it = pending_.find(entryPath(document, key).string());
+    if (it == pending_.end() || !headerFits(it->second->header, document, key)) return nullptr;
+    return it->second;
+}
+
+std::optional<RasterEntry> RasterCache::peek(std::string_view document, RasterKey key) const {
+    if (const auto pending = pendingFor(document, key)) return entryOf(pending->header);
+    const std::filesystem::path entry = entryPath(document, key);
+    std::ifstream in(entry, std::ios::binary);
+    if (!in) return std::nullopt;
+    Header header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || !headerFits(header, document, key))
+        return std::nullopt;
+    // A cut or lengthened entry shows in its length; its pixels are checked when read.
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(entry, ec);
+    if (ec || length != sizeof header + static_cast<std::uintmax_t>(entryOf(header).shape.pixelBytes()))
+        return std::nullopt;
+    return entryOf(header);
+}
+
 SDL_Surface* RasterCache::find(std::string_view document, RasterKey key, Vec2* documentSize) const {
+    if (const auto pending = pendingFor(document, key)) {
+        SDL_Surface* const copy = copyOf(*pending->pixels);
+        if (copy && documentSize) *documentSize = entryOf(pending->header).documentSize;
+        return copy;
+    }
     std::ifstream in(entryPath(document, key), std::ios::binary);
     if (!in) return nullptr;
     Header header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return nullptr;
-    if (header.magic != kMagic || header.documentSize != document.size() ||
-        header.documentHash != hashBytes(document.data(), document.size()) ||
-        header.scaleBits != std::bit_cast<std::uint32_t>(key.scale) || header.keyWidth != key.width ||
-        header.keyHeight != key.height || header.width <= 0 || header.height <= 0 ||
-        !(header.documentWidth > 0.0f) || !(header.documentHeight > 0.0f) ||
-        header.width > kMaxSide || header.height > kMaxSide)
-        return nullptr;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || !headerFits(header, document, key)) return nullptr;
     SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * 4;
@@ -126,21 +198,16 @@ SDL_Surface* RasterCache::find(std::string_view document, RasterKey key, Vec2* d
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    if (documentSize) *documentSize = {header.documentWidth, header.documentHeight};
+    if (documentSize) *documentSize = entryOf(header).documentSize;
     return surface;
 }
 
-bool RasterCache::store(std::string_view document, RasterKey key, Vec2 documentSize, const SDL_Surface& pixels) const {
-    const auto fail = [this](const std::string& what) {
-        if (!warned_.exchange(true)) Log::info("Raster cache off: " + what);
-        return false;
-    };
-    if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) return fail("cannot create " + folder_.string() + ": " + ec.message());
+namespace {
 
-    Header header{};
+Header headerFor(std::string_view document, RasterKey key, Vec2 documentSize, const SDL_Surface& pixels) {
+    Header header;
+    std::memset(&header, 0, sizeof header);
+    const TextureShape shape = TextureShape::of(pixels);
     header.magic = kMagic;
     header.documentHash = hashBytes(document.data(), document.size());
     header.documentSize = document.size();
@@ -151,25 +218,106 @@ bool RasterCache::store(std::string_view document, RasterKey key, Vec2 documentS
     header.height = pixels.h;
     header.documentWidth = documentSize.x;
     header.documentHeight = documentSize.y;
+    header.opaqueFrom = shape.opaqueFrom;
+    header.opaqueCount = shape.opaqueCount;
+    header.shownFrom = shape.shownFrom;
+    header.shownTo = shape.shownTo;
     header.pixelHash = rowsHash(pixels);
+    header.headerHash = hashBytes(&header, offsetof(Header, headerHash));
+    return header;
+}
+
+}  // namespace
+
+bool RasterCache::store(std::string_view document, RasterKey key, Vec2 documentSize, const SDL_Surface& pixels) const {
+    if (pixels.format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    const bool written = write(entryPath(document, key).string(), headerFor(document, key, documentSize, pixels), pixels);
+    tellFailure();
+    return written;
+}
+
+void RasterCache::storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SDL_Surface* pixels) const {
+    tellFailure();
+    if (!pixels) return;
+    auto entry = std::make_shared<Pending>();
+    entry->pixels.reset(pixels);
+    if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    entry->path = entryPath(document, key).string();
+    entry->header = headerFor(document, key, documentSize, *pixels);
+    const std::lock_guard lock(mutex_);
+    pending_.insert_or_assign(entry->path, entry);
+    queue_.push_back(std::move(entry));
+    if (writing_) return;
+    // The last writer has left its loop: it only has to end.
+    if (writer_.joinable()) writer_.join();
+    writing_ = true;
+    writer_ = std::thread([this] { writeQueued(); });
+}
+
+void RasterCache::writeQueued() const {
+    std::unique_lock lock(mutex_);
+    while (!queue_.empty()) {
+        const std::shared_ptr<const Pending> entry = std::move(queue_.front());
+        queue_.pop_front();
+        lock.unlock();
+        const bool written = write(entry->path, entry->header, *entry->pixels);
+        lock.lock();
+        // Written, the entry is read from disk; else it stays in memory to be found.
+        if (const auto it = pending_.find(entry->path); written && it != pending_.end() && it->second == entry)
+            pending_.erase(it);
+    }
+    writing_ = false;
+    idle_.notify_all();
+}
+
+void RasterCache::finishWrites() const {
+    waitForWriter();
+    tellFailure();
+}
+
+void RasterCache::waitForWriter() const {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !writing_; });
+    if (writer_.joinable()) writer_.join();
+}
+
+void RasterCache::tellFailure() const {
+    std::string failure;
+    {
+        const std::lock_guard lock(failureMutex_);
+        failure.swap(failure_);
+    }
+    if (!failure.empty()) Log::info(failure);
+}
+
+bool RasterCache::write(const std::string& path, const Header& header, const SDL_Surface& pixels) const {
+    // Told once, by the thread that hands entries in (the writer thread may outlive the log).
+    const auto fail = [this](const std::string& what) {
+        if (!warned_.exchange(true)) {
+            const std::lock_guard lock(failureMutex_);
+            failure_ = "Raster cache off: " + what;
+        }
+        return false;
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) return fail("cannot create " + folder_.string() + ": " + ec.message());
 
     // A name no other writer uses, renamed over the entry once whole: readers see the old
     // entry, none, or the new one. Not synced: a cut entry fails its check and is drawn again.
     static std::atomic<unsigned> serial{0};
-    const std::filesystem::path entry = entryPath(document, key);
-    const std::filesystem::path temporary =
-        entry.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
+    const std::string temporary = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
+    if (fd < 0) return fail("cannot create " + temporary + ": " + std::strerror(errno));
     bool written = writeAll(fd, &header, sizeof header);
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.w) * 4;
     for (int y = 0; y < pixels.h && written; ++y)
         written = writeAll(fd, static_cast<const Uint8*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch, rowBytes);
     written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), entry.c_str()) != 0) {
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
         const std::string why = std::strerror(errno);
         ::unlink(temporary.c_str());
-        return fail("cannot write " + entry.string() + ": " + why);
+        return fail("cannot write " + path + ": " + why);
     }
     return true;
 }

@@ -76,6 +76,14 @@ void RenderService::render() {
                 break;
             }
     }
+    {
+        // Pictures about to be drawn may need room: others let their pixels go first.
+        std::vector<const Texture2D*> wanted;
+        wanted.reserve(world.size() - firstShown);
+        for (std::size_t i = firstShown; i < world.size(); ++i)
+            if (world[i].mayShowOn(renderer.outputSize())) wanted.push_back(world[i].texture);
+        SpriteLibrary::shared().makeRoom(wanted);
+    }
     if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.
     const std::vector<Pass> passes = passes_;
@@ -92,6 +100,7 @@ void RenderService::render() {
     renderer.present();
     renderer.shareJobs(nullptr);  // the engine's threads are lent for this frame only
     ++framesPresented_;
+    SpriteLibrary::shared().releaseIdle();
 }
 
 std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen) const {

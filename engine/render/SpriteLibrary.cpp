@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -26,34 +27,52 @@ std::string lowerExtension(const std::filesystem::path& file) {
 }
 
 /// The pixels of an SVG file rasterised as `key`: from the cache when it holds them, else
-/// drawn (and kept in the cache). nullptr with the reason in `why`.
-SDL_Surface* svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why,
-                       Vec2* documentSize = nullptr) {
+/// drawn (and handed to the cache). nullptr with the reason in `why`.
+SDL_Surface* svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why) {
     std::optional<std::string> document;
     if (cache) {
         document = readFile(file);
         if (document)
-            if (SDL_Surface* const kept = cache->find(*document, key, documentSize)) return kept;
+            if (SDL_Surface* const kept = cache->find(*document, key)) return kept;
+    }
+    Vec2 size{1.0f, 1.0f};
+    SDL_Surface* const drawn = key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
+                                                : rasteriseSvgPixelsAt(file, key.width, key.height, why);
+    if (drawn && cache && document && cache->writable())
+        if (SDL_Surface* const copy = SDL_DuplicateSurface(drawn)) cache->storeLater(*document, key, size, copy);
+    return drawn;
+}
+
+/// A texture of `file` rasterised as `key`. With a cache its pixels are made only when it
+/// is drawn (read back from the cache); a cache entry is read by its header alone and a new
+/// picture is handed to the cache, so that a start reads and holds only what it draws.
+std::shared_ptr<Texture2D> svgTexture(const std::filesystem::path& file, RasterKey key,
+                                      const std::shared_ptr<const RasterCache>& cache, std::string& why,
+                                      Vec2* documentSize = nullptr) {
+    Texture2D::Remake remake = [file, key, cache] {
+        std::string ignored;
+        return svgPixels(file, key, cache.get(), ignored);
+    };
+    std::optional<std::string> document;
+    if (cache) {
+        document = readFile(file);
+        if (document)
+            if (const std::optional<RasterEntry> entry = cache->peek(*document, key)) {
+                if (documentSize) *documentSize = entry->documentSize;
+                return Texture2D::deferred(entry->shape, std::move(remake));
+            }
     }
     Vec2 size{1.0f, 1.0f};  // only pictures at a scale need the document's size
     SDL_Surface* const drawn = key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
                                                 : rasteriseSvgPixelsAt(file, key.width, key.height, why);
-    if (documentSize && drawn) *documentSize = size;
-    if (drawn && cache && document) cache->store(*document, key, size, *drawn);
-    return drawn;
-}
-
-/// A texture of `file` rasterised as `key`; once uploaded its pixels are dropped, and a new
-/// renderer gets them again from the cache or the file.
-std::shared_ptr<Texture2D> svgTexture(const std::filesystem::path& file, RasterKey key,
-                                      const std::shared_ptr<const RasterCache>& cache, std::string& why,
-                                      Vec2* documentSize = nullptr) {
-    SDL_Surface* const pixels = svgPixels(file, key, cache.get(), why, documentSize);
-    if (!pixels) return nullptr;
-    return Texture2D::fromSurface(pixels, [file, key, cache] {
-        std::string ignored;
-        return svgPixels(file, key, cache.get(), ignored);
-    });
+    if (!drawn) return nullptr;
+    if (documentSize) *documentSize = size;
+    if (cache && document && cache->writable()) {
+        const TextureShape shape = TextureShape::of(*drawn);
+        cache->storeLater(*document, key, size, drawn);
+        return Texture2D::deferred(shape, std::move(remake));
+    }
+    return Texture2D::fromSurface(drawn, std::move(remake));
 }
 
 std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, float scale,
@@ -106,7 +125,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& f
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
-        if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second;
+        if (const auto it = sprites_.find(key); it != sprites_.end()) return it->second.sprite;
         if (const auto it = failed_.find(key); it != failed_.end() && it->second == stamp) return nullptr;
         scale = rasterScale_;
         cache = cache_;
@@ -118,7 +137,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& f
         return nullptr;
     }
     failed_.erase(key);
-    return sprites_.try_emplace(key, std::move(sprite)).first->second;
+    return sprites_.try_emplace(key, Kept{std::move(sprite), 0, 0, frame_}).first->second.sprite;
 }
 
 float SpriteLibrary::rasterScale() const {
@@ -133,11 +152,14 @@ void SpriteLibrary::setRasterScale(float scale) {
 
 std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make) {
     if (sprite.vectorFile().empty() || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
-    const std::string key =
-        sprite.vectorFile().lexically_normal().string() + "@" + std::to_string(pixelsWide) + "x" + std::to_string(pixelsHigh);
+    const std::string base = sprite.vectorFile().lexically_normal().string();
+    const std::string key = base + "@" + std::to_string(pixelsWide) + "x" + std::to_string(pixelsHigh);
     std::shared_ptr<const RasterCache> cache;
     {
         const std::lock_guard lock(mutex_);
+        // Drawn from copies, the picture at its own size lets its pixels go sooner.
+        if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite)
+            it->second.replacedAt = frame_ + 1;
         if (const auto it = sized_.find(key); it != sized_.end()) {
             it->second.lastUse = ++uses_;
             return it->second.sprite;
@@ -153,15 +175,107 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     }
     std::shared_ptr<const Sprite> sized = Sprite::vector(std::move(texture), sprite.worldSize(),
                                                          sprite.pixelsPerUnit(), sprite.vectorFile());
+    const long long bytes = sized->texture()->shape().pixelBytes();
     const std::lock_guard lock(mutex_);
-    if (sized_.size() >= kKeptSizes) {
-        // The copy used longest ago goes; a drawer still holding it keeps it alive.
+    // The copies used longest ago go; a drawer still holding one keeps it alive.
+    while (!sized_.empty() && sizedBytes_ + bytes > kKeptSizedBytes) {
         const auto oldest = std::min_element(sized_.begin(), sized_.end(),
                                              [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        sizedBytes_ -= oldest->second.sprite->texture()->shape().pixelBytes();
         sized_.erase(oldest);
     }
-    sized_[key] = Sized{sized, ++uses_};
+    if (const auto it = sized_.find(key); it != sized_.end()) {  // made meanwhile by another thread
+        it->second.lastUse = ++uses_;
+        return it->second.sprite;
+    }
+    sizedBytes_ += bytes;
+    sized_.emplace(key, Kept{sized, ++uses_, 0, frame_});
     return sized;
+}
+
+void SpriteLibrary::releaseIdle() {
+    const std::lock_guard lock(mutex_);
+    ++frame_;
+    std::vector<Kept*> held;
+    long long total = 0;
+    for (auto* kept : {&sprites_, &sized_})
+        for (auto& [name, entry] : *kept) {
+            const Texture2D& texture = *entry.sprite->texture();
+            if (texture.draws() != entry.draws) {
+                entry.draws = texture.draws();
+                entry.drawnAt = frame_;
+            }
+            const long long bytes = texture.heldBytes();
+            if (bytes == 0) continue;
+            // Replaced by a copy and not drawn itself since: it is not needed.
+            const bool replaced = entry.replacedAt > 0 && entry.drawnAt < entry.replacedAt;
+            const int idle = replaced ? kReplacedIdleFrames : kIdleFrames;
+            if (frame_ - entry.drawnAt >= static_cast<unsigned long long>(idle) && texture.release()) continue;
+            total += bytes;
+            held.push_back(&entry);
+        }
+    const long long budget = budgetLocked();
+    if (budget <= 0 || total <= budget) return;
+    std::erase_if(held, [this](const Kept* entry) { return entry->drawnAt == frame_; });
+    releaseOldest(held, total, budget);
+}
+
+void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
+    const std::lock_guard lock(mutex_);
+    const long long budget = budgetLocked();
+    if (budget <= 0) return;
+    std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    long long total = 0;
+    for (const Texture2D* texture : drawn)
+        if (texture && texture->heldBytes() == 0) total += texture->shape().pixelBytes();
+    std::vector<Kept*> others;
+    for (auto* kept : {&sprites_, &sized_})
+        for (auto& [name, entry] : *kept) {
+            const Texture2D* const texture = entry.sprite->texture().get();
+            const long long bytes = texture->heldBytes();
+            if (bytes == 0) continue;
+            total += bytes;
+            if (!std::binary_search(drawn.begin(), drawn.end(), texture)) others.push_back(&entry);
+        }
+    if (total > budget) releaseOldest(others, total, budget);
+}
+
+void SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
+    std::sort(candidates.begin(), candidates.end(), [](const Kept* a, const Kept* b) {
+        if (a->drawnAt != b->drawnAt) return a->drawnAt < b->drawnAt;
+        return a->sprite->texture()->heldBytes() > b->sprite->texture()->heldBytes();
+    });
+    for (const Kept* entry : candidates) {
+        if (total <= budget) break;
+        const Texture2D& texture = *entry->sprite->texture();
+        const long long bytes = texture.heldBytes();
+        if (texture.release()) total -= bytes;
+    }
+}
+
+long long SpriteLibrary::heldBytes() const {
+    const std::lock_guard lock(mutex_);
+    long long total = 0;
+    for (const auto* kept : {&sprites_, &sized_})
+        for (const auto& [name, entry] : *kept) total += entry.sprite->texture()->heldBytes();
+    return total;
+}
+
+long long SpriteLibrary::heldBudget() const {
+    const std::lock_guard lock(mutex_);
+    return budgetLocked();
+}
+
+long long SpriteLibrary::budgetLocked() const {
+    if (budget_ >= 0) return budget_;  // 0: no budget
+    return static_cast<long long>(static_cast<double>(kHeldBudgetAtScaleOne) * rasterScale_ * rasterScale_);
+}
+
+void SpriteLibrary::setHeldBudget(long long bytes) {
+    const std::lock_guard lock(mutex_);
+    budget_ = bytes < 0 ? -1 : bytes;
 }
 
 void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
@@ -174,6 +288,7 @@ void SpriteLibrary::clear() {
     sprites_.clear();
     failed_.clear();
     sized_.clear();
+    sizedBytes_ = 0;
 }
 
 std::size_t SpriteLibrary::size() const {

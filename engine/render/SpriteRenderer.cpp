@@ -1,5 +1,6 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/Camera.h"
@@ -27,6 +28,19 @@ bool SpriteDraw::coversOpaque(Vec2 size) const {
     // The renderer rounds each edge to the nearest pixel.
     const RectF drawn = onWholePixels(target);
     return drawn.x <= 0.0f && drawn.y <= 0.0f && drawn.x + drawn.w >= size.x && drawn.y + drawn.h >= size.y;
+}
+
+bool SpriteDraw::mayShowOn(Vec2 size) const {
+    float minX = target.x, maxX = target.x + target.w, minY = target.y, maxY = target.y + target.h;
+    if (std::fmod(clockwiseDegrees, 360.0) != 0.0) {
+        // Turned, it stays within the circle about its turning point through its farthest corner.
+        const float cx = target.x + centre.x, cy = target.y + centre.y;
+        const float dx = std::max(centre.x, target.w - centre.x), dy = std::max(centre.y, target.h - centre.y);
+        const float reach = std::sqrt(dx * dx + dy * dy);
+        minX = cx - reach, maxX = cx + reach, minY = cy - reach, maxY = cy + reach;
+    }
+    // A pixel of slack for the rounding of edges to whole pixels.
+    return maxX > -1.0f && maxY > -1.0f && minX < size.x + 1.0f && minY < size.y + 1.0f;
 }
 
 std::optional<SpriteDraw> SpriteRenderer::placement(const Camera& camera, Vec2 screen) const {

@@ -31,6 +31,8 @@ struct SpriteDraw {
 
     /// Fully covers the area of `size` with opaque pixels, unturned and unfaded.
     bool coversOpaque(Vec2 size) const;
+    /// Some of it, turned as it is, may fall inside the area of `size` (else it is not drawn).
+    bool mayShowOn(Vec2 size) const;
 };
 
 /// Draws a sprite at its object's world position, rotation and scale. Renderers are drawn in

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -43,38 +42,17 @@ SDL_Surface* toTextureFormat(SDL_Surface* surface) {
     return converted;
 }
 
-bool rowOpaque(const SDL_Surface& surface, int y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x)
-        if ((row[x] >> 24) != 0xffu) return false;
-    return true;
-}
-
-bool rowEmpty(const SDL_Surface& surface, int y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
-    for (int x = 0; x < surface.w; ++x)
-        if ((row[x] >> 24) != 0u) return false;
-    return true;
-}
-
-/// The longest run of fully opaque rows, as {first row, count}.
-std::pair<int, int> longestOpaqueRun(const SDL_Surface& surface) {
-    std::pair<int, int> best{0, 0};
-    int from = 0;
-    for (int y = 0; y <= surface.h; ++y) {
-        if (y < surface.h && rowOpaque(surface, y)) continue;
-        if (y - from > best.second) best = {from, y - from};
-        from = y + 1;
-    }
-    return best;
-}
-
 }  // namespace
 
 std::shared_ptr<Texture2D> Texture2D::fromSurface(SDL_Surface* surface, Remake remake) {
     SDL_Surface* const converted = toTextureFormat(surface);
     if (!converted) return nullptr;
-    return std::shared_ptr<Texture2D>(new Texture2D(converted, std::move(remake)));
+    return std::shared_ptr<Texture2D>(new Texture2D(TextureShape::of(*converted), converted, std::move(remake)));
+}
+
+std::shared_ptr<Texture2D> Texture2D::deferred(const TextureShape& shape, Remake remake) {
+    if (!shape.valid() || !remake) return nullptr;
+    return std::shared_ptr<Texture2D>(new Texture2D(shape, nullptr, std::move(remake)));
 }
 
 std::shared_ptr<Texture2D> Texture2D::decode(std::span<const std::uint8_t> bytes) {
@@ -92,15 +70,8 @@ std::shared_ptr<Texture2D> Texture2D::decode(std::span<const std::uint8_t> bytes
     return fromSurface(surface);
 }
 
-Texture2D::Texture2D(SDL_Surface* surface, Remake remake)
-    : surface_(surface), remake_(std::move(remake)), width_(surface->w), height_(surface->h) {
-    std::tie(opaqueFrom_, opaqueCount_) = longestOpaqueRun(*surface);
-    opaque_ = opaqueCount_ == height_;
-    shownFrom_ = 0;
-    while (shownFrom_ < height_ && rowEmpty(*surface, shownFrom_)) ++shownFrom_;
-    shownTo_ = height_;
-    while (shownTo_ > shownFrom_ && rowEmpty(*surface, shownTo_ - 1)) --shownTo_;
-}
+Texture2D::Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake remake)
+    : surface_(surface), remake_(std::move(remake)), shape_(shape) {}
 
 Texture2D::~Texture2D() {
     if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
@@ -110,7 +81,7 @@ Texture2D::~Texture2D() {
 SDL_Surface* Texture2D::pixels() const {
     if (surface_ || !remake_) return surface_;
     SDL_Surface* const made = toTextureFormat(remake_());
-    if (made && (made->w != width_ || made->h != height_)) {
+    if (made && (made->w != shape_.width || made->h != shape_.height)) {
         Log::error("A texture's pixels came back at another size");
         SDL_FreeSurface(made);
         return nullptr;
@@ -120,7 +91,7 @@ SDL_Surface* Texture2D::pixels() const {
 }
 
 Color Texture2D::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0.0f, 0.0f, 0.0f, 0.0f};
+    if (x < 0 || y < 0 || x >= shape_.width || y >= shape_.height) return {0.0f, 0.0f, 0.0f, 0.0f};
     const SDL_Surface* const surface = pixels();
     if (!surface) return {0.0f, 0.0f, 0.0f, 0.0f};
     Uint32 value = 0;
@@ -130,12 +101,29 @@ Color Texture2D::pixel(int x, int y) const {
 }
 
 PixelView Texture2D::pixelView() const {
+    ++draws_;
     const SDL_Surface* const surface = pixels();
     if (!surface) return {};
     return {static_cast<const std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
 }
 
+long long Texture2D::heldBytes() const {
+    return (surface_ ? shape_.pixelBytes() : 0) + (uploaded() ? shape_.pixelBytes() : 0);
+}
+
+bool Texture2D::release() const {
+    if (!remake_) return false;
+    if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    uploadedOn_.reset();
+    uploadFailed_ = false;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    return true;
+}
+
 SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
+    ++draws_;
     const std::weak_ptr<const void> token = renderer.lifeToken();
     const bool sameRenderer = !uploadedOn_.owner_before(token) && !token.owner_before(uploadedOn_);
     if (texture_ && sameRenderer && !uploadedOn_.expired()) return texture_;

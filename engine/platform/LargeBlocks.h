@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+
+/// Asks the C library to map every large block (pictures, sounds) on its own and to hand it
+/// back to the system when freed. By default the threshold for that grows with each large
+/// block freed, so that pictures dropped and made again later land in the heap, which keeps
+/// the pages: memory peaks climb over a long run. Call once the game has loaded (before,
+/// every picture made at start would be faulted in afresh instead of reusing the heap).
+void returnLargeBlocksToTheSystem();
+
+}  // namespace engine
