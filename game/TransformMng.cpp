@@ -23,8 +23,9 @@ void TransformMng::onPoolMemberReturn(PoolMemberOnReturn event) { Remove(event.p
 TransformMng::ContainResult TransformMng::GetContainResult(const engine::Transform* transform) const {
     ContainResult result;
     if (!transform) return result;
-    for (std::size_t i = 0; i < transporters.size(); ++i)
-        if (transporters[i].transform.get() == transform) result = {static_cast<int>(i), true};
+    // The last entry for it (Add keeps one per transform).
+    for (std::size_t i = transporters.size(); i-- > 0;)
+        if (transporters[i].transform == transform) return {static_cast<int>(i), true};
     return result;
 }
 

@@ -407,6 +407,51 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
     return first.found;
 }
 
+void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea& area) {
+    area.fixtures_.clear();
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return;
+    syncForQuery();
+
+    class Gather final : public b2QueryCallback {
+    public:
+        Gather(LayerMask mask, std::vector<b2Fixture*>& found) : mask_(mask), found_(found) {}
+        bool ReportFixture(b2Fixture* fixture) override {
+            if ((layerBit(colliderOf(*fixture)->layer_) & mask_) != 0) found_.push_back(fixture);
+            return true;
+        }
+
+    private:
+        LayerMask mask_;
+        std::vector<b2Fixture*>& found_;
+    };
+
+    Gather gather(mask, area.fixtures_);
+    b2AABB bounds;
+    bounds.lowerBound = b2Vec2(center.x - hx, center.y - hy);
+    bounds.upperBound = b2Vec2(center.x + hx, center.y + hy);
+    world_->QueryAABB(&gather, bounds);
+}
+
+bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                                 const std::function<bool(const Collider2D&)>& accept) {
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    b2PolygonShape box;
+    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2Transform identity;
+    identity.SetIdentity();
+    for (b2Fixture* const fixture : area.fixtures_) {
+        const Collider2D* const collider = colliderOf(*fixture);
+        if ((layerBit(collider->layer_) & mask) == 0) continue;
+        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
+        if (accept(*collider)) return true;
+    }
+    return false;
+}
+
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
     std::vector<Collider2D*> result;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return result;

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsLayers.h"
 
 class b2Body;
+class b2Fixture;
 class b2World;
 
 namespace engine {
@@ -17,6 +18,17 @@ namespace engine {
 class Collider2D;
 class ContactDispatcher;
 class Rigidbody2D;
+
+/// The colliders near one spot, gathered once for several box tests there (see
+/// PhysicsWorld::gatherBox). Valid until the world next changes: use it at once.
+class OverlapArea {
+public:
+    std::size_t size() const { return fixtures_.size(); }
+
+private:
+    friend class PhysicsWorld;
+    std::vector<b2Fixture*> fixtures_;
+};
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;  ///< valid until the end of the frame's destroys
@@ -65,6 +77,13 @@ public:
     /// Whether a collider on the layers of `mask` that overlaps the box passes `accept`; stops
     /// at the first one and makes no list (for look-ahead queries asked many times a frame).
     bool anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                       const std::function<bool(const Collider2D&)>& accept);
+    /// Gathers into `area` the colliders on the layers of `mask` whose bounds meet the unturned
+    /// box: one search of the tree that several box tests inside it then share.
+    void gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea& area);
+    /// anyOverlapBox among the colliders of `area` only: the same answer for a box inside the
+    /// gathered one, on layers of the gathered mask.
+    bool anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                        const std::function<bool(const Collider2D&)>& accept);
     /// Every collider that contains the point.
     std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = kAllLayers);

@@ -58,7 +58,8 @@ public:
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
-    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+    // The address first: comparing with another object then never reads this one's life.
+    friend bool operator==(const Ref& a, const T* b) { return b ? a.target_ == b && a.get() : a.get() == nullptr; }
 
 private:
     std::shared_ptr<const Life> life_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,9 +19,30 @@ bool isMoving(const Collider2D& collider) {
     return body && body->bodyType() == engine::BodyType::Dynamic;
 }
 
+struct Box {
+    Vec2 centre;
+    Vec2 size;
+};
+
+// The body's test boxes for feet at `feet`.
+Box deadlyBox(Vec2 feet) { return {{feet.x, feet.y + 0.7f}, {2.0f * RunSim::halfWidth + 0.2f, 1.6f}}; }
+Box obstacleBox(Vec2 feet) { return {{feet.x + 0.05f, feet.y + 0.8f}, {2.0f * RunSim::halfWidth + 0.2f, 1.3f}}; }
+Box wallBox(Vec2 feet) { return {{feet.x, feet.y + 0.8f}, {2.0f * RunSim::halfWidth, 1.1f}}; }
+Box padBox(Vec2 feet) { return {{feet.x, feet.y + 0.5f}, {2.0f * RunSim::halfWidth, 0.9f}}; }
+
+const engine::LayerMask kDeadly = engine::layerBit(layers::deadly);
+const engine::LayerMask kObstacle = engine::layerBit(layers::obstacle);
+const engine::LayerMask kGround = engine::layerBit(layers::ground);
+
+bool anyIn(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask,
+           const std::function<bool(const Collider2D&)>& accept) {
+    return near ? world.anyOverlapBox(*near, box.centre, box.size, 0.0f, mask, accept)
+                : world.anyOverlapBox(box.centre, box.size, 0.0f, mask, accept);
+}
+
 /// Whether the box touches a collider of `mask` that is solid (or a trigger, when asked).
-bool touches(engine::PhysicsWorld& world, Vec2 centre, Vec2 size, engine::LayerMask mask, bool triggers) {
-    return world.anyOverlapBox(centre, size, 0.0f, mask, [triggers](const Collider2D& collider) {
+bool touches(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask, bool triggers) {
+    return anyIn(world, near, box, mask, [triggers](const Collider2D& collider) {
         return !isMoving(collider) && collider.isTrigger() == triggers;
     });
 }
@@ -50,24 +72,33 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     return found;
 }
 
-bool RunSim::deadlyAt(Vec2 feet) const {
-    const engine::LayerMask mask = engine::layerBit(layers::deadly);
-    const Vec2 centre{feet.x, feet.y + 0.7f};
-    const Vec2 size{2.0f * halfWidth + 0.2f, 1.6f};
-    return world_.anyOverlapBox(centre, size, 0.0f, mask, [](const Collider2D& collider) { return !isMoving(collider); });
+bool RunSim::deadlyAt(Vec2 feet, const engine::OverlapArea* near) const {
+    return anyIn(world_, near, deadlyBox(feet), kDeadly, [](const Collider2D& collider) { return !isMoving(collider); });
 }
 
-bool RunSim::obstacleAt(Vec2 feet) const {
-    return touches(world_, {feet.x + 0.05f, feet.y + 0.8f}, {2.0f * halfWidth + 0.2f, 1.3f},
-                   engine::layerBit(layers::obstacle), false);
+bool RunSim::obstacleAt(Vec2 feet, const engine::OverlapArea* near) const {
+    return touches(world_, near, obstacleBox(feet), kObstacle, false);
 }
 
-bool RunSim::wallAt(Vec2 feet) const {
-    return touches(world_, {feet.x, feet.y + 0.8f}, {2.0f * halfWidth, 1.1f}, engine::layerBit(layers::ground), false);
+bool RunSim::wallAt(Vec2 feet, const engine::OverlapArea* near) const {
+    return touches(world_, near, wallBox(feet), kGround, false);
 }
 
-bool RunSim::padAt(Vec2 feet) const {
-    return touches(world_, {feet.x, feet.y + 0.5f}, {2.0f * halfWidth, 0.9f}, engine::layerBit(layers::ground), true);
+bool RunSim::padAt(Vec2 feet, const engine::OverlapArea* near) const {
+    return touches(world_, near, padBox(feet), kGround, true);
+}
+
+void RunSim::gatherNear(Vec2 feet, engine::OverlapArea& near) const {
+    Vec2 low{feet.x, feet.y};
+    Vec2 high = low;
+    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
+        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
+        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
+    }
+    // A margin past rounding: a collider the tests could meet is never left out.
+    constexpr float kMargin = 0.1f;
+    world_.gatherBox((low + high) * 0.5f, high - low + Vec2{2.0f * kMargin, 2.0f * kMargin}, kDeadly | kObstacle | kGround,
+                     near);
 }
 
 SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const {
@@ -81,6 +112,7 @@ SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>&
     bool left = !grounded;
     int groundedFrames = 0;
     const float floorLimit = pose.feet.y - 6.0f;
+    engine::OverlapArea near;  // reused frame after frame
 
     for (int frame = 0; frame < horizon; ++frame) {
         for (const BotInput& input : plan) {
@@ -127,11 +159,12 @@ SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>&
         }
         feet.x += pose.speed;
 
-        if (deadlyAt(feet) || obstacleAt(feet) || wallAt(feet) || feet.y < floorLimit) {
+        gatherNear(feet, near);
+        if (deadlyAt(feet, &near) || obstacleAt(feet, &near) || wallAt(feet, &near) || feet.y < floorLimit) {
             out.failFrame = frame;
             return out;
         }
-        if (!padUsed && padAt(feet)) {
+        if (!padUsed && padAt(feet, &near)) {
             padUsed = true;
             vy = jumpVelocity;
             grounded = false;

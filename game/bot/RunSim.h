@@ -5,6 +5,7 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+class OverlapArea;
 class PhysicsWorld;
 }
 
@@ -55,10 +56,14 @@ public:
 
     /// The top of solid ground under (x, from) down to `to`, if any.
     bool groundBetween(float x, float from, float to, float& top) const;
-    bool deadlyAt(engine::Vec2 feet) const;
-    bool obstacleAt(engine::Vec2 feet) const;
-    bool wallAt(engine::Vec2 feet) const;
-    bool padAt(engine::Vec2 feet) const;
+    /// What the runner's body meets with its feet at `feet`. With `near` (gathered by
+    /// gatherNear for these feet) the tests look only among those colliders: the same answer.
+    bool deadlyAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
+    bool obstacleAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
+    bool wallAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
+    bool padAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
+    /// The colliders every test above may meet for feet at `feet`, found in one search.
+    void gatherNear(engine::Vec2 feet, engine::OverlapArea& near) const;
 
 private:
     engine::PhysicsWorld& world_;

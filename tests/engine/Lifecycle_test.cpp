@@ -139,6 +139,11 @@ TEST(Lifecycle, DestroyedObjectReadsAbsentThroughRefs) {
     const Ref<GameObject> objectRef(object);
     const Ref<Transform> childTransform(child.transform());
     const Ref<Recorder> componentRef(recorder);
+    const Transform* const childAddress = &child.transform();
+    const Transform* const otherAddress = &engine.scene().createObject("other").transform();
+    EXPECT_TRUE(childTransform == childAddress);
+    EXPECT_FALSE(childTransform == otherAddress);
+    EXPECT_FALSE(childTransform == static_cast<const Transform*>(nullptr));
 
     object.destroy();
     EXPECT_TRUE(objectRef) << "destruction is deferred to the end of the frame";
@@ -147,7 +152,9 @@ TEST(Lifecycle, DestroyedObjectReadsAbsentThroughRefs) {
     EXPECT_FALSE(childTransform);
     EXPECT_FALSE(componentRef);
     EXPECT_EQ(componentRef, nullptr);
-    EXPECT_TRUE(engine.scene().roots().empty());
+    EXPECT_FALSE(childTransform == childAddress) << "a destroyed target equals no address, not even its old one";
+    EXPECT_TRUE(childTransform == static_cast<const Transform*>(nullptr));
+    EXPECT_EQ(engine.scene().roots().size(), 1u);  // the other object
 }
 
 TEST(Lifecycle, FindActiveUsesTheRegistryAndSkipsInactiveObjects) {

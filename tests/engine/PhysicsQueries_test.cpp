@@ -120,7 +120,33 @@ TEST(PhysicsOverlap, AnyBoxAgreesWithTheListAndStopsAtTheFirstAccepted) {
         const bool any = s.physics.anyOverlapBox(c.centre, c.size, c.angle, c.mask, [&](const Collider2D&) { return ++calls > 0; });
         EXPECT_EQ(any, !listed.empty());
         EXPECT_EQ(calls, listed.empty() ? 0 : 1);
+
+        // Among colliders gathered once around the box: the same answers.
+        OverlapArea around;
+        s.physics.gatherBox(c.centre, {std::max(c.size.x, c.size.y) + 1.0f, std::max(c.size.x, c.size.y) + 1.0f},
+                            kAllLayers, around);
+        for (const char* wanted : {"obstacle", "block"}) {
+            const bool found = s.physics.anyOverlapBox(around, c.centre, c.size, c.angle, c.mask, [&](const Collider2D& collider) {
+                return collider.gameObject().name() == wanted;
+            });
+            EXPECT_EQ(found, std::count(listed.begin(), listed.end(), wanted) == 1) << "gathered: " << wanted;
+        }
     }
+}
+
+TEST(PhysicsOverlap, AGatheredAreaHoldsOnlyCollidersOnItsMaskNearIt) {
+    Course s;
+    OverlapArea area;
+    const auto any = [&](Vec2 centre, Vec2 size) {
+        return s.physics.anyOverlapBox(area, centre, size, 0, kAllLayers, [](const Collider2D&) { return true; });
+    };
+    s.physics.gatherBox({4.5f, 0.5f}, {6, 2}, layerBit(kGround), area);
+    EXPECT_EQ(area.size(), 1u);
+    EXPECT_TRUE(any({6, 0.5f}, {0.5f, 0.5f})) << "the block";
+    EXPECT_FALSE(any({3, 0.5f}, {0.5f, 0.5f})) << "the obstacle is on another layer";
+    s.physics.gatherBox({20, 0.5f}, {2, 2}, kAllLayers, area);
+    EXPECT_EQ(area.size(), 0u) << "gathered again: nothing out there";
+    EXPECT_FALSE(any({6, 0.5f}, {0.5f, 0.5f}));
 }
 
 TEST(PhysicsOverlap, QueriesSeeCollidersAddedAndMovedThisFrame) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../PictureFolder.h"
 #include "../TempFolder.h"
 #include "../ui/ShippedUiManager.h"
 #include "../engine/RenderFixture.h"
@@ -83,10 +84,12 @@ public:
         }
     }
 
-    /// Draws a frame, keeps it as `name` at this size in the test's folder, and reads it back.
+    /// Draws a frame, writes it as `name` at this size, and reads it back. The pictures are
+    /// kept in the folder RUNNER_PICTURES names, to be looked at; without it they go with the
+    /// fixture's own folder.
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+        const std::filesystem::path file = pictureFolder(temp.path()) /
                                            ("runner-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(size_.width) + "x" +
                                             std::to_string(size_.height) + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "../PictureFolder.h"
 #include "ShopFixture.h"
 #include "engine/render/Texture2D.h"
 #include "game/PlayerCfg.h"
@@ -54,7 +55,7 @@ struct ShopPictures : ShopFixture, ::testing::WithParamInterface<Size> {
         engine.step();
         engine.step();
         std::ostringstream file;
-        file << ::testing::TempDir() << "runner-shop-" << ::getpid() << "-" << name << "-" << GetParam().width << "x" << GetParam().height << ".png";
+        file << (pictureFolder(temp.path()) / "").string() << "runner-shop-" << ::getpid() << "-" << name << "-" << GetParam().width << "x" << GetParam().height << ".png";
         EXPECT_TRUE(render.saveScreenshot(file.str()));
         std::cout << "picture: " << file.str() << "\n";
         std::ifstream in(file.str(), std::ios::binary);

@@ -22,6 +22,8 @@
 #include "engine/render/RenderService.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/UiSystem.h"
+#include "../PictureFolder.h"
+#include "../TempFolder.h"
 #include "ShippedUiManager.h"
 #include "ui/UICfg.h"
 #include "ui/UIIntro.h"
@@ -50,7 +52,7 @@ protected:
     /// Draws a frame and reads it back.
     std::shared_ptr<engine::Texture2D> frame(const std::string& name) {
         engine.step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+        const std::filesystem::path file = pictureFolder(pictures.path()) /
                                            ("runner-intro-" + std::to_string(::getpid()) + "-" + name + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         std::ifstream in(file, std::ios::binary);
@@ -58,6 +60,7 @@ protected:
         return engine::Texture2D::decode(bytes);
     }
 
+    TempFolder pictures;
     engine::content::ContentLibrary library{std::filesystem::path(RUNNER_SOURCE_DIR) / "content"};
     engine::Input input{960, 540};
     engine::RenderService render{engine::WindowOptions{.width = 960, .height = 540, .title = "screens", .headless = true}};

@@ -1,7 +1,7 @@
 // The run's screens at every window shape from 4:3 to 19.5:9: a tutorial hint leaves the HUD's
 // panels and the rush button in sight with its text on its banner, and the pause counts down in
 // the intro's numerals at the intro's place; the intro's doors keep clear of its logo and its
-// characters. Each frame is kept as a picture to look at.
+// characters. With RUNNER_PICTURES=DIR each frame is kept there as a picture to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>

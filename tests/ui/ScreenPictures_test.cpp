@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../PictureFolder.h"
 #include "../engine/RenderFixture.h"
 #include "RunScreenFixture.h"
 #include "engine/render/Texture2D.h"
@@ -16,7 +17,7 @@ using run_screen_test::RunScreenFixture;
 struct PictureFixture : RunScreenFixture {
     std::shared_ptr<engine::Texture2D> picture(const std::string& name) {
         engine.step();
-        const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("runner-screen-" + std::to_string(::getpid()) + "-" + name + ".png");
+        const std::filesystem::path file = pictureFolder(root) / ("runner-screen-" + std::to_string(::getpid()) + "-" + name + ".png");
         EXPECT_TRUE(render.saveScreenshot(file));
         std::cout << "picture: " << file.string() << "\n";
         return engine::Texture2D::decode(render_test::readBytes(file));
