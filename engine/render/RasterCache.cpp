@@ -244,9 +244,11 @@ void RasterCache::storeLater(std::string_view document, RasterKey key, Vec2 docu
     if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
     entry->path = entryPath(document, key).string();
     entry->header = headerFor(document, key, documentSize, *pixels);
+    const long long bytes = static_cast<long long>(pixels->pitch) * pixels->h;
     const std::lock_guard lock(mutex_);
     pending_.insert_or_assign(entry->path, entry);
     queue_.push_back(std::move(entry));
+    queuedBytes_ += bytes;
     if (writing_) return;
     // The last writer has left its loop: it only has to end.
     if (writer_.joinable()) writer_.join();
@@ -262,6 +264,8 @@ void RasterCache::writeQueued() const {
         lock.unlock();
         const bool written = write(entry->path, entry->header, *entry->pixels);
         lock.lock();
+        queuedBytes_ -= static_cast<long long>(entry->pixels->pitch) * entry->pixels->h;
+        idle_.notify_all();
         // Written, the entry is read from disk; else it stays in memory to be found.
         if (const auto it = pending_.find(entry->path); written && it != pending_.end() && it->second == entry)
             pending_.erase(it);
@@ -273,6 +277,11 @@ void RasterCache::writeQueued() const {
 void RasterCache::finishWrites() const {
     waitForWriter();
     tellFailure();
+}
+
+void RasterCache::waitWhileQueuedOver(long long bytes) const {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return queuedBytes_ <= bytes || !writing_; });
 }
 
 void RasterCache::waitForWriter() const {

@@ -66,6 +66,9 @@ public:
     void storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SDL_Surface* pixels) const;
     /// Waits until every entry handed to storeLater is written (or has failed); logs a failure.
     void finishWrites() const;
+    /// Waits while the entries handed to storeLater and not yet written hold more than
+    /// `bytes` of pixels (for a producer that would outrun the writer).
+    void waitWhileQueuedOver(long long bytes) const;
     /// False once a write has failed: the folder cannot keep entries.
     bool writable() const { return !warned_.load(); }
 
@@ -92,6 +95,7 @@ private:
     mutable std::condition_variable idle_;
     mutable std::map<std::string, std::shared_ptr<const Pending>> pending_;  // by entry path
     mutable std::deque<std::shared_ptr<const Pending>> queue_;
+    mutable long long queuedBytes_ = 0;  // pixels of the entries not yet written
     mutable bool writing_ = false;
     mutable std::thread writer_;
 };

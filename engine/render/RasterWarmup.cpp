@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace {
+constexpr long long kQueuedBytes = 32ll << 20;
+}  // namespace
+
 int warmRasterCache(const std::vector<std::filesystem::path>& files, float scale, const RasterCache& cache,
                     unsigned threads) {
     if (files.empty() || !(scale > 0.0f) || !cache.writable()) return 0;
@@ -23,6 +27,8 @@ int warmRasterCache(const std::vector<std::filesystem::path>& files, float scale
             const std::optional<std::string> document = readFile(files[i]);
             const RasterKey key{scale, 0, 0};
             if (!document || cache.peek(*document, key)) continue;
+            // The writer keeps up: what waits for it is never more than a few pictures.
+            cache.waitWhileQueuedOver(kQueuedBytes);
             // A file that fails here fails again when loaded, which says why.
             std::string ignored;
             Vec2 size;

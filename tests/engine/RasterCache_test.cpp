@@ -142,6 +142,16 @@ TEST_F(RasterCaches, EndingWithWritesQueuedLeavesOnlyWholeEntries) {
     }
 }
 
+TEST_F(RasterCaches, AProducerWaitsWhileTooMuchIsQueued) {
+    ASSERT_TRUE(drawn);
+    for (int i = 0; i < 8; ++i)
+        cache.storeLater(document + std::to_string(i), {0.5f, 0, 0}, {100, 100}, SDL_DuplicateSurface(drawn.get()));
+    cache.waitWhileQueuedOver(0);
+    // Nothing is queued any more: every entry is on disk for another cache to read.
+    const RasterCache next{cache.folder()};
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Surface(next.find(document + std::to_string(i), {0.5f, 0, 0}))) << i;
+}
+
 TEST_F(RasterCaches, PicturesThatCannotBeWrittenStayInMemory) {
     ASSERT_TRUE(drawn);
     const auto notAFolder = dir.write("plain-file", "x");
