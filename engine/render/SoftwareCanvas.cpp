@@ -26,7 +26,8 @@ std::optional<RectI> intersect(const RectI& a, const RectI& b) {
 
 // The row loops. Each reads a contiguous run of picture pixels; the arithmetic is the software
 // renderer's own, so that a frame drawn here matches one drawn there. They are written for the
-// compiler to vectorise (this file is built with -ftree-vectorize), once more for AVX2.
+// compiler to vectorise (this file is built with -ftree-vectorize), once more for AVX2; the
+// quick blend also has a hand-written AVX2 loop.
 
 void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
     std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
@@ -91,17 +92,6 @@ void blendRowPlain(std::uint32_t* __restrict dst, const std::uint32_t* __restric
     for (int i = 0; i < n; ++i) dst[i] = blendPixel(src[i], dst[i]);
 }
 
-using BlendRow = void (*)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int);
-
-/// The blend loop this processor runs best.
-BlendRow pickBlendRow() {
-#if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return blendRowAvx2;
-#endif
-    return blendRowPlain;
-}
-
-const BlendRow blendRow = pickBlendRow();
 
 /// Tinted and faded, or stretched: modulated, then blended over the target in / 255 steps.
 template <bool kBlend>
@@ -125,18 +115,16 @@ inline void modulate(std::uint32_t* __restrict dst, const std::uint32_t* __restr
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void modulateBlendRow(std::uint32_t* __restrict dst,
-                                                                const std::uint32_t* __restrict src, int n, Rgba tint) {
+void modulateBlendPlain(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint) {
     modulate<true>(dst, src, n, tint);
 }
 
-[[gnu::target_clones("avx2", "default")]] void modulateCopyRow(std::uint32_t* __restrict dst,
-                                                               const std::uint32_t* __restrict src, int n, Rgba tint) {
+void modulateCopyPlain(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint) {
     modulate<false>(dst, src, n, tint);
 }
 
 /// One colour blended over the target.
-[[gnu::target_clones("avx2", "default")]] void fillRow(std::uint32_t* dst, int n, Rgba colour) {
+inline void fill(std::uint32_t* __restrict dst, int n, Rgba colour) {
     const std::uint32_t a = colour.a, keep = 255 - a;
     const std::uint32_t r = div255(colour.r * a), g = div255(colour.g * a), b = div255(colour.b * a);
     for (int i = 0; i < n; ++i) {
@@ -145,6 +133,40 @@ inline void modulate(std::uint32_t* __restrict dst, const std::uint32_t* __restr
                  ((g + div255(((d >> 8) & 0xffu) * keep)) << 8) | (b + div255((d & 0xffu) * keep));
     }
 }
+
+void fillPlain(std::uint32_t* __restrict dst, int n, Rgba colour) { fill(dst, n, colour); }
+
+#if defined(__x86_64__)
+// The same loops built once more for AVX2 (the compiler vectorises them wider).
+[[gnu::target("avx2")]] void modulateBlendAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+                                               Rgba tint) {
+    modulate<true>(dst, src, n, tint);
+}
+[[gnu::target("avx2")]] void modulateCopyAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
+                                              Rgba tint) {
+    modulate<false>(dst, src, n, tint);
+}
+[[gnu::target("avx2")]] void fillAvx2(std::uint32_t* __restrict dst, int n, Rgba colour) { fill(dst, n, colour); }
+#endif
+
+/// The loops this processor runs best, chosen once at start (a plain function pointer rather
+/// than the compiler's own dispatch, which runs before a sanitizer's runtime is up).
+struct RowLoops {
+    void (*blend)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int) = blendRowPlain;
+    void (*modulateBlend)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int, Rgba) = modulateBlendPlain;
+    void (*modulateCopy)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int, Rgba) = modulateCopyPlain;
+    void (*fill)(std::uint32_t* __restrict, int, Rgba) = fillPlain;
+};
+
+RowLoops pickRowLoops() {
+    RowLoops loops;
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) loops = {blendRowAvx2, modulateBlendAvx2, modulateCopyAvx2, fillAvx2};
+#endif
+    return loops;
+}
+
+const RowLoops kLoops = pickRowLoops();
 
 bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
 
@@ -289,7 +311,7 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
                 continue;
             }
             if (mode == Mode::fill) {
-                fillRow(dst, n, op.colour);
+                kLoops.fill(dst, n, op.colour);
                 continue;
             }
             const std::uint32_t* row =
@@ -302,10 +324,10 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
             }
             switch (mode) {
                 case Mode::copy: copyRow(dst, src, n); break;
-                case Mode::blend: blendRow(dst, src, n); break;
+                case Mode::blend: kLoops.blend(dst, src, n); break;
                 default:
-                    if (op.blend) modulateBlendRow(dst, src, n, op.colour);
-                    else modulateCopyRow(dst, src, n, op.colour);
+                    if (op.blend) kLoops.modulateBlend(dst, src, n, op.colour);
+                    else kLoops.modulateCopy(dst, src, n, op.colour);
                     break;
             }
         }
