@@ -24,6 +24,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/FolderLock.h"
+#include "engine/platform/LargeBlocks.h"
 #include "engine/platform/StopSignals.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RasterCache.h"
@@ -279,6 +280,8 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
         return 1;
     }
 
+    // Loaded: from now on pictures let go and made again must not stay in the heap.
+    engine::returnLargeBlocksToTheSystem();
     engine.run(options.frames);
     scene.manager->savePoint();  // however the loop ended, what changed is kept
 

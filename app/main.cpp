@@ -5,11 +5,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "engine/platform/LargeBlocks.h"
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    engine::returnLargeBlocksToTheSystem();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const ParseResult parsed = parseCommandLine(args);
     if (!parsed.error.empty()) {

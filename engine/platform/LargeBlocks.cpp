@@ -13,6 +13,13 @@ void returnLargeBlocksToTheSystem() {
     // 128 KiB is the library's own starting threshold; setting it keeps it there.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    returnFreedMemory();
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/LargeBlocks.h"
 
 namespace engine {
 
@@ -272,6 +273,9 @@ void RasterCache::writeQueued() const {
     }
     writing_ = false;
     idle_.notify_all();
+    lock.unlock();
+    // The pictures written were freed here, from the heaps of the threads that drew them.
+    returnFreedMemory();
 }
 
 void RasterCache::finishWrites() const {
