@@ -5,12 +5,13 @@
 #include <stdexcept>
 #include <string>
 
-/// A fresh folder under the system's temporary folder, removed with everything in it.
+/// A fresh folder under the system's temporary folder, removed with everything in it. Its name
+/// (`prefix` and a unique ending by mkdtemp) is never shared with another process.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "runner-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    explicit TempFolder(const std::string& prefix = "runner-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
         path_ = pattern;
     }
     ~TempFolder() {

@@ -339,21 +339,29 @@ public:
     std::vector<b2Fixture*> found;
 };
 
+/// The box of an overlap query and the bounds to ask the tree about; false for a box of no
+/// area or of a size that is not a number.
+bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b2AABB& bounds) {
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2Transform identity;
+    identity.SetIdentity();
+    box.ComputeAABB(&bounds, identity, 0);
+    return true;
+}
+
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
     std::vector<Collider2D*> result;
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return result;
-    syncForQuery();
-
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2AABB bounds;
+    if (!queryBox(center, size, angleDegrees, box, bounds)) return result;
+    syncForQuery();
     b2Transform identity;
     identity.SetIdentity();
-    b2AABB bounds;
-    box.ComputeAABB(&bounds, identity, 0);
     Candidates candidates;
     world_->QueryAABB(&candidates, bounds);
     for (b2Fixture* fixture : candidates.found) {
@@ -367,17 +375,10 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
 
 bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
-    syncForQuery();
-
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
-    b2Transform identity;
-    identity.SetIdentity();
     b2AABB bounds;
-    box.ComputeAABB(&bounds, identity, 0);
+    if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
+    syncForQuery();
 
     // The same test as overlapBox, made as the tree reports each candidate.
     class First final : public b2QueryCallback {

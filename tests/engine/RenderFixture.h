@@ -23,6 +23,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "../TempFolder.h"
 
 namespace engine {
 inline std::ostream& operator<<(std::ostream& out, const Color& c) {
@@ -48,32 +49,25 @@ inline bool near(engine::Color a, engine::Color b, float tolerance = 0.03f) {
 /// a repeated run) must not share, clear or remove this one's files.
 class TempDir {
 public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("runner_") + (info ? info->test_suite_name() : "t") + "_" + (info ? info->name() : "");
-        for (char& c : name)
-            if (c == '/') c = '_';
-        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+    TempDir() : folder_(testName()) {}
+    const std::filesystem::path& path() const { return folder_.path(); }
 
     std::filesystem::path write(const std::string& name, const std::string& content) const {
-        const auto file = path_ / name;
+        const auto file = path() / name;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
         return file;
     }
 
 private:
-    std::filesystem::path path_;
+    static std::string testName() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("runner_") + (info ? info->test_suite_name() : "t") + "_" + (info ? info->name() : "");
+        for (char& c : name)
+            if (c == '/') c = '_';
+        return name;
+    }
+    TempFolder folder_;
 };
 
 inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& file) {
