@@ -51,16 +51,15 @@ wait_port 18601
 load 18601 --what floor --clients "$clients" --seconds "$seconds"
 stop_server
 
-echo "== quest uploads, SQLite =="
-serve 18602 "sqlite:$work/bench.db"
-load 18602 --what quest --clients "$clients" --seconds "$seconds"
-echo "== logins, 50 clients at once, SQLite =="
-load 18602 --what login --clients 50 --seconds 3
-stop_server
+# Quest uploads, then 50 logins at once, on one store: backend PORT DB-URL NAME
+backend() {
+  echo "== quest uploads, $3 =="
+  serve "$1" "$2"
+  load "$1" --what quest --clients "$clients" --seconds "$seconds"
+  echo "== logins, 50 clients at once, $3 =="
+  load "$1" --what login --clients 50 --seconds 3
+  stop_server
+}
 
-echo "== quest uploads, PostgreSQL =="
-serve 18603 "$pg_url/bench"
-load 18603 --what quest --clients "$clients" --seconds "$seconds"
-echo "== logins, 50 clients at once, PostgreSQL =="
-load 18603 --what login --clients 50 --seconds 3
-stop_server
+backend 18602 "sqlite:$work/bench.db" SQLite
+backend 18603 "$pg_url/bench" PostgreSQL

@@ -5,39 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "../TempFolder.h"
-#include "engine/loop/Engine.h"
-#include "engine/store/SettingsStore.h"
+#include "StoredGameFixture.h"
 #include "core/Eventon.h"
 #include "game/GameMng.h"
 #include "io/XmlIO.h"
 
 namespace {
 
-struct BestMeter : ::testing::Test {
-    TempFolder temp;
-    std::unique_ptr<engine::SettingsStore> store;
-    std::optional<engine::Engine> engine;
-    GameMng* manager = nullptr;
-
-    BestMeter() {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
-        store = engine::SettingsStore::open(temp.path());
-        engine::SettingsStore::install(store.get());
-    }
-    ~BestMeter() override {
-        engine.reset();
-        store.reset();
-    }
-    GameMng& launch() {
-        engine.reset();
-        engine.emplace();
-        engine::GameObject& object = engine->scene().createObject("game", nullptr, false);
-        manager = &object.addComponent<GameMng>();
-        object.setActive(true);
-        engine->step();
-        return *manager;
-    }
+struct BestMeter : StoredGame {
     /// A run that ends after `meters`, as the runner's death reports it.
     void endRun(int meters) { manager->collect("meter", meters, true); }
 };

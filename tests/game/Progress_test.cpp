@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "../TempFolder.h"
+#include "StoredGameFixture.h"
 #include "core/Eventon.h"
 #include "engine/core/Log.h"
 #include "engine/crypto/SecretBox.h"
@@ -21,31 +21,14 @@ struct EquipListener {
 };
 
 /// A game manager over a store of its own; records are loaded on the first frame.
-struct Progress : ::testing::Test {
-    TempFolder temp;
-    std::unique_ptr<engine::SettingsStore> store;
+struct Progress : StoredGame {
     EquipListener equips;
-    std::optional<engine::Engine> engine;
-    GameMng* manager = nullptr;
 
     Progress() {
-        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/runner-test-bus", 1);
-        store = engine::SettingsStore::open(temp.path());
-        engine::SettingsStore::install(store.get());
         Eventon<ShopEquipUsingEvent>::subscribe(Eventon<ShopEquipUsingEvent>::Delegate::of<&EquipListener::on>(&equips));
     }
     ~Progress() override {
         Eventon<ShopEquipUsingEvent>::unsubscribe(Eventon<ShopEquipUsingEvent>::Delegate::of<&EquipListener::on>(&equips));
-        engine.reset();
-        store.reset();
-    }
-    GameMng& launch() {
-        engine.emplace();
-        engine::GameObject& object = engine->scene().createObject("game", nullptr, false);
-        manager = &object.addComponent<GameMng>();
-        object.setActive(true);
-        engine->step();
-        return *manager;
     }
     std::optional<GameData> storedGame() { return XmlIO::GetPrefs<GameData>("game_data"); }
 };
