@@ -75,7 +75,24 @@ Texture2D::Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake rem
 
 Texture2D::~Texture2D() {
     if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
+    dropPixels();
+}
+
+void Texture2D::dropPixels() const {
+    hold_.reset();
     SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+}
+
+std::shared_ptr<const void> Texture2D::pixelHold() const {
+    if (!surface_) return {};
+    if (!hold_) {
+        ++surface_->refcount;
+        hold_ = std::shared_ptr<const void>(surface_, [](const void* surface) {
+            SDL_FreeSurface(static_cast<SDL_Surface*>(const_cast<void*>(surface)));
+        });
+    }
+    return hold_;
 }
 
 SDL_Surface* Texture2D::pixels() const {
@@ -117,8 +134,7 @@ bool Texture2D::release() const {
     texture_ = nullptr;
     uploadedOn_.reset();
     uploadFailed_ = false;
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
+    dropPixels();
     return true;
 }
 
@@ -142,10 +158,7 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // The renderer keeps its own copy; the pixels can be made again for another renderer.
     // One that draws the frame itself reads them here still.
-    if (remake_ && !renderer.drawsItself()) {
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-    }
+    if (remake_ && !renderer.drawsItself()) dropPixels();
     return texture_;
 }
 

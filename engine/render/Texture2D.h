@@ -71,6 +71,10 @@ public:
     /// The pixels, made again when they were dropped; empty when that fails. Valid until the
     /// texture is uploaded to a renderer that does not draw itself, or released.
     PixelView pixelView() const;
+    /// Keeps the pixels pixelView() gave alive, past a release or the texture's end, while a
+    /// copy of it lives (a frame drawn on another thread holds one); empty without pixels.
+    /// Copies go on the thread that draws with the renderer: the count is SDL's own.
+    std::shared_ptr<const void> pixelHold() const;
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;
@@ -78,10 +82,13 @@ public:
 private:
     /// The pixels, made again when they were dropped; nullptr when that fails.
     SDL_Surface* pixels() const;
+    /// Lets the pixels go (those held by pixelHold() stay until their last copy goes).
+    void dropPixels() const;
 
     Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake remake);
 
     mutable SDL_Surface* surface_;
+    mutable std::shared_ptr<const void> hold_;  // one count on surface_, made when first asked
     Remake remake_;
     TextureShape shape_;
     mutable unsigned long long draws_ = 0;
