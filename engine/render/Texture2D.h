@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/math/Vec.h"
+#include "engine/render/SharedSurface.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureShape.h"
 
@@ -25,12 +26,15 @@ class Renderer;
 /// again when drawn.
 class Texture2D : public std::enable_shared_from_this<Texture2D> {
 public:
-    /// Makes the pixels again (any 32-bit surface; nullptr on failure).
-    using Remake = std::function<SDL_Surface*()>;
+    /// Makes the pixels again (any 32-bit surface; empty on failure). They may be shared
+    /// (with the raster cache's writer): the texture only reads them.
+    using Remake = std::function<SharedSurface()>;
 
     /// Takes ownership of `surface` (converted to the texture format); nullptr for a null surface
     /// or a failed conversion (logged). With `remake` the pixels are freed after upload.
     static std::shared_ptr<Texture2D> fromSurface(SDL_Surface* surface, Remake remake = {});
+    /// The same for pixels that may be shared.
+    static std::shared_ptr<Texture2D> fromShared(SharedSurface surface, Remake remake = {});
     /// A texture whose pixels are made by `remake` only when first needed (drawn or read);
     /// `shape` is what they will be. nullptr for an invalid shape or no remake.
     static std::shared_ptr<Texture2D> deferred(const TextureShape& shape, Remake remake);
@@ -79,9 +83,9 @@ private:
     /// The pixels, made again when they were dropped; nullptr when that fails.
     SDL_Surface* pixels() const;
 
-    Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake remake);
+    Texture2D(const TextureShape& shape, SharedSurface surface, Remake remake);
 
-    mutable SDL_Surface* surface_;
+    mutable SharedSurface surface_;
     Remake remake_;
     TextureShape shape_;
     mutable unsigned long long draws_ = 0;
