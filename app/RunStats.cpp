@@ -58,11 +58,19 @@ void RunStats::LateUpdate() {
 void RunStats::countAlive() {
     engine::Engine* const engine = engine::Engine::instance();
     if (!engine) return;
-    std::map<std::string, std::size_t> alive;
+    // Counted in a map kept from call to call: no name is copied once its template is known.
+    for (auto& [name, count] : alive_) count = 0;
     for (const PoolMember* member : engine->scene().findAll<PoolMember>(true))
-        if (member->gameObject().activeInHierarchy()) ++alive[member->GetName()];
-    for (const auto& [name, count] : alive)
-        if (count > peakAlive[name]) peakAlive[name] = count;
+        if (member->gameObject().activeInHierarchy()) {
+            auto it = alive_.find(member->GetName());
+            if (it == alive_.end()) it = alive_.emplace(member->GetName(), 0).first;
+            ++it->second;
+        }
+    for (const auto& [name, count] : alive_)
+        if (count > 0) {
+            std::size_t& peak = peakAlive[name];
+            if (count > peak) peak = count;
+        }
 }
 
 std::size_t RunStats::poolExcess() const {

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "engine/render/FrameDrawer.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -40,13 +42,14 @@ bool canvasFormat(Uint32 format) { return format == SDL_PIXELFORMAT_ARGB8888 || 
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, bool canvas) : renderer_(renderer) {
+Renderer::Renderer(SDL_Renderer* renderer, bool canvas, bool overlap) : renderer_(renderer) {
     SDL_RendererInfo info{};
     if (canvas && renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         // Drawn by the engine when SDL draws to a window whose pixels are 32-bit RGB.
         window_ = SDL_RenderGetWindow(renderer_);
         const SDL_Surface* const surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
         if (surface && canvasFormat(surface->format->format)) canvas_ = std::make_unique<SoftwareCanvas>();
+        if (canvas_ && overlap) drawer_ = std::make_unique<FrameDrawer>();
     }
     refreshOutputSize();
 }
@@ -58,6 +61,12 @@ void Renderer::refreshOutputSize() {
 }
 
 Renderer::~Renderer() {
+    try {
+        settle();
+    } catch (...) {
+        // The last frame is not shown any more: nothing to tell.
+    }
+    drawer_.reset();
     life_.reset();  // textures see the renderer gone before SDL frees their textures
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
@@ -69,7 +78,24 @@ SDL_Renderer* Renderer::sdl() {
     return renderer_;
 }
 
+void Renderer::settle() {
+    if (!drawer_ || !drawer_->inFlight()) return;
+    SDL_Surface* const surface = std::exchange(drawnOn_, nullptr);
+    const auto unlock = [surface] {
+        if (surface) SDL_UnlockSurface(surface);
+    };
+    try {
+        drawer_->wait();
+    } catch (...) {
+        unlock();
+        throw;
+    }
+    unlock();
+    SDL_RenderPresent(renderer_);
+}
+
 void Renderer::flush() {
+    settle();
     if (!canvas_ || !canvas_->pending()) return;
     // What SDL still holds lands first.
     SDL_RenderFlush(renderer_);
@@ -195,7 +221,7 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
         if (record_)
             record_->push_back({Call::Kind::copy, nullptr, &texture, from, at, 0.0, centre, flip, blend, mod.r, mod.g,
                                 mod.b, mod.a});
-        canvas_->copy(pixels, from, truncated(at), blend, flipX, flipY, mod, texture.weak_from_this().lock());
+        canvas_->copy(pixels, from, truncated(at), blend, flipX, flipY, mod, texture.pixelHold());
         return true;
     };
     const RectF at{dst.x, dst.y, dst.w, dst.h};
@@ -241,10 +267,21 @@ RectF Renderer::onPixels(const RectF& target) {
 }
 
 void Renderer::present() {
-    flush();
-    SDL_RenderPresent(renderer_);
+    settle();
     columns_.clear();
     rows_.clear();
+    if (drawer_ && canvas_->pending()) {
+        // What SDL still holds lands first; the rest is drawn while the caller goes on.
+        SDL_RenderFlush(renderer_);
+        SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+        if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
+            drawnOn_ = surface;
+            drawer_->start(*canvas_, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h});
+            return;
+        }
+    }
+    flush();
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine

@@ -12,11 +12,13 @@
 #include "engine/render/SoftwareCanvas.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
 namespace engine {
 
+class FrameDrawer;
 class JobSystem;
 class Texture2D;
 
@@ -26,11 +28,16 @@ class Texture2D;
 /// strips straight into the window's pixels; what SDL still draws itself (turned pictures,
 /// pictures made on the renderer, geometry, video) is put in order with it: the canvas is
 /// drawn out before SDL is handed the renderer, and SDL's queue is flushed before the canvas
-/// touches the pixels again.
+/// touches the pixels again. With `overlap`, present() hands the frame's last calls to a
+/// drawing thread and returns: the frame is drawn while the caller goes on, and shown once it
+/// is drawn, when anything next needs the pixels or SDL (the next present(), flush(), sdl()).
 class Renderer {
 public:
     /// `canvas`: compose the frame on the engine's canvas when SDL's is the software renderer.
-    explicit Renderer(SDL_Renderer* renderer, bool canvas = true);
+    /// `overlap`: draw the canvas's frame on its own thread (only where nothing but this
+    /// renderer can change the window's pixels: SDL may make the surface anew when it handles
+    /// a window's events).
+    explicit Renderer(SDL_Renderer* renderer, bool canvas = true, bool overlap = false);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -56,7 +63,9 @@ public:
 
     /// For engine code that draws with SDL directly: whatever the canvas holds is drawn first.
     SDL_Renderer* sdl();
-    /// The SDL renderer for making textures on, not for drawing.
+    /// The SDL renderer for making textures on and drawing into them (a target set, and put
+    /// back after), not for drawing on the window: what the canvas holds, and the frame in
+    /// flight, are left as they are (while a frame is in flight SDL holds no draw on the window).
     SDL_Renderer* handle() const { return renderer_; }
     /// True when the engine composes the frame itself (SDL's software renderer, drawing to
     /// the window): textures are read from their pixels, not uploaded.
@@ -82,9 +91,10 @@ public:
     /// pictures are copied without blending.
     bool drawTexture(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                      Vec2 centre, bool flipX, bool flipY, Color tint);
-    /// Ends the frame: shows it.
+    /// Ends the frame: shows it (with overlap, once it is drawn).
     void present();
-    /// Draws out what the canvas holds (a screenshot reads the pixels after this).
+    /// Draws out what the canvas holds, the frame in flight first (a screenshot reads the
+    /// pixels after this).
     void flush();
 
 private:
@@ -98,6 +108,8 @@ private:
               Vec2 centre = {}, int flip = 0);
     /// True while draws go to the canvas: it exists and SDL draws to the window, not a texture.
     bool onCanvas() const;
+    /// Waits for the frame in flight on the drawing thread, and shows it.
+    void settle();
     /// A turned picture on the software renderer: SDL draws it from a texture made for the draw.
     bool drawTurned(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                     Vec2 centre, int flip, Color tint);
@@ -105,6 +117,8 @@ private:
     SDL_Renderer* renderer_;
     SDL_Window* window_ = nullptr;  // the window the software renderer draws to
     std::unique_ptr<SoftwareCanvas> canvas_;
+    std::unique_ptr<FrameDrawer> drawer_;  // with overlap on the canvas
+    SDL_Surface* drawnOn_ = nullptr;       // the surface locked for the frame in flight
     JobSystem* jobs_ = nullptr;
     Vec2 output_;
     std::unordered_map<long long, std::pair<float, float>> columns_;  // bucket -> {edge, pixel}

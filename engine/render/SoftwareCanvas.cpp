@@ -296,7 +296,18 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
 }
 
 void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom) {
+    // A few rows at a time, every call over them before the next few: those rows stay in the
+    // cache while the layers land on them, and the frame goes out to memory once.
+    constexpr std::size_t kPassBytes = 96 * 1024;
+    const int passRows = std::max(1, static_cast<int>(kPassBytes / (static_cast<std::size_t>(std::max(target.width, 1)) * 4)));
     std::vector<std::uint32_t> gathered;
+    for (int passTop = top; passTop < bottom; passTop += passRows) {
+        drawPass(placed, target, passTop, std::min(bottom, passTop + passRows), gathered);
+    }
+}
+
+void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
+                              std::vector<std::uint32_t>& gathered) {
     for (const Placed& p : placed) {
         const Op& op = *p.op;
         const Mode mode = op.mode == Mode::copy ? p.mode : op.mode;
@@ -335,6 +346,11 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
 }
 
 void SoftwareCanvas::drawInto(const CanvasTarget& target, JobSystem* jobs, int strips) {
+    drawKept(target, jobs, strips);
+    forget();
+}
+
+void SoftwareCanvas::drawKept(const CanvasTarget& target, JobSystem* jobs, int strips) const {
     std::vector<Placed> placed;
     placed.reserve(ops_.size());
     if (target.pixels && target.width > 0 && target.height > 0)
@@ -368,7 +384,6 @@ void SoftwareCanvas::drawInto(const CanvasTarget& target, JobSystem* jobs, int s
         if (jobs && strips > 1) jobs->parallelFor(static_cast<std::size_t>(strips), 1, band);
         else band(0, static_cast<std::size_t>(strips));
     }
-    ops_.clear();
 }
 
 }  // namespace engine

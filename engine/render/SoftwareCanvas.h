@@ -45,7 +45,7 @@ public:
     void fill(const RectI& rect, Rgba colour);
     /// Copies `source` (picture pixels) onto `target` (target pixels), nearest-neighbour when
     /// their sizes differ, mirrored as asked, modulated by `tint`, blended or copied as it is.
-    /// `keep` (may be empty) is held until the copy is drawn: the owner of the pixels.
+    /// `keep` (may be empty), what keeps the pixels alive, is held until the calls are forgotten.
     void copy(const PixelView& picture, const RectI& source, const RectI& target, bool blend, bool flipX, bool flipY,
               Rgba tint, std::shared_ptr<const void> keep = {});
     /// Limits later fills and copies to `clip` (target pixels); nullopt: the whole target.
@@ -56,6 +56,11 @@ public:
     /// for a small frame), on `jobs` and the calling thread (nullptr: the calling thread
     /// alone); forgets them.
     void drawInto(const CanvasTarget& target, JobSystem* jobs, int strips = 0);
+    /// The same without forgetting: another thread may draw the calls while the owner of what
+    /// they hold lets it go afterwards, on its own thread (forget()).
+    void drawKept(const CanvasTarget& target, JobSystem* jobs, int strips = 0) const;
+    /// Forgets every kept call and lets go of what the calls held.
+    void forget() { ops_.clear(); }
 
 private:
     enum class Mode : std::uint8_t { clear, fill, copy, blend, modulate };
@@ -81,6 +86,9 @@ private:
     };
     static std::optional<Placed> place(const Op& op, int width, int height);
     static void drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom);
+    /// Every call over rows [top, bottom); `gathered` is room for a row's stretched pixels.
+    static void drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
+                         std::vector<std::uint32_t>& gathered);
 
     std::vector<Op> ops_;
     std::optional<RectI> clip_;

@@ -75,6 +75,9 @@ public:
     /// The pixels, made again when they were dropped; empty when that fails. Valid until the
     /// texture is uploaded to a renderer that does not draw itself, or released.
     PixelView pixelView() const;
+    /// Keeps the pixels pixelView() gave alive, past a release or the texture's end, while a
+    /// copy of it lives (a frame drawn on another thread holds one); empty without pixels.
+    std::shared_ptr<const void> pixelHold() const { return surface_; }
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;

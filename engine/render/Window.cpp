@@ -67,7 +67,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
         quitVideo();
         return nullptr;
     }
-    return std::unique_ptr<Window>(new Window(window, std::make_unique<Renderer>(renderer, options.engineCanvas), options.headless));
+    return std::unique_ptr<Window>(new Window(window, std::make_unique<Renderer>(renderer, options.engineCanvas, options.headless), options.headless));
 }
 
 Window::Window(SDL_Window* window, std::unique_ptr<Renderer> renderer, bool headless)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Renderer.h"
@@ -26,8 +27,9 @@ SDL_FPoint edgePoint(const RectF& box, float angle) {
     return {box.x + hw + dx * t, box.y + hh + dy * t};
 }
 
-void drawSweep(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target, float fraction,
-               bool anticlockwise, Color tint, SDL_BlendMode blend);
+/// Draws with `sdl`: the window's (Renderer::sdl) or one drawing into a picture (Renderer::handle).
+void drawSweep(Renderer& renderer, SDL_Renderer* sdl, const Texture2D* texture, const RectI& source, const RectF& target,
+               float fraction, bool anticlockwise, Color tint, SDL_BlendMode blend);
 
 }  // namespace
 
@@ -51,14 +53,15 @@ RectI coverSource(const RectF& box, int width, int height) {
 
 void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target,
                     float fraction, bool anticlockwise, Color tint) {
-    drawSweep(renderer, texture, source, target, fraction, anticlockwise, tint, SDL_BLENDMODE_BLEND);
+    drawSweep(renderer, renderer.sdl(), texture, source, target, fraction, anticlockwise, tint, SDL_BLENDMODE_BLEND);
 }
 
 RadialFillPictures::~RadialFillPictures() { forget(); }
 
 void RadialFillPictures::forget() {
     if (!on_.expired())
-        for (const Picture& p : pictures_) SDL_DestroyTexture(p.texture);
+        for (const Picture& p : pictures_)
+            if (p.texture) SDL_DestroyTexture(p.texture);
     pictures_.clear();
 }
 
@@ -84,10 +87,11 @@ void RadialFillPictures::draw(Renderer& renderer, const Texture2D* texture, cons
         on_ = token;
         key_ = key;
     }
-    SDL_Renderer* const sdl = renderer.sdl();
     auto found = std::find_if(pictures_.begin(), pictures_.end(), [step](const Picture& p) { return p.step == step; });
     if (found == pictures_.end()) {
-        SDL_Texture* const picture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
+        // Drawn into a picture of its own: the frame being drawn is not touched.
+        SDL_Renderer* const sdl = renderer.handle();
+        SDL_Texture* picture = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.w, key.h);
         if (!picture) {
             drawRadialFill(renderer, texture, source, target, stepped, anticlockwise, tint);
             return;
@@ -98,25 +102,41 @@ void RadialFillPictures::draw(Renderer& renderer, const Texture2D* texture, cons
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 0);
         SDL_RenderClear(sdl);
         // Copied as it is (no blending onto the empty picture); the tint is applied on each copy.
-        drawSweep(renderer, texture, source, {0.0f, 0.0f, static_cast<float>(key.w), static_cast<float>(key.h)}, stepped,
+        drawSweep(renderer, sdl, texture, source, {0.0f, 0.0f, static_cast<float>(key.w), static_cast<float>(key.h)}, stepped,
                   anticlockwise, Color{1.0f, 1.0f, 1.0f, 1.0f}, SDL_BLENDMODE_NONE);
+        std::shared_ptr<const Texture2D> pixels;
+        if (renderer.drawsItself()) {
+            SDL_Surface* const read = SDL_CreateRGBSurfaceWithFormat(0, key.w, key.h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (read && SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, read->pixels, read->pitch) == 0)
+                pixels = Texture2D::fromSurface(read);
+            else
+                SDL_FreeSurface(read);
+        }
         SDL_SetRenderTarget(sdl, previous);
-        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        if (pixels) {
+            SDL_DestroyTexture(picture);
+            picture = nullptr;
+        } else {
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        }
         if (pictures_.size() >= kKept) {
-            SDL_DestroyTexture(pictures_.front().texture);
+            if (pictures_.front().texture) SDL_DestroyTexture(pictures_.front().texture);
             pictures_.erase(pictures_.begin());
         }
-        pictures_.push_back({step, picture});
+        pictures_.push_back({step, picture, std::move(pixels)});
         found = pictures_.end() - 1;
     }
-    renderer.copyPicture(found->texture, {0, 0, key.w, key.h},
-                         {left, top, static_cast<float>(key.w), static_cast<float>(key.h)}, tint);
+    const RectF at{left, top, static_cast<float>(key.w), static_cast<float>(key.h)};
+    if (found->pixels)
+        renderer.drawTexture(*found->pixels, {0, 0, key.w, key.h}, at, 0.0, {}, false, false, tint);
+    else
+        renderer.copyPicture(found->texture, {0, 0, key.w, key.h}, at, tint);
 }
 
 namespace {
 
-void drawSweep(Renderer& renderer, const Texture2D* texture, const RectI& source, const RectF& target, float fraction,
-               bool anticlockwise, Color tint, SDL_BlendMode blend) {
+void drawSweep(Renderer& renderer, SDL_Renderer* sdl, const Texture2D* texture, const RectI& source, const RectF& target,
+               float fraction, bool anticlockwise, Color tint, SDL_BlendMode blend) {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     if (fraction <= 0.0f || target.w <= 0.0f || target.h <= 0.0f) return;
     constexpr float kTurn = 2.0f * std::numbers::pi_v<float>;
@@ -159,9 +179,9 @@ void drawSweep(Renderer& renderer, const Texture2D* texture, const RectI& source
         triangles.push_back(vertex(a));
         triangles.push_back(vertex(b));
     }
-    SDL_SetRenderDrawBlendMode(renderer.sdl(), blend);
+    SDL_SetRenderDrawBlendMode(sdl, blend);
     if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, blend);
-    SDL_RenderGeometry(renderer.sdl(), sdlTexture, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
+    SDL_RenderGeometry(sdl, sdlTexture, triangles.data(), static_cast<int>(triangles.size()), nullptr, 0);
     if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 }
 

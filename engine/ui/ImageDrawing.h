@@ -23,8 +23,10 @@ void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& s
 
 /// Pictures of one element's radial fill, drawn once per fill step (a degree of the turn) into
 /// a texture of the element's pixel size and copied from then on: the sweep as geometry costs
-/// far more than a copy. Holds a few steps; a size that changes every frame (a jelly press) is
-/// drawn as geometry until it settles.
+/// far more than a copy. On a renderer that draws the frame itself the picture is read back
+/// once and copied by the engine's canvas, so that a frame showing it needs no SDL draw.
+/// Holds a few steps; a size that changes every frame (a jelly press) is drawn as geometry
+/// until it settles.
 class RadialFillPictures {
 public:
     static constexpr int kSteps = 360;
@@ -43,7 +45,8 @@ public:
 private:
     struct Picture {
         int step;
-        SDL_Texture* texture;
+        SDL_Texture* texture;                     // on the renderer, or
+        std::shared_ptr<const Texture2D> pixels;  // read back, for the canvas
     };
     struct Key {
         const Texture2D* texture = nullptr;

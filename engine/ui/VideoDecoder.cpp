@@ -13,6 +13,9 @@ namespace engine::ui {
 
 namespace {
 
+/// Frames decoded at once: a few, as each holds a picture in memory.
+constexpr int kDecodingThreads = 2;
+
 std::string avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -40,6 +43,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
     }
     const AVStream* const stream = d->format_->streams[d->stream_];
     d->codec_ = avcodec_alloc_context3(codec);
+    if (d->codec_) {
+        // The next frames are decoded on FFmpeg's threads while the game plays this one (the
+        // pictures are the same: frame threads decode exactly what one thread would).
+        d->codec_->thread_count = kDecodingThreads;
+        d->codec_->thread_type = FF_THREAD_FRAME;
+    }
     if (!d->codec_ || avcodec_parameters_to_context(d->codec_, stream->codecpar) < 0 ||
         (result = avcodec_open2(d->codec_, codec, nullptr)) < 0) {
         problem = "cannot start the " + std::string(codec->name) + " decoder for " + file.string();
@@ -80,6 +89,7 @@ VideoDecoder::~VideoDecoder() {
 
 bool VideoDecoder::receive() {
     if (avcodec_receive_frame(codec_, frame_) != 0) return false;
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));  // after takePixels
     // Converted to ARGB (BGRA bytes on little-endian machines are ARGB words).
     std::uint8_t* const planes[] = {reinterpret_cast<std::uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
     const int strides[] = {width_ * 4, 0, 0, 0};

@@ -15,7 +15,8 @@ struct SwsContext;
 namespace engine::ui {
 
 /// Reads the video stream of a file with FFmpeg's libraries, one frame at a time, as 32-bit
-/// ARGB pixels (the texture format). Main thread only.
+/// ARGB pixels (the texture format). Called on one thread; FFmpeg decodes the next few frames
+/// on threads of its own meanwhile.
 class VideoDecoder {
 public:
     /// nullptr, with the reason in `problem`, when the file cannot be read or has no video.
@@ -35,6 +36,9 @@ public:
     double frameTime() const { return frameTime_; }
     /// The last decoded frame: width x height ARGB pixels, row after row.
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    /// Hands the last decoded frame to `into` without copying it: the two swap their pixels,
+    /// and the next frame is decoded into what `into` held.
+    void takePixels(std::vector<std::uint32_t>& into) { into.swap(pixels_); }
     /// Back to the first frame.
     bool rewind();
 

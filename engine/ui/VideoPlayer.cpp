@@ -74,7 +74,7 @@ bool VideoPlayer::catchUp() {
         }
         // A microsecond of slack: sixty steps of 1/60 s add up to a hair under one second.
         if (decoder_->frameTime() > time_ + 1e-6 && framesShown_ > 0) return true;
-        frame_ = decoder_->pixels();
+        decoder_->takePixels(frame_);
         frameChanged_ = true;
         ++framesShown_;
         pending_ = false;

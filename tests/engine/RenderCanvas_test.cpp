@@ -1,6 +1,6 @@
 // The engine's software canvas against SDL's software renderer: the same calls on the same
-// pixels come out the same (within 1 per channel), whatever the number of strips, and a
-// whole frame of the engine drawn on the canvas matches the one SDL draws.
+// pixels come out the same (within 1 per channel), whatever the number of strips or the thread
+// that draws them, and a whole frame of the engine drawn on the canvas matches the one SDL draws.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/FrameDrawer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -174,18 +177,24 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
     return screen;
 }
 
-/// The canvas drawing `draws` on a copy of the background, in `strips` strips.
-std::vector<std::uint32_t> drawnByCanvas(const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
-                                         JobSystem* jobs, int strips) {
-    std::vector<std::uint32_t> screen = backgroundPixels();
-    SoftwareCanvas canvas;
+/// `draws` kept by `canvas`, copying from `picture`; each copy holds `keep`.
+void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
+            const std::shared_ptr<const void>& keep = {}) {
     const PixelView view{picture.data(), kPicW, kPicW, kPicH};
     for (const Draw& d : draws) {
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
         else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
-        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint);
+        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, keep);
     }
+}
+
+/// The canvas drawing `draws` on a copy of the background, in `strips` strips.
+std::vector<std::uint32_t> drawnByCanvas(const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
+                                         JobSystem* jobs, int strips) {
+    std::vector<std::uint32_t> screen = backgroundPixels();
+    SoftwareCanvas canvas;
+    record(canvas, draws, picture);
     canvas.drawInto({screen.data(), kWidth, kWidth, kHeight}, jobs, strips);
     return screen;
 }
@@ -226,6 +235,39 @@ TEST(RenderCanvas, StripsAndThreadsChangeNoPixel) {
             EXPECT_EQ(firstDifference(one, drawnByCanvas(c.draws, picture, &jobs, strips), 0), "")
                 << c.name << ", " << strips << " strips on four threads";
         }
+    }
+}
+
+// The drawer's thread draws what the canvas would, frames one after the other on the same
+// pixels; what the calls held goes on the thread that waits, once they are drawn.
+TEST(RenderCanvas, AFrameDrawnOnItsOwnThreadIsTheSameAndLetsGoOnTheWaitingThread) {
+    const std::vector<std::uint32_t> picture = picturePixels(kPicW, kPicH);
+    const std::vector<Case> all = cases();
+    FrameDrawer drawer;
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) {
+        const Case& first = all[i];
+        const Case& second = all[i + 1];
+        std::vector<Draw> both = first.draws;
+        both.insert(both.end(), second.draws.begin(), second.draws.end());
+        const std::vector<std::uint32_t> expected = drawnByCanvas(both, picture, nullptr, 1);
+
+        std::vector<std::uint32_t> screen = backgroundPixels();
+        std::thread::id letGoOn;
+        int held = 0;
+        {
+            const std::shared_ptr<const void> keep(&held, [&letGoOn](const void*) { letGoOn = std::this_thread::get_id(); });
+            SoftwareCanvas canvas;
+            record(canvas, first.draws, picture, keep);
+            drawer.start(canvas, {screen.data(), kWidth, kWidth, kHeight});
+            EXPECT_FALSE(canvas.pending()) << "the calls went to the drawer";
+            record(canvas, second.draws, picture, keep);
+            drawer.start(canvas, {screen.data(), kWidth, kWidth, kHeight});  // after the first one
+        }
+        EXPECT_TRUE(drawer.inFlight());
+        drawer.wait();
+        EXPECT_FALSE(drawer.inFlight());
+        EXPECT_EQ(letGoOn, std::this_thread::get_id()) << first.name << ", then " << second.name;
+        EXPECT_EQ(firstDifference(expected, screen, 0), "") << first.name << ", then " << second.name;
     }
 }
 
@@ -299,6 +341,47 @@ std::vector<std::uint32_t> sceneShot(bool engineCanvas) {
     }
     SpriteLibrary::shared().clear();
     return pixels;
+}
+
+// A headless window draws its frames on the canvas's own thread: a picture let go, or gone
+// altogether, right after the frame that copies it was handed over is still drawn whole.
+TEST(RenderCanvas, AFrameInFlightKeepsThePixelsItCopiesFrom) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "the picture is gone" : "the picture let its pixels go");
+        SpriteLibrary::shared().clear();
+        TempDir art;
+        {
+            Engine engine;
+            RenderService render{WindowOptions{.width = 320, .height = 200, .title = "canvas", .headless = true}};
+            engine.addService(render);
+            auto& eye = engine.scene().createObject("camera");
+            eye.addComponent<Camera>().setBackground(kSky);
+            std::shared_ptr<const Sprite> quad = loadSprite(art.write("quad.svg", kQuadrantSvg));
+            ASSERT_TRUE(quad);
+            auto& drawer = engine.scene().createObject("sprite").addComponent<SpriteRenderer>(quad);
+            engine.step();
+            const std::weak_ptr<const Texture2D> texture = quad->texture();
+            if (gone) {
+                drawer.setSprite(nullptr);
+                quad.reset();
+                SpriteLibrary::shared().clear();
+                EXPECT_TRUE(texture.expired());
+            } else {
+                EXPECT_TRUE(quad->texture()->release());
+            }
+            const auto file = art.path() / "shot.png";
+            ASSERT_TRUE(render.saveScreenshot(file));
+            const auto shot = Texture2D::decode(readBytes(file));
+            ASSERT_TRUE(shot);
+            // 320 x 200: 1 world unit is 18.5 pixels; the square's quarters about the middle.
+            EXPECT_TRUE(near(shot->pixel(155, 95), kRed));
+            EXPECT_TRUE(near(shot->pixel(165, 95), kGreen));
+            EXPECT_TRUE(near(shot->pixel(155, 105), kBlue));
+            EXPECT_TRUE(near(shot->pixel(165, 105), kWhite));
+            engine.removeService(render);
+        }
+        SpriteLibrary::shared().clear();
+    }
 }
 
 TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
