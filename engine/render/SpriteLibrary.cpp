@@ -226,11 +226,11 @@ void SpriteLibrary::sceneChanges() {
     sceneChanged_ = true;
 }
 
-void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
+bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
     const std::lock_guard lock(mutex_);
     const bool sceneChanged = std::exchange(sceneChanged_, false);
     const long long budget = sceneChanged ? 0 : budgetLocked();
-    if (budget <= 0 && !sceneChanged) return;
+    if (budget <= 0 && !sceneChanged) return false;
     std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
     std::sort(drawn.begin(), drawn.end());
     drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
@@ -246,20 +246,25 @@ void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
             total += bytes;
             if (!std::binary_search(drawn.begin(), drawn.end(), texture)) others.push_back(&entry);
         }
-    if (total > budget) releaseOldest(others, total, budget);
+    return total > budget && releaseOldest(others, total, budget);
 }
 
-void SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
+bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
     std::sort(candidates.begin(), candidates.end(), [](const Kept* a, const Kept* b) {
         if (a->drawnAt != b->drawnAt) return a->drawnAt < b->drawnAt;
         return a->sprite->texture()->heldBytes() > b->sprite->texture()->heldBytes();
     });
+    bool released = false;
     for (const Kept* entry : candidates) {
         if (total <= budget) break;
         const Texture2D& texture = *entry->sprite->texture();
         const long long bytes = texture.heldBytes();
-        if (texture.release()) total -= bytes;
+        if (texture.release()) {
+            total -= bytes;
+            released = true;
+        }
     }
+    return released;
 }
 
 long long SpriteLibrary::heldBytes() const {
