@@ -2,6 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/core/Random.h"
+#include "engine/render/SpriteLibrary.h"
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
 #include "game/MdlCfg.h"
@@ -15,6 +16,8 @@ constexpr float kGrowAhead = 5.0f;
 }  // namespace
 
 void GameMng::genMdlCombos() {
+    // The old course's pictures (and theme's) go before the new one's are made.
+    engine::SpriteLibrary::shared().sceneChanges();
     for (const engine::Ref<engine::Transform>& piece : mdls)
         if (engine::Transform* const transform = piece.get()) giveBack(*transform);
     mdls.clear();

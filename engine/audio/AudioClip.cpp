@@ -32,6 +32,11 @@ std::shared_ptr<const AudioClip> loadAudioClip(const std::filesystem::path& path
         Log::error("audio: cannot read clip '" + shown + "': " + SDL_GetError());
         return nullptr;
     }
+    // The mixer converts into a buffer sized for the conversion's worst case, about twice
+    // the sound it keeps (9 MB lost over the theme tunes); keep just the sound. The mixer
+    // frees an allocated buffer with SDL_free, which takes a resized one too.
+    if (chunk->allocated && chunk->alen > 0)
+        if (void* const fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
     return std::make_shared<const AudioClip>(AudioClip::Key{}, path, chunk, device->secondsOf(chunk->alen));
 }
 

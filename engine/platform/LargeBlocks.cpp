@@ -16,6 +16,12 @@ void returnLargeBlocksToTheSystem() {
     returnFreedMemory();
 }
 
+void trimThreadHeaps() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024);
+#endif
+}
+
 void returnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -13,4 +13,10 @@ void returnLargeBlocksToTheSystem();
 /// Hands the free pages of every heap back to the system (after a burst of pictures freed).
 void returnFreedMemory();
 
+/// Asks the C library to shrink a thread's heap whenever a block freed there leaves much
+/// free at its end. Call after threads have drawn many large temporary blocks: the library
+/// never trims the end of a thread's heap otherwise (its threshold grows with the blocks),
+/// and a cold start's rasteriser threads kept some 50 MB that way for the whole game.
+void trimThreadHeaps();
+
 }  // namespace engine

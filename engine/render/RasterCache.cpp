@@ -102,17 +102,6 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-/// A copy of 32-bit pixels (the writer thread may be reading the original).
-SDL_Surface* copyOf(const SDL_Surface& pixels) {
-    SDL_Surface* const copy = SDL_CreateRGBSurfaceWithFormat(0, pixels.w, pixels.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!copy) return nullptr;
-    const std::size_t rowBytes = static_cast<std::size_t>(pixels.w) * 4;
-    for (int y = 0; y < pixels.h; ++y)
-        std::memcpy(static_cast<Uint8*>(copy->pixels) + static_cast<std::ptrdiff_t>(y) * copy->pitch,
-                    static_cast<const Uint8*>(pixels.pixels) + static_cast<std::ptrdiff_t>(y) * pixels.pitch, rowBytes);
-    return copy;
-}
-
 std::uint64_t keySeed(RasterKey key) {
     return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key.scale)) << 32) ^
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.width)) << 16) ^
@@ -141,7 +130,7 @@ RasterEntry entryOf(const Header& header) {
 struct RasterCache::Pending {
     std::string path;
     Header header{};
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> pixels{nullptr, SDL_FreeSurface};
+    SharedSurface pixels;
 };
 
 RasterCache::~RasterCache() { waitForWriter(); }
@@ -177,17 +166,17 @@ std::optional<RasterEntry> RasterCache::peek(std::string_view document, RasterKe
     return entryOf(header);
 }
 
-SDL_Surface* RasterCache::find(std::string_view document, RasterKey key, Vec2* documentSize) const {
+SharedSurface RasterCache::find(std::string_view document, RasterKey key, Vec2* documentSize) const {
     if (const auto pending = pendingFor(document, key)) {
-        SDL_Surface* const copy = copyOf(*pending->pixels);
-        if (copy && documentSize) *documentSize = entryOf(pending->header).documentSize;
-        return copy;
+        if (documentSize) *documentSize = entryOf(pending->header).documentSize;
+        return pending->pixels;
     }
     std::ifstream in(entryPath(document, key), std::ios::binary);
     if (!in) return nullptr;
     Header header{};
     if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || !headerFits(header, document, key)) return nullptr;
-    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SharedSurface surface =
+        shareSurface(SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!surface) return nullptr;
     const std::size_t rowBytes = static_cast<std::size_t>(header.width) * 4;
     bool read = true;
@@ -195,10 +184,7 @@ SDL_Surface* RasterCache::find(std::string_view document, RasterKey key, Vec2* d
         read = static_cast<bool>(in.read(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
                                          static_cast<std::streamsize>(rowBytes)));
     // Nothing may follow the pixels, and they must be the ones written.
-    if (!read || in.peek() != std::ifstream::traits_type::eof() || rowsHash(*surface) != header.pixelHash) {
-        SDL_FreeSurface(surface);
-        return nullptr;
-    }
+    if (!read || in.peek() != std::ifstream::traits_type::eof() || rowsHash(*surface) != header.pixelHash) return nullptr;
     if (documentSize) *documentSize = entryOf(header).documentSize;
     return surface;
 }
@@ -237,15 +223,14 @@ bool RasterCache::store(std::string_view document, RasterKey key, Vec2 documentS
     return written;
 }
 
-void RasterCache::storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SDL_Surface* pixels) const {
+void RasterCache::storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SharedSurface pixels) const {
     tellFailure();
-    if (!pixels) return;
+    if (!pixels || pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
     auto entry = std::make_shared<Pending>();
-    entry->pixels.reset(pixels);
-    if (pixels->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    entry->pixels = std::move(pixels);
     entry->path = entryPath(document, key).string();
-    entry->header = headerFor(document, key, documentSize, *pixels);
-    const long long bytes = static_cast<long long>(pixels->pitch) * pixels->h;
+    entry->header = headerFor(document, key, documentSize, *entry->pixels);
+    const long long bytes = static_cast<long long>(entry->pixels->pitch) * entry->pixels->h;
     const std::lock_guard lock(mutex_);
     pending_.insert_or_assign(entry->path, entry);
     queue_.push_back(std::move(entry));

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/math/Vec.h"
+#include "engine/render/SharedSurface.h"
 #include "engine/render/TextureShape.h"
 
 struct SDL_Surface;
@@ -51,19 +52,19 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     /// The pixels (32-bit ARGB, straight alpha) kept for `document` rasterised as `key`, and
-    /// the document's size in user units; nullptr when there are none or they do not check.
-    /// The caller owns the surface.
-    SDL_Surface* find(std::string_view document, RasterKey key, Vec2* documentSize = nullptr) const;
+    /// the document's size in user units; empty when there are none or they do not check.
+    /// Pixels not yet written are the very ones handed in (shared, never copied).
+    SharedSurface find(std::string_view document, RasterKey key, Vec2* documentSize = nullptr) const;
     /// The shape and document size of the entry for `document` rasterised as `key`, read
     /// from its header alone (checked, and the file's length with it); absent when there is none.
     std::optional<RasterEntry> peek(std::string_view document, RasterKey key) const;
     /// Keeps `pixels` (32-bit ARGB) for `document` rasterised as `key`, now. False, logged at
     /// most once per cache, when the folder cannot be written (the game goes on without the cache).
     bool store(std::string_view document, RasterKey key, Vec2 documentSize, const SDL_Surface& pixels) const;
-    /// Keeps `pixels` (32-bit ARGB; the cache takes them) for `document` rasterised as `key`:
-    /// found at once, written to disk in the background. Pixels that cannot be written stay
-    /// in memory, so that they are still found.
-    void storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SDL_Surface* pixels) const;
+    /// Keeps `pixels` (32-bit ARGB, shared, no longer written by anyone) for `document`
+    /// rasterised as `key`: found at once, written to disk in the background. Pixels that
+    /// cannot be written stay in memory, so that they are still found.
+    void storeLater(std::string_view document, RasterKey key, Vec2 documentSize, SharedSurface pixels) const;
     /// Waits until every entry handed to storeLater is written (or has failed); logs a failure.
     void finishWrites() const;
     /// Waits while the entries handed to storeLater and not yet written hold more than

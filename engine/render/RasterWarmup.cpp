@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/LargeBlocks.h"
 #include "engine/render/RasterCache.h"
 #include "engine/render/SvgRaster.h"
 
@@ -33,7 +34,7 @@ int warmRasterCache(const std::vector<std::filesystem::path>& files, float scale
             std::string ignored;
             Vec2 size;
             if (SDL_Surface* const pixels = rasteriseSvgPixels(files[i], scale, ignored, &size)) {
-                cache.storeLater(*document, key, size, pixels);
+                cache.storeLater(*document, key, size, shareSurface(pixels));
                 ++drawn;
             }
         }
@@ -44,6 +45,9 @@ int warmRasterCache(const std::vector<std::filesystem::path>& files, float scale
     for (unsigned t = 0; t < helpers; ++t) pool.emplace_back(work);
     work();
     for (std::thread& t : pool) t.join();
+    // The pictures go on being freed (written, or let go), from the heaps of the threads
+    // that drew them; those heaps also hold the rasteriser's freed scratch.
+    if (drawn > 0) trimThreadHeaps();
     return drawn.load();
 }
 

@@ -82,7 +82,9 @@ void RenderService::render() {
         wanted.reserve(world.size() - firstShown);
         for (std::size_t i = firstShown; i < world.size(); ++i)
             if (world[i].mayShowOn(renderer.outputSize())) wanted.push_back(world[i].texture);
-        SpriteLibrary::shared().makeRoom(wanted);
+        // The frame in flight holds the pixels of what was let go: it lands first, so that
+        // they are freed before this frame makes its new pictures.
+        if (SpriteLibrary::shared().makeRoom(wanted)) renderer.flush();
     }
     if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <utility>
 #include <system_error>
 #include <vector>
 
@@ -27,19 +28,18 @@ std::string lowerExtension(const std::filesystem::path& file) {
 }
 
 /// The pixels of an SVG file rasterised as `key`: from the cache when it holds them, else
-/// drawn (and handed to the cache). nullptr with the reason in `why`.
-SDL_Surface* svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why) {
+/// drawn (and handed to the cache, which shares them). Empty with the reason in `why`.
+SharedSurface svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why) {
     std::optional<std::string> document;
     if (cache) {
         document = readFile(file);
         if (document)
-            if (SDL_Surface* const kept = cache->find(*document, key)) return kept;
+            if (SharedSurface kept = cache->find(*document, key)) return kept;
     }
     Vec2 size{1.0f, 1.0f};
-    SDL_Surface* const drawn = key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
-                                                : rasteriseSvgPixelsAt(file, key.width, key.height, why);
-    if (drawn && cache && document && cache->writable())
-        if (SDL_Surface* const copy = SDL_DuplicateSurface(drawn)) cache->storeLater(*document, key, size, copy);
+    SharedSurface drawn = shareSurface(key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
+                                                        : rasteriseSvgPixelsAt(file, key.width, key.height, why));
+    if (drawn && cache && document && cache->writable()) cache->storeLater(*document, key, size, drawn);
     return drawn;
 }
 
@@ -63,16 +63,17 @@ std::shared_ptr<Texture2D> svgTexture(const std::filesystem::path& file, RasterK
             }
     }
     Vec2 size{1.0f, 1.0f};  // only pictures at a scale need the document's size
-    SDL_Surface* const drawn = key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
-                                                : rasteriseSvgPixelsAt(file, key.width, key.height, why);
+    SharedSurface drawn = shareSurface(key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
+                                                        : rasteriseSvgPixelsAt(file, key.width, key.height, why));
     if (!drawn) return nullptr;
     if (documentSize) *documentSize = size;
     if (cache && document && cache->writable()) {
+        // Found in the cache (shared, not copied) when first drawn.
         const TextureShape shape = TextureShape::of(*drawn);
-        cache->storeLater(*document, key, size, drawn);
+        cache->storeLater(*document, key, size, std::move(drawn));
         return Texture2D::deferred(shape, std::move(remake));
     }
-    return Texture2D::fromSurface(drawn, std::move(remake));
+    return Texture2D::fromShared(std::move(drawn), std::move(remake));
 }
 
 std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, float scale,
@@ -96,7 +97,7 @@ std::shared_ptr<const Sprite> readSprite(const std::filesystem::path& file, floa
                               Sprite::kDefaultPixelsPerUnit * scale, file);
     }
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") {
-        auto texture = Texture2D::fromSurface(IMG_Load(file.c_str()), [file] { return IMG_Load(file.c_str()); });
+        auto texture = Texture2D::fromSurface(IMG_Load(file.c_str()), [file] { return shareSurface(IMG_Load(file.c_str())); });
         if (!texture) {
             Log::error("Cannot read image sprite " + file.string() + ": " + IMG_GetError());
             return nullptr;
@@ -220,10 +221,16 @@ void SpriteLibrary::releaseIdle() {
     releaseOldest(held, total, budget);
 }
 
-void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
+void SpriteLibrary::sceneChanges() {
     const std::lock_guard lock(mutex_);
-    const long long budget = budgetLocked();
-    if (budget <= 0) return;
+    sceneChanged_ = true;
+}
+
+bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
+    const std::lock_guard lock(mutex_);
+    const bool sceneChanged = std::exchange(sceneChanged_, false);
+    const long long budget = sceneChanged ? 0 : budgetLocked();
+    if (budget <= 0 && !sceneChanged) return false;
     std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
     std::sort(drawn.begin(), drawn.end());
     drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
@@ -239,20 +246,25 @@ void SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
             total += bytes;
             if (!std::binary_search(drawn.begin(), drawn.end(), texture)) others.push_back(&entry);
         }
-    if (total > budget) releaseOldest(others, total, budget);
+    return total > budget && releaseOldest(others, total, budget);
 }
 
-void SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
+bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
     std::sort(candidates.begin(), candidates.end(), [](const Kept* a, const Kept* b) {
         if (a->drawnAt != b->drawnAt) return a->drawnAt < b->drawnAt;
         return a->sprite->texture()->heldBytes() > b->sprite->texture()->heldBytes();
     });
+    bool released = false;
     for (const Kept* entry : candidates) {
         if (total <= budget) break;
         const Texture2D& texture = *entry->sprite->texture();
         const long long bytes = texture.heldBytes();
-        if (texture.release()) total -= bytes;
+        if (texture.release()) {
+            total -= bytes;
+            released = true;
+        }
     }
+    return released;
 }
 
 long long SpriteLibrary::heldBytes() const {
@@ -289,6 +301,7 @@ void SpriteLibrary::clear() {
     failed_.clear();
     sized_.clear();
     sizedBytes_ = 0;
+    sceneChanged_ = false;
 }
 
 std::size_t SpriteLibrary::size() const {

@@ -51,7 +51,13 @@ public:
     /// of `wanted` still to be made would take more than the held budget, pictures not in
     /// `wanted` let their pixels go first, those drawn longest ago and the largest first, so
     /// that a new scene (a theme after another) does not hold both at once.
-    void makeRoom(std::span<const Texture2D* const> wanted);
+    /// True when it let any picture go.
+    bool makeRoom(std::span<const Texture2D* const> wanted);
+    /// Another scene (a new course, maybe of another theme) is laid: the next makeRoom lets
+    /// every picture it is not asked for go, whatever the budget, so that the old scene's
+    /// pictures are gone before the new one's are made. Pictures of the frame not in that
+    /// list (the interface's) come back when drawn.
+    void sceneChanges();
     /// Bytes of pixels the library's pictures hold (in memory and uploaded).
     long long heldBytes() const;
     /// The budget for heldBytes: by default kHeldBudgetAtScaleOne times the square of the
@@ -79,8 +85,8 @@ private:
     };
     long long budgetLocked() const;
     /// Releases, from `candidates`, the least recently drawn (the largest first among equals)
-    /// until `total` is at most `budget`.
-    static void releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget);
+    /// until `total` is at most `budget`; true when it released any.
+    static bool releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget);
 
     mutable std::mutex mutex_;
     std::map<std::string, Kept> sprites_;
@@ -90,6 +96,7 @@ private:
     unsigned long long uses_ = 0;
     unsigned long long frame_ = 0;
     long long budget_ = -1;  // -1: by the raster scale
+    bool sceneChanged_ = false;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;
 };

@@ -33,11 +33,10 @@ const char* imageType(std::span<const std::uint8_t> bytes) {
 
 float channel(Uint32 value, int shift) { return static_cast<float>((value >> shift) & 0xffu) / 255.0f; }
 
-/// The surface in the texture format; frees `surface` when it had to convert. nullptr (logged) on failure.
-SDL_Surface* toTextureFormat(SDL_Surface* surface) {
+/// The surface in the texture format (a converted copy when it is in another); empty (logged) on failure.
+SharedSurface toTextureFormat(SharedSurface surface) {
     if (!surface || surface->format->format == kFormat) return surface;
-    SDL_Surface* const converted = SDL_ConvertSurfaceFormat(surface, kFormat, 0);
-    SDL_FreeSurface(surface);
+    SharedSurface converted = shareSurface(SDL_ConvertSurfaceFormat(surface.get(), kFormat, 0));
     if (!converted) Log::error(std::string("Cannot convert an image to the texture format: ") + SDL_GetError());
     return converted;
 }
@@ -45,9 +44,14 @@ SDL_Surface* toTextureFormat(SDL_Surface* surface) {
 }  // namespace
 
 std::shared_ptr<Texture2D> Texture2D::fromSurface(SDL_Surface* surface, Remake remake) {
-    SDL_Surface* const converted = toTextureFormat(surface);
+    return fromShared(shareSurface(surface), std::move(remake));
+}
+
+std::shared_ptr<Texture2D> Texture2D::fromShared(SharedSurface surface, Remake remake) {
+    SharedSurface converted = toTextureFormat(std::move(surface));
     if (!converted) return nullptr;
-    return std::shared_ptr<Texture2D>(new Texture2D(TextureShape::of(*converted), converted, std::move(remake)));
+    const TextureShape shape = TextureShape::of(*converted);
+    return std::shared_ptr<Texture2D>(new Texture2D(shape, std::move(converted), std::move(remake)));
 }
 
 std::shared_ptr<Texture2D> Texture2D::deferred(const TextureShape& shape, Remake remake) {
@@ -70,41 +74,22 @@ std::shared_ptr<Texture2D> Texture2D::decode(std::span<const std::uint8_t> bytes
     return fromSurface(surface);
 }
 
-Texture2D::Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake remake)
-    : surface_(surface), remake_(std::move(remake)), shape_(shape) {}
+Texture2D::Texture2D(const TextureShape& shape, SharedSurface surface, Remake remake)
+    : surface_(std::move(surface)), remake_(std::move(remake)), shape_(shape) {}
 
 Texture2D::~Texture2D() {
     if (texture_ && !uploadedOn_.expired()) SDL_DestroyTexture(texture_);
-    dropPixels();
-}
-
-void Texture2D::dropPixels() const {
-    hold_.reset();
-    SDL_FreeSurface(surface_);
-    surface_ = nullptr;
-}
-
-std::shared_ptr<const void> Texture2D::pixelHold() const {
-    if (!surface_) return {};
-    if (!hold_) {
-        ++surface_->refcount;
-        hold_ = std::shared_ptr<const void>(surface_, [](const void* surface) {
-            SDL_FreeSurface(static_cast<SDL_Surface*>(const_cast<void*>(surface)));
-        });
-    }
-    return hold_;
 }
 
 SDL_Surface* Texture2D::pixels() const {
-    if (surface_ || !remake_) return surface_;
-    SDL_Surface* const made = toTextureFormat(remake_());
+    if (surface_ || !remake_) return surface_.get();
+    SharedSurface made = toTextureFormat(remake_());
     if (made && (made->w != shape_.width || made->h != shape_.height)) {
         Log::error("A texture's pixels came back at another size");
-        SDL_FreeSurface(made);
         return nullptr;
     }
-    surface_ = made;
-    return surface_;
+    surface_ = std::move(made);
+    return surface_.get();
 }
 
 Color Texture2D::pixel(int x, int y) const {
@@ -134,7 +119,7 @@ bool Texture2D::release() const {
     texture_ = nullptr;
     uploadedOn_.reset();
     uploadFailed_ = false;
-    dropPixels();
+    surface_.reset();
     return true;
 }
 
@@ -158,7 +143,7 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // The renderer keeps its own copy; the pixels can be made again for another renderer.
     // One that draws the frame itself reads them here still.
-    if (remake_ && !renderer.drawsItself()) dropPixels();
+    if (remake_ && !renderer.drawsItself()) surface_.reset();
     return texture_;
 }
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/math/Vec.h"
+#include "engine/render/SharedSurface.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/TextureShape.h"
 
@@ -25,12 +26,15 @@ class Renderer;
 /// again when drawn.
 class Texture2D : public std::enable_shared_from_this<Texture2D> {
 public:
-    /// Makes the pixels again (any 32-bit surface; nullptr on failure).
-    using Remake = std::function<SDL_Surface*()>;
+    /// Makes the pixels again (any 32-bit surface; empty on failure). They may be shared
+    /// (with the raster cache's writer): the texture only reads them.
+    using Remake = std::function<SharedSurface()>;
 
     /// Takes ownership of `surface` (converted to the texture format); nullptr for a null surface
     /// or a failed conversion (logged). With `remake` the pixels are freed after upload.
     static std::shared_ptr<Texture2D> fromSurface(SDL_Surface* surface, Remake remake = {});
+    /// The same for pixels that may be shared.
+    static std::shared_ptr<Texture2D> fromShared(SharedSurface surface, Remake remake = {});
     /// A texture whose pixels are made by `remake` only when first needed (drawn or read);
     /// `shape` is what they will be. nullptr for an invalid shape or no remake.
     static std::shared_ptr<Texture2D> deferred(const TextureShape& shape, Remake remake);
@@ -73,8 +77,7 @@ public:
     PixelView pixelView() const;
     /// Keeps the pixels pixelView() gave alive, past a release or the texture's end, while a
     /// copy of it lives (a frame drawn on another thread holds one); empty without pixels.
-    /// Copies go on the thread that draws with the renderer: the count is SDL's own.
-    std::shared_ptr<const void> pixelHold() const;
+    std::shared_ptr<const void> pixelHold() const { return surface_; }
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;
@@ -82,13 +85,10 @@ public:
 private:
     /// The pixels, made again when they were dropped; nullptr when that fails.
     SDL_Surface* pixels() const;
-    /// Lets the pixels go (those held by pixelHold() stay until their last copy goes).
-    void dropPixels() const;
 
-    Texture2D(const TextureShape& shape, SDL_Surface* surface, Remake remake);
+    Texture2D(const TextureShape& shape, SharedSurface surface, Remake remake);
 
-    mutable SDL_Surface* surface_;
-    mutable std::shared_ptr<const void> hold_;  // one count on surface_, made when first asked
+    mutable SharedSurface surface_;
     Remake remake_;
     TextureShape shape_;
     mutable unsigned long long draws_ = 0;

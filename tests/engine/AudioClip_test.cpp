@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_mixer.h>
+
+#include <cstdlib>  // defines __GLIBC__ on the GNU C library
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -46,6 +52,10 @@ TEST_P(AudioClipLoad, KnowsItsNameAndLength) {
     EXPECT_EQ(clip->name(), "jump_sound");
     EXPECT_EQ(clip->path(), path);
     EXPECT_NEAR(clip->lengthSeconds(), c.seconds, 0.002);
+#if defined(__GLIBC__)
+    // The clip holds its converted sound and not the conversion's larger working buffer.
+    EXPECT_LT(malloc_usable_size(clip->chunk()->abuf), clip->chunk()->alen + 4096u);
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioClipLoad, ::testing::ValuesIn(kWavCases),

@@ -50,7 +50,7 @@ TEST_F(RasterCaches, KeepsPixelsByTheDocumentAndTheScale) {
     EXPECT_EQ(cache.find(document, {0.5f, 0, 0}), nullptr) << "nothing kept yet";
     ASSERT_TRUE(cache.store(document, {0.5f, 0, 0}, {100, 100}, *drawn));
     Vec2 size;
-    const Surface kept(cache.find(document, {0.5f, 0, 0}, &size));
+    const SharedSurface kept(cache.find(document, {0.5f, 0, 0}, &size));
     ASSERT_TRUE(kept);
     EXPECT_EQ(size, (Vec2{100, 100}));
     ASSERT_EQ(kept->w, drawn->w);
@@ -102,10 +102,12 @@ TEST_F(RasterCaches, TheHeaderSaysThePicturesShapeAndSize) {
 
 TEST_F(RasterCaches, PicturesHandedInAreFoundAtOnceAndWrittenBehind) {
     ASSERT_TRUE(drawn);
-    cache.storeLater(document, {0.5f, 0, 0}, {100, 100}, SDL_DuplicateSurface(drawn.get()));
-    // Found whether or not the writer has got to it yet.
-    const Surface early(cache.find(document, {0.5f, 0, 0}));
+    const SharedSurface handed = shareSurface(SDL_DuplicateSurface(drawn.get()));
+    cache.storeLater(document, {0.5f, 0, 0}, {100, 100}, handed);
+    // Found whether or not the writer has got to it yet: the very pixels, not a copy.
+    const SharedSurface early = cache.find(document, {0.5f, 0, 0});
     ASSERT_TRUE(early);
+    EXPECT_EQ(early.get(), handed.get());
     EXPECT_EQ(pixelAt(*early, 10, 10), pixelAt(*drawn, 10, 10));
     ASSERT_TRUE(cache.peek(document, {0.5f, 0, 0}));
     EXPECT_EQ(cache.peek(document, {0.5f, 0, 0})->shape, TextureShape::of(*drawn));
@@ -113,7 +115,7 @@ TEST_F(RasterCaches, PicturesHandedInAreFoundAtOnceAndWrittenBehind) {
     EXPECT_TRUE(cache.writable());
     // Another cache over the folder (the next start) reads it from disk.
     const RasterCache next{cache.folder()};
-    const Surface kept(next.find(document, {0.5f, 0, 0}));
+    const SharedSurface kept(next.find(document, {0.5f, 0, 0}));
     ASSERT_TRUE(kept);
     for (int y = 0; y < kept->h; ++y)
         for (int x = 0; x < kept->w; ++x) ASSERT_EQ(pixelAt(*kept, x, y), pixelAt(*drawn, x, y)) << x << "," << y;
@@ -126,7 +128,7 @@ TEST_F(RasterCaches, EndingWithWritesQueuedLeavesOnlyWholeEntries) {
     {
         const RasterCache ending{dir.path() / "ending"};
         for (int i = 0; i < kEntries; ++i)
-            ending.storeLater(documentFor(i), {0.5f, 0, 0}, {100, 100}, SDL_DuplicateSurface(drawn.get()));
+            ending.storeLater(documentFor(i), {0.5f, 0, 0}, {100, 100}, shareSurface(SDL_DuplicateSurface(drawn.get())));
     }  // gone at once, with writes still queued
     const RasterCache next{dir.path() / "ending"};
     int files = 0;
@@ -136,7 +138,7 @@ TEST_F(RasterCaches, EndingWithWritesQueuedLeavesOnlyWholeEntries) {
     }
     EXPECT_EQ(files, kEntries);
     for (int i = 0; i < kEntries; ++i) {
-        const Surface kept(next.find(documentFor(i), {0.5f, 0, 0}));
+        const SharedSurface kept(next.find(documentFor(i), {0.5f, 0, 0}));
         ASSERT_TRUE(kept) << i;
         EXPECT_EQ(pixelAt(*kept, drawn->w - 1, drawn->h - 1), pixelAt(*drawn, drawn->w - 1, drawn->h - 1)) << i;
     }
@@ -145,21 +147,21 @@ TEST_F(RasterCaches, EndingWithWritesQueuedLeavesOnlyWholeEntries) {
 TEST_F(RasterCaches, AProducerWaitsWhileTooMuchIsQueued) {
     ASSERT_TRUE(drawn);
     for (int i = 0; i < 8; ++i)
-        cache.storeLater(document + std::to_string(i), {0.5f, 0, 0}, {100, 100}, SDL_DuplicateSurface(drawn.get()));
+        cache.storeLater(document + std::to_string(i), {0.5f, 0, 0}, {100, 100}, shareSurface(SDL_DuplicateSurface(drawn.get())));
     cache.waitWhileQueuedOver(0);
     // Nothing is queued any more: every entry is on disk for another cache to read.
     const RasterCache next{cache.folder()};
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(Surface(next.find(document + std::to_string(i), {0.5f, 0, 0}))) << i;
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(next.find(document + std::to_string(i), {0.5f, 0, 0})) << i;
 }
 
 TEST_F(RasterCaches, PicturesThatCannotBeWrittenStayInMemory) {
     ASSERT_TRUE(drawn);
     const auto notAFolder = dir.write("plain-file", "x");
     const RasterCache blocked{notAFolder / "cache"};
-    blocked.storeLater(document, {0.5f, 0, 0}, {100, 100}, SDL_DuplicateSurface(drawn.get()));
+    blocked.storeLater(document, {0.5f, 0, 0}, {100, 100}, shareSurface(SDL_DuplicateSurface(drawn.get())));
     blocked.finishWrites();
     EXPECT_FALSE(blocked.writable());
-    const Surface kept(blocked.find(document, {0.5f, 0, 0}));
+    const SharedSurface kept(blocked.find(document, {0.5f, 0, 0}));
     ASSERT_TRUE(kept) << "a picture handed in is not lost";
     EXPECT_EQ(pixelAt(*kept, 10, 10), pixelAt(*drawn, 10, 10));
 }
@@ -219,7 +221,7 @@ TEST_F(RasterCaches, AWarmUpFillsTheCacheOnSeveralThreadsWithWhatTheLibraryWould
         const std::string svg = readFile(files[static_cast<std::size_t>(i)]).value_or("");
         std::string error;
         const Surface direct(rasteriseSvgPixels(files[static_cast<std::size_t>(i)], 0.5f, error));
-        const Surface kept(cache.find(svg, {0.5f, 0, 0}));
+        const SharedSurface kept(cache.find(svg, {0.5f, 0, 0}));
         ASSERT_TRUE(direct && kept) << i;
         ASSERT_EQ(kept->w, direct->w);
         EXPECT_EQ(pixelAt(*kept, 5, 5), pixelAt(*direct, 5, 5)) << i;

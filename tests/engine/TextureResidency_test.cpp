@@ -196,3 +196,38 @@ TEST_F(TextureResidency, CopiesAtOtherSizesAreKeptUpToTheirByteCap) {
 }
 
 }  // namespace
+
+TEST_F(TextureResidency, ANewSceneLetsTheOldOnesPicturesGoBeforeItsOwnAreMade) {
+    library.setHeldBudget(0);  // no budget: only the scene change lets go
+    const auto a = sprite("old.svg", wideSvg("#ff0000"));
+    const auto b = sprite("new.svg", wideSvg("#00ff00"));
+    SpriteRenderer& old = place(a, {0, 0, 0});
+    steps(1);
+    ASSERT_GT(a->texture()->heldBytes(), 0);
+
+    // Another scene without telling: the old one's picture stays until it has been idle a while.
+    old.setEnabled(false);
+    SpriteRenderer& next = place(b, {0, 0, 0});
+    steps(1);
+    EXPECT_GT(a->texture()->heldBytes(), 0);
+
+    // Told, the next frame lets go of what it does not draw, and draws the new scene.
+    old.setEnabled(true);
+    next.setEnabled(false);
+    steps(1);
+    old.setEnabled(false);
+    next.setEnabled(true);
+    library.sceneChanges();
+    const auto shot = frame();
+    EXPECT_TRUE(near(shot->pixel(480, 270), kGreen));
+    EXPECT_EQ(a->texture()->heldBytes(), 0);
+    EXPECT_GT(b->texture()->heldBytes(), 0);
+
+    // Once: the frame after keeps what is held as before.
+    old.setEnabled(true);
+    steps(1);
+    next.setEnabled(false);
+    steps(1);
+    EXPECT_GT(b->texture()->heldBytes(), 0);
+}
+
