@@ -43,7 +43,7 @@ void FrameDrawer::wait() {
         error = std::exchange(error_, nullptr);
     }
     inFlight_ = false;
-    frame_.forget();  // the drawer is idle: what the calls held goes here, on the owner's thread
+    frame_.forget();  // the drawer is idle: what the calls held is let go now, on the owner's thread
     if (error) std::rethrow_exception(error);
 }
 
