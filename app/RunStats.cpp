@@ -58,14 +58,10 @@ void RunStats::LateUpdate() {
 void RunStats::countAlive() {
     engine::Engine* const engine = engine::Engine::instance();
     if (!engine) return;
-    // Counted in a map kept from call to call: no name is copied once its template is known.
+    // Counted in a map kept from call to call: a name is copied only the first time it is seen.
     for (auto& [name, count] : alive_) count = 0;
     for (const PoolMember* member : engine->scene().findAll<PoolMember>(true))
-        if (member->gameObject().activeInHierarchy()) {
-            auto it = alive_.find(member->GetName());
-            if (it == alive_.end()) it = alive_.emplace(member->GetName(), 0).first;
-            ++it->second;
-        }
+        if (member->gameObject().activeInHierarchy()) ++alive_[member->GetName()];
     for (const auto& [name, count] : alive_)
         if (count > 0) {
             std::size_t& peak = peakAlive[name];

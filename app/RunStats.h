@@ -39,7 +39,7 @@ private:
     void onReturn(PoolMemberOnReturn event);
     void countAlive();
 
-    std::map<std::string, std::size_t, std::less<>> alive_;  // copies alive at the last count, by template name
+    std::map<std::string, std::size_t> alive_;  // copies alive at the last count, by template name
     bool wasRush_ = false;
     bool wasDie_ = false;
     bool wasEnd_ = false;

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -74,13 +75,19 @@ Run runOnce(const fs::path& runner, const std::vector<std::string>& args, const 
     return run;
 }
 
-/// The summary's figure `key` printed in `width` columns, or "-" when this build has none.
-std::string figure(const nlohmann::json& summary, const char* key, int width, int decimals) {
+/// `value` in `width` columns, or "-" when there is none.
+std::string column(std::optional<double> value, int width, int decimals) {
     char text[32];
-    const auto it = summary.find(key);
-    if (it == summary.end() || !it->is_number()) std::snprintf(text, sizeof text, "%*s", width, "-");
-    else std::snprintf(text, sizeof text, "%*.*f", width, decimals, it->get<double>());
+    if (value) std::snprintf(text, sizeof text, "%*.*f", width, decimals, *value);
+    else std::snprintf(text, sizeof text, "%*s", width, "-");
     return text;
+}
+
+/// The summary's figure `key`; none when this build's summary does not have it.
+std::optional<double> figure(const nlohmann::json& summary, const char* key) {
+    const auto it = summary.find(key);
+    if (it == summary.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
 }
 
 void print(const std::string& runner, const std::string& size, const char* cache, const Run& run, long frames) {
@@ -89,16 +96,15 @@ void print(const std::string& runner, const std::string& size, const char* cache
         return;
     }
     const nlohmann::json& s = run.summary;
-    const auto wall = s.find("wall_s");
-    const std::string realTime =
-        wall != s.end() && wall->is_number() && wall->get<double>() > 0
-            ? figure(nlohmann::json{{"x", static_cast<double>(frames) / 60.0 / wall->get<double>()}}, "x", 6, 1) + "x"
-            : "      -";
-    std::printf("%-40s %-10s %-5s %7.1f s %s %s %s %s %s %8ld  %s/%s/%s/%s\n", runner.c_str(), size.c_str(), cache,
-                run.processSeconds, figure(s, "wall_s", 7, 1).c_str(), realTime.c_str(),
-                figure(s, "sim_us_per_frame", 7, 1).c_str(), figure(s, "render_us_per_frame", 7, 1).c_str(),
-                figure(s, "start_ms", 7, 1).c_str(), run.maxRssKb, figure(s, "meter", 0, 0).c_str(),
-                figure(s, "coin", 0, 0).c_str(), figure(s, "gem", 0, 0).c_str(), figure(s, "deaths", 0, 0).c_str());
+    const std::optional<double> wall = figure(s, "wall_s");
+    std::optional<double> realTime;
+    if (wall && *wall > 0.0) realTime = static_cast<double>(frames) / 60.0 / *wall;
+    std::printf("%-40s %-10s %-5s %7.1f s %s %s%s %s %s %s %8ld  %s/%s/%s/%s\n", runner.c_str(), size.c_str(), cache,
+                run.processSeconds, column(wall, 7, 1).c_str(), column(realTime, 6, 1).c_str(), realTime ? "x" : " ",
+                column(figure(s, "sim_us_per_frame"), 7, 1).c_str(), column(figure(s, "render_us_per_frame"), 7, 1).c_str(),
+                column(figure(s, "start_ms"), 7, 1).c_str(), run.maxRssKb, column(figure(s, "meter"), 0, 0).c_str(),
+                column(figure(s, "coin"), 0, 0).c_str(), column(figure(s, "gem"), 0, 0).c_str(),
+                column(figure(s, "deaths"), 0, 0).c_str());
 }
 
 std::vector<std::string> split(const std::string& list) {

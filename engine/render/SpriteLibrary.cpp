@@ -27,6 +27,12 @@ std::string lowerExtension(const std::filesystem::path& file) {
     return ext;
 }
 
+/// `file` drawn as `key` asks: at its scale (the document's size in `size`), or at its size.
+SharedSurface drawSvg(const std::filesystem::path& file, RasterKey key, std::string& why, Vec2& size) {
+    return shareSurface(key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
+                                         : rasteriseSvgPixelsAt(file, key.width, key.height, why));
+}
+
 /// The pixels of an SVG file rasterised as `key`: from the cache when it holds them, else
 /// drawn (and handed to the cache, which shares them). Empty with the reason in `why`.
 SharedSurface svgPixels(const std::filesystem::path& file, RasterKey key, const RasterCache* cache, std::string& why) {
@@ -37,8 +43,7 @@ SharedSurface svgPixels(const std::filesystem::path& file, RasterKey key, const 
             if (SharedSurface kept = cache->find(*document, key)) return kept;
     }
     Vec2 size{1.0f, 1.0f};
-    SharedSurface drawn = shareSurface(key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
-                                                        : rasteriseSvgPixelsAt(file, key.width, key.height, why));
+    SharedSurface drawn = drawSvg(file, key, why, size);
     if (drawn && cache && document && cache->writable()) cache->storeLater(*document, key, size, drawn);
     return drawn;
 }
@@ -63,8 +68,7 @@ std::shared_ptr<Texture2D> svgTexture(const std::filesystem::path& file, RasterK
             }
     }
     Vec2 size{1.0f, 1.0f};  // only pictures at a scale need the document's size
-    SharedSurface drawn = shareSurface(key.scale > 0.0f ? rasteriseSvgPixels(file, key.scale, why, &size)
-                                                        : rasteriseSvgPixelsAt(file, key.width, key.height, why));
+    SharedSurface drawn = drawSvg(file, key, why, size);
     if (!drawn) return nullptr;
     if (documentSize) *documentSize = size;
     if (cache && document && cache->writable()) {
