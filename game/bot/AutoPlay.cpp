@@ -153,7 +153,7 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
     }
     engine::PhysicsWorld* const world = engine::PhysicsWorld::current();
     if (!world || runner.IsRush()) return;
-    const RunSim sim(*world);
+    const RunSim sim(*world, near_);
     RunnerPose pose = readPose(runner);
     float top = 0.0f;
     const bool onGround = std::abs(pose.vy) < 0.5f && sim.groundBetween(pose.feet.x, pose.feet.y + 0.05f, pose.feet.y - 0.1f, top);

@@ -33,31 +33,59 @@ Box padBox(Vec2 feet) { return {{feet.x, feet.y + 0.5f}, {2.0f * RunSim::halfWid
 const engine::LayerMask kDeadly = engine::layerBit(layers::deadly);
 const engine::LayerMask kObstacle = engine::layerBit(layers::obstacle);
 const engine::LayerMask kGround = engine::layerBit(layers::ground);
+// The stretch a gathered area covers past what one frame needs: ahead, and up and down.
+constexpr float kStretchAhead = 1.0f;
+constexpr float kStretchRise = 0.5f;
 
-bool anyIn(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask,
-           const std::function<bool(const Collider2D&)>& accept) {
-    return near ? world.anyOverlapBox(*near, box.centre, box.size, 0.0f, mask, accept)
-                : world.anyOverlapBox(box.centre, box.size, 0.0f, mask, accept);
-}
+// The margin past rounding around what a query needs: a collider it could meet is never left out.
+constexpr float kMargin = 0.1f;
+// How far below the feet the next frame's ground rays may reach in a fall.
+constexpr float kRayReach = 0.4f;
+// From the lowest point of a query to the top of the body's tests above it, and more: a search
+// made for a ray serves the body tests at its feet too.
+constexpr float kBodyReach = 2.2f;
 
-/// Whether the box touches a collider of `mask` that is solid (or a trigger, when asked).
-bool touches(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask, bool triggers) {
-    return anyIn(world, near, box, mask, [triggers](const Collider2D& collider) {
-        return !isMoving(collider) && collider.isTrigger() == triggers;
-    });
+/// Accepts colliders that hold still and are solid (or triggers, when asked).
+auto still(bool triggers) {
+    return [triggers](const Collider2D& collider) { return !isMoving(collider) && collider.isTrigger() == triggers; };
 }
 
 }  // namespace
 
+RunSim::RunSim(engine::PhysicsWorld& world, engine::QueryArea& near) : world_(world), near_(near) { near_.forget(); }
+
+void RunSim::keepNear(Vec2 low, Vec2 high) const {
+    const engine::LayerMask mask = kDeadly | kObstacle | kGround;
+    low = low - Vec2{kMargin, kMargin};
+    high = high + Vec2{kMargin, kMargin};
+    if (near_.holds(low, high, mask)) return;
+    // Gathered for some frames ahead and a rise or fall about them: one search serves them all.
+    const Vec2 aheadLow = low - Vec2{0.0f, kStretchRise};
+    const Vec2 aheadHigh{high.x + kStretchAhead, std::max(high.y, low.y + kBodyReach) + kStretchRise};
+    world_.gatherArea((aheadLow + aheadHigh) * 0.5f, aheadHigh - aheadLow, mask, near_);
+}
+
+void RunSim::keepNearFeet(Vec2 feet) const {
+    Vec2 low{feet.x, feet.y - kRayReach};
+    Vec2 high = low;
+    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
+        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
+        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
+    }
+    keepNear(low, high);
+}
+
 bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     const engine::LayerMask mask = engine::layerBit(layers::ground) | engine::layerBit(layers::obstacle);
+    constexpr float kSide = halfWidth - 0.03f;
+    keepNear({x - kSide, std::min(from, to)}, {x + kSide, std::max(from, to)});
     bool found = false;
-    for (const float dx : {-halfWidth + 0.03f, 0.0f, halfWidth - 0.03f}) {
+    for (const float dx : {-kSide, 0.0f, kSide}) {
         const Vec2 origin{x + dx, from};
         // Triggers (pads) stop a ray too: step over them by casting again below.
         float start = from;
         for (int tries = 0; tries < 3; ++tries) {
-            const auto hit = world_.raycast({origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
+            const auto hit = world_.raycast(near_, {origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
             if (!hit || !hit->collider) break;
             if (hit->collider->isTrigger() || isMoving(*hit->collider)) {
                 start = hit->point.y - 0.01f;
@@ -72,33 +100,29 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     return found;
 }
 
-bool RunSim::deadlyAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return anyIn(world_, near, deadlyBox(feet), kDeadly, [](const Collider2D& collider) { return !isMoving(collider); });
+bool RunSim::deadlyAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    const Box box = deadlyBox(feet);
+    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kDeadly,
+                                [](const Collider2D& collider) { return !isMoving(collider); });
 }
 
-bool RunSim::obstacleAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, obstacleBox(feet), kObstacle, false);
+bool RunSim::obstacleAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    const Box box = obstacleBox(feet);
+    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kObstacle, still(false));
 }
 
-bool RunSim::wallAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, wallBox(feet), kGround, false);
+bool RunSim::wallAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    const Box box = wallBox(feet);
+    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(false));
 }
 
-bool RunSim::padAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, padBox(feet), kGround, true);
-}
-
-void RunSim::gatherNear(Vec2 feet, engine::OverlapArea& near) const {
-    Vec2 low{feet.x, feet.y};
-    Vec2 high = low;
-    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
-        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
-        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
-    }
-    // A margin past rounding: a collider the tests could meet is never left out.
-    constexpr float kMargin = 0.1f;
-    world_.gatherBox((low + high) * 0.5f, high - low + Vec2{2.0f * kMargin, 2.0f * kMargin}, kDeadly | kObstacle | kGround,
-                     near);
+bool RunSim::padAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    const Box box = padBox(feet);
+    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
 }
 
 SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const {
@@ -112,7 +136,6 @@ SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>&
     bool left = !grounded;
     int groundedFrames = 0;
     const float floorLimit = pose.feet.y - 6.0f;
-    engine::OverlapArea near;  // reused frame after frame
 
     for (int frame = 0; frame < horizon; ++frame) {
         for (const BotInput& input : plan) {
@@ -159,12 +182,11 @@ SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>&
         }
         feet.x += pose.speed;
 
-        gatherNear(feet, near);
-        if (deadlyAt(feet, &near) || obstacleAt(feet, &near) || wallAt(feet, &near) || feet.y < floorLimit) {
+        if (deadlyAt(feet) || obstacleAt(feet) || wallAt(feet) || feet.y < floorLimit) {
             out.failFrame = frame;
             return out;
         }
-        if (!padUsed && padAt(feet, &near)) {
+        if (!padUsed && padAt(feet)) {
             padUsed = true;
             vy = jumpVelocity;
             grounded = false;

@@ -5,8 +5,8 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
-class OverlapArea;
 class PhysicsWorld;
+class QueryArea;
 }
 
 /// What the bot presses, frame by frame from now: a jump, and a hold that starts once the
@@ -48,7 +48,10 @@ public:
     static constexpr float halfWidth = 0.3f;
     static constexpr float height = 1.4f;
 
-    explicit RunSim(engine::PhysicsWorld& world) : world_(world) {}
+    /// Asks `world` through `near`, the colliders gathered about the runner as the queries
+    /// need them (forgotten here). The world must not change while this RunSim is asked: make
+    /// a new one each frame.
+    RunSim(engine::PhysicsWorld& world, engine::QueryArea& near);
 
     /// Runs `plan` from `pose` for at most `horizon` frames; a landing counts as safe once the
     /// runner has stood `runOn` frames on ground afterwards.
@@ -56,15 +59,19 @@ public:
 
     /// The top of solid ground under (x, from) down to `to`, if any.
     bool groundBetween(float x, float from, float to, float& top) const;
-    /// What the runner's body meets with its feet at `feet`. With `near` (gathered by
-    /// gatherNear for these feet) the tests look only among those colliders: the same answer.
-    bool deadlyAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool obstacleAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool wallAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool padAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    /// The colliders every test above may meet for feet at `feet`, found in one search.
-    void gatherNear(engine::Vec2 feet, engine::OverlapArea& near) const;
+    /// What the runner's body meets with its feet at `feet`.
+    bool deadlyAt(engine::Vec2 feet) const;
+    bool obstacleAt(engine::Vec2 feet) const;
+    bool wallAt(engine::Vec2 feet) const;
+    bool padAt(engine::Vec2 feet) const;
 
 private:
+    /// Gathers the colliders about the box from `low` to `high` (and a stretch ahead) unless
+    /// `near_` holds them already: one search of the world serves many frames' queries.
+    void keepNear(engine::Vec2 low, engine::Vec2 high) const;
+    /// keepNear for every body test at `feet`, and for the next frame's ground rays there.
+    void keepNearFeet(engine::Vec2 feet) const;
+
     engine::PhysicsWorld& world_;
+    engine::QueryArea& near_;  // answers the same as the world, only sooner
 };
