@@ -43,6 +43,7 @@ private:
     RunnerPose readPose(Player& runner) const;
 
     engine::QueryArea near_;      ///< the colliders about the runner, gathered anew each frame
+    SimTrace trace_;              ///< a plan's run that others go on from (kept for its buffers)
     std::vector<BotInput> plan_;  ///< what is left of the current plan, frames from now
     int endFrames_ = 0;
     int idleFrames_ = 0;

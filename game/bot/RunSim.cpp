@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -125,81 +126,132 @@ bool RunSim::padAt(Vec2 feet) const {
     return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
 }
 
-SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const {
-    SimOutcome out;
-    Vec2 feet = pose.feet;
-    float vy = pose.vy;
-    bool grounded = pose.grounded;
-    bool holding = pose.holding;
-    bool holdPending = false;
-    bool padUsed = false;
-    bool left = !grounded;
-    int groundedFrames = 0;
-    const float floorLimit = pose.feet.y - 6.0f;
+namespace {
 
-    for (int frame = 0; frame < horizon; ++frame) {
+/// Whether both plans press the same, in the same order, at `frame`.
+bool sameAt(const std::vector<BotInput>& a, const std::vector<BotInput>& b, int frame) {
+    const auto at = [frame](const BotInput& input) { return input.frame == frame; };
+    auto i = std::find_if(a.begin(), a.end(), at);
+    auto j = std::find_if(b.begin(), b.end(), at);
+    while (i != a.end() && j != b.end()) {
+        if (i->kind != j->kind) return false;
+        i = std::find_if(i + 1, a.end(), at);
+        j = std::find_if(j + 1, b.end(), at);
+    }
+    return i == a.end() && j == b.end();
+}
+
+/// The first frame at which the plans press differently; INT_MAX if they never do.
+int firstDifference(const std::vector<BotInput>& a, const std::vector<BotInput>& b) {
+    int first = std::numeric_limits<int>::max();
+    for (const std::vector<BotInput>* plan : {&a, &b})
+        for (const BotInput& input : *plan)
+            if (input.frame >= 0 && input.frame < first && !sameAt(a, b, input.frame)) first = input.frame;
+    return first;
+}
+
+SimState startOf(const RunnerPose& pose) {
+    SimState state;
+    state.feet = pose.feet;
+    state.vy = pose.vy;
+    state.grounded = pose.grounded;
+    state.holding = pose.holding;
+    state.left = !pose.grounded;
+    return state;
+}
+
+}  // namespace
+
+SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const {
+    return run(pose, plan, horizon, runOn, startOf(pose), 0, nullptr);
+}
+
+SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn,
+                            SimTrace& trace) const {
+    trace.pose_ = pose;
+    trace.horizon_ = horizon;
+    trace.runOn_ = runOn;
+    trace.plan_ = plan;
+    trace.starts_.clear();
+    trace.outcome_ = run(pose, plan, horizon, runOn, startOf(pose), 0, &trace.starts_);
+    return trace.outcome_;
+}
+
+SimOutcome RunSim::simulateLike(const SimTrace& trace, const std::vector<BotInput>& plan) const {
+    const int parting = firstDifference(trace.plan_, plan);
+    // Every frame the trace ran presses the same: it ends the same way.
+    if (parting >= static_cast<int>(trace.starts_.size())) return trace.outcome_;
+    return run(trace.pose_, plan, trace.horizon_, trace.runOn_, trace.starts_[static_cast<std::size_t>(parting)],
+               parting, nullptr);
+}
+
+SimOutcome RunSim::run(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn, SimState s,
+                       int first, std::vector<SimState>* starts) const {
+    const float floorLimit = pose.feet.y - 6.0f;
+    for (int frame = first; frame < horizon; ++frame) {
+        if (starts) starts->push_back(s);
         for (const BotInput& input : plan) {
             if (input.frame != frame) continue;
             if (input.kind == BotInput::jump) {
-                vy = jumpVelocity;
-                grounded = false;
-                holding = false;
-                holdPending = false;
+                s.vy = jumpVelocity;
+                s.grounded = false;
+                s.holding = false;
+                s.holdPending = false;
             } else {
-                holdPending = true;
+                s.holdPending = true;
             }
         }
-        if (holdPending && vy < 0.0f) {
-            holding = true;
-            holdPending = false;
+        if (s.holdPending && s.vy < 0.0f) {
+            s.holding = true;
+            s.holdPending = false;
         }
-        if (frame > 0 || !grounded) {
+        if (frame > 0 || !s.grounded) {
             // Physics: gravity, then the move, then ground under the feet.
-            const float scale = holding && vy < 0.0f ? holdGravity : downGravity;
-            vy -= gravity * scale * dt;
-            const float before = feet.y;
-            feet.y += vy * dt;
+            const float scale = s.holding && s.vy < 0.0f ? holdGravity : downGravity;
+            s.vy -= gravity * scale * dt;
+            const float before = s.feet.y;
+            s.feet.y += s.vy * dt;
             float top = 0.0f;
-            if (vy <= 0.0f && groundBetween(feet.x, before + 0.02f, feet.y - 0.02f, top)) {
-                feet.y = top;
-                vy = 0.0f;
-                if (!grounded && left && out.landFrame < 0) {
-                    out.landFrame = frame;
-                    out.landX = feet.x;
+            if (s.vy <= 0.0f && groundBetween(s.feet.x, before + 0.02f, s.feet.y - 0.02f, top)) {
+                s.feet.y = top;
+                s.vy = 0.0f;
+                if (!s.grounded && s.left && s.out.landFrame < 0) {
+                    s.out.landFrame = frame;
+                    s.out.landX = s.feet.x;
                 }
-                grounded = true;
-                holding = false;
-            } else if (grounded) {
+                s.grounded = true;
+                s.holding = false;
+            } else if (s.grounded) {
                 float under = 0.0f;
-                if (!groundBetween(feet.x, feet.y + 0.05f, feet.y - 0.08f, under)) grounded = false;
+                if (!groundBetween(s.feet.x, s.feet.y + 0.05f, s.feet.y - 0.08f, under)) s.grounded = false;
             } else {
-                grounded = false;
+                s.grounded = false;
             }
         }
-        if (!grounded && !left) {
-            left = true;
-            if (out.leaveFrame < 0) out.leaveFrame = frame;
+        if (!s.grounded && !s.left) {
+            s.left = true;
+            if (s.out.leaveFrame < 0) s.out.leaveFrame = frame;
         }
-        feet.x += pose.speed;
+        s.feet.x += pose.speed;
 
-        if (deadlyAt(feet) || obstacleAt(feet) || wallAt(feet) || feet.y < floorLimit) {
-            out.failFrame = frame;
-            return out;
+        if (deadlyAt(s.feet) || obstacleAt(s.feet) || wallAt(s.feet) || s.feet.y < floorLimit) {
+            s.out.failFrame = frame;
+            return s.out;
         }
-        if (!padUsed && padAt(feet)) {
-            padUsed = true;
-            vy = jumpVelocity;
-            grounded = false;
-            left = true;
-            if (out.leaveFrame < 0) out.leaveFrame = frame;
+        if (!s.padUsed && padAt(s.feet)) {
+            s.padUsed = true;
+            s.vy = jumpVelocity;
+            s.grounded = false;
+            s.left = true;
+            if (s.out.leaveFrame < 0) s.out.leaveFrame = frame;
         }
-        groundedFrames = grounded ? groundedFrames + 1 : 0;
-        if (left && out.landFrame >= 0 && groundedFrames >= runOn) {
-            out.safe = true;
-            return out;
+        s.groundedFrames = s.grounded ? s.groundedFrames + 1 : 0;
+        if (s.left && s.out.landFrame >= 0 && s.groundedFrames >= runOn) {
+            s.out.safe = true;
+            return s.out;
         }
     }
     // Never left the ground, or still in the air at the horizon: safe so far.
-    out.safe = true;
-    return out;
+    s.out.safe = true;
+    return s.out;
 }
