@@ -62,13 +62,10 @@ float TransformMng::GetSpeed(const engine::Transform* transform) const {
 void TransformMng::Move() {
     engine::Engine* const engine = engine::Engine::instance();
     if (!engine || engine->time().timeScale() <= 0.0f || transporters.empty()) return;
-    // The job's arrays live for this frame's move only.
-    std::vector<engine::Transform*> moved;
-    std::vector<engine::Vec3> directions;
-    std::vector<float> speeds;
-    moved.reserve(transporters.size());
-    directions.reserve(transporters.size());
-    speeds.reserve(transporters.size());
+    // The job's arrays keep their room from frame to frame: refilled, never reallocated.
+    moved.clear();
+    directions.clear();
+    speeds.clear();
     for (const Transporter& entry : transporters) {
         engine::Transform* const transform = entry.transform.get();
         if (!transform) continue;

@@ -45,4 +45,8 @@ private:
     void Move();
 
     std::vector<Transporter> transporters;
+    // Move's job arrays: the live entries of this frame.
+    std::vector<engine::Transform*> moved;
+    std::vector<engine::Vec3> directions;
+    std::vector<float> speeds;
 };

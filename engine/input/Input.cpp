@@ -279,13 +279,12 @@ bool Input::anyTouchPressed() const {
 }
 
 std::optional<std::int32_t> Input::keyCode(std::string_view name) const {
-    // Each name is looked up once: SDL compares it with every key name it knows, and a game
-    // asks for the same few keys every frame.
+    // SDL finds a name by comparing it with every key's; scripts ask for the same few each frame.
     if (const auto known = keyCodes_.find(name); known != keyCodes_.end()) return known->second;
     const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
     const std::optional<std::int32_t> found = code != SDLK_UNKNOWN ? std::optional<std::int32_t>(code) : std::nullopt;
-    if (!found) Log::warning("input: no key is called '" + std::string(name) + "'");  // once: it is kept
-    keyCodes_.emplace(std::string(name), found);
+    if (!found) Log::warning("input: no key is called '" + std::string(name) + "'");
+    keyCodes_.emplace(name, found);
     return found;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/Vec.h"
 #include "engine/scene/Behaviour.h"
@@ -77,6 +79,10 @@ private:
     Vec2 ownPosition_{};               // own body's pose as last synced with the transform
     std::uint64_t ownVersion_ = ~0ull;  // the transform's world version at the last sync
     float ownRotation_ = 0.0f;         // degrees
+    // The behaviours its contact callbacks reach, gathered again when a component was added
+    // to its object or its body's object (components only come) or its body changed.
+    std::vector<Ref<Behaviour>> receivers_;
+    std::size_t receiversSeen_ = 0;  // components of both objects at the gathering; 0: none yet
 };
 
 /// A contact between two non-trigger colliders, as seen by one of them.

@@ -60,24 +60,46 @@ void ContactDispatcher::EndContact(b2Contact* contact) {
     events_.push_back({Kind::CollisionExit, a, b, {}, {}, {}});
 }
 
+namespace {
+
+/// Fills the collider's list of receivers unless its objects kept their components.
+void gatherReceivers(Collider2D& collider, std::vector<Ref<Behaviour>>& receivers, std::size_t& seen) {
+    const GameObject& own = collider.gameObject();
+    const Rigidbody2D* const body = collider.attachedRigidbody();
+    const GameObject* const carrier = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
+    const std::size_t components = own.components().size() + (carrier ? carrier->components().size() : 0);
+    if (components == seen) return;
+    seen = components;
+    receivers.clear();
+    for (const GameObject* object : {&own, carrier}) {
+        if (!object) continue;
+        for (const auto& component : object->components())
+            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
+    }
+}
+
+}  // namespace
+
 template <class Call>
-void ContactDispatcher::forEachReceiver(Collider2D& collider, Call&& call) {
-    receivers_.clear();
-    GameObject& own = collider.gameObject();
-    for (const auto& component : own.components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers_.emplace_back(behaviour);
-    if (const Rigidbody2D* body = collider.attachedRigidbody(); body && &body->gameObject() != &own)
-        for (const auto& component : body->gameObject().components())
-            if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers_.emplace_back(behaviour);
-    // A callback may disable or destroy anything, this collider included: check before each call.
-    const std::vector<Ref<Behaviour>> receivers = std::move(receivers_);
-    receivers_.clear();
+void ContactDispatcher::forEachReceiver(const Ref<Collider2D>& collider, Call&& call) {
+    constexpr std::size_t kLent = ~std::size_t{0};  // the list is out for these calls
+    Collider2D& self = *collider;
+    gatherReceivers(self, self.receivers_, self.receiversSeen_);
+    // A callback may add components or disable or destroy anything, this collider included:
+    // call from the list as it was, and check each receiver before its call.
+    const std::size_t seen = self.receiversSeen_;
+    std::vector<Ref<Behaviour>> receivers = std::move(self.receivers_);
+    self.receiversSeen_ = kLent;
     for (const Ref<Behaviour>& ref : receivers) {
         Behaviour* const behaviour = ref.get();
         if (!behaviour || !behaviour->isActiveAndEnabled()) continue;
         call(*behaviour);
     }
-    receivers_ = std::move(receivers);
+    // Give it back unless the collider went or its list was dropped or gathered anew meanwhile.
+    if (Collider2D* const still = collider.get(); still && still->receiversSeen_ == kLent) {
+        still->receivers_ = std::move(receivers);
+        still->receiversSeen_ = seen;
+    }
 }
 
 void ContactDispatcher::deliver(const Event& event) {
@@ -90,19 +112,19 @@ void ContactDispatcher::deliver(const Event& event) {
         if (!live(me) || !them || (!exit && !live(them))) return;
         switch (event.kind) {
         case Kind::TriggerEnter:
-            forEachReceiver(*me, [&](Behaviour& b) { if (other) b.OnTriggerEnter2D(*other); });
+            forEachReceiver(self, [&](Behaviour& b) { if (other) b.OnTriggerEnter2D(*other); });
             break;
         case Kind::TriggerExit:
-            forEachReceiver(*me, [&](Behaviour& b) { if (other) b.OnTriggerExit2D(*other); });
+            forEachReceiver(self, [&](Behaviour& b) { if (other) b.OnTriggerExit2D(*other); });
             break;
         case Kind::CollisionEnter:
         case Kind::CollisionExit: {
             const Collision2D collision{them, me, &them->gameObject(), them->attachedRigidbody(),
                                         normal, event.point, velocity};
             if (event.kind == Kind::CollisionEnter)
-                forEachReceiver(*me, [&](Behaviour& b) { b.OnCollisionEnter2D(collision); });
+                forEachReceiver(self, [&](Behaviour& b) { b.OnCollisionEnter2D(collision); });
             else
-                forEachReceiver(*me, [&](Behaviour& b) { b.OnCollisionExit2D(collision); });
+                forEachReceiver(self, [&](Behaviour& b) { b.OnCollisionExit2D(collision); });
             break;
         }
         }
@@ -119,9 +141,9 @@ void ContactDispatcher::dispatch() {
     staying_ = overlaps_;
     for (const Overlap& overlap : staying_) {
         if (!live(overlap.a.get()) || !live(overlap.b.get())) continue;
-        forEachReceiver(*overlap.a, [&](Behaviour& b) { if (overlap.b) b.OnTriggerStay2D(*overlap.b); });
+        forEachReceiver(overlap.a, [&](Behaviour& b) { if (overlap.b) b.OnTriggerStay2D(*overlap.b); });
         if (!live(overlap.a.get()) || !live(overlap.b.get())) continue;
-        forEachReceiver(*overlap.b, [&](Behaviour& b) { if (overlap.a) b.OnTriggerStay2D(*overlap.a); });
+        forEachReceiver(overlap.b, [&](Behaviour& b) { if (overlap.a) b.OnTriggerStay2D(*overlap.a); });
     }
     staying_.clear();
 }

@@ -52,14 +52,13 @@ private:
     void deliver(const Event& event);
     /// Calls `call` on every active behaviour of the collider's object and of its body's object.
     template <class Call>
-    void forEachReceiver(Collider2D& collider, Call&& call);
+    void forEachReceiver(const Ref<Collider2D>& collider, Call&& call);
 
     const LayerMatrix& layers_;
     std::vector<Event> events_;
     std::vector<Overlap> overlaps_;
     std::vector<Event> delivering_;
     std::vector<Overlap> staying_;
-    std::vector<Ref<Behaviour>> receivers_;
 };
 
 }  // namespace engine

@@ -168,6 +168,7 @@ void PhysicsWorld::releaseShape(Collider2D& collider) {
     collider.ownBody_ = nullptr;
     collider.fixture_ = nullptr;
     collider.attachedBody_ = nullptr;
+    collider.receiversSeen_ = 0;  // its callbacks may reach another body's object next
 }
 
 void PhysicsWorld::buildShape(Collider2D& collider) {

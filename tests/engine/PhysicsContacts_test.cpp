@@ -232,4 +232,42 @@ TEST(PhysicsCollisions, CallbacksReachTheBodyObjectOfAChildCollider) {
     EXPECT_EQ(calls, (Calls{"collide:floor"}));
 }
 
+// Who hears a collider's callbacks is remembered between steps: a behaviour added later, or a
+// body that changes under the collider, must still be heard from the next step on.
+TEST(PhysicsTriggers, ABehaviourAddedLaterHearsTheNextStays) {
+    Calls runnerCalls, zoneCalls, lateCalls;
+    Overlapping s(runnerCalls, zoneCalls);
+    s.steps(2);
+    s.zone.addComponent<ContactLog>(lateCalls);
+    s.runner.gameObject().addComponent<ContactLog>(lateCalls);
+    s.steps(1);
+    EXPECT_EQ(lateCalls, (Calls{"stay:zone", "stay:runner"}));
+    EXPECT_EQ(count(zoneCalls, "stay:runner"), 3);
+}
+
+TEST(PhysicsTriggers, CallbacksFollowTheColliderOntoAnotherBody) {
+    Calls outerCalls, innerCalls;
+    PhysicsScene s;
+    s.box("zone", {0, 0}, {4, 4}, 0, true);
+    GameObject& outer = s.engine.scene().createObject("outer");
+    outer.addComponent<Rigidbody2D>().setGravityScale(0.0f);
+    outer.addComponent<ContactLog>(outerCalls);
+    GameObject& inner = s.engine.scene().createObject("inner", &outer.transform());
+    Rigidbody2D& innerBody = inner.addComponent<Rigidbody2D>();
+    innerBody.setGravityScale(0.0f);
+    inner.addComponent<ContactLog>(innerCalls);
+    GameObject& feet = s.engine.scene().createObject("feet", &inner.transform());
+    feet.addComponent<CircleCollider2D>(0.5f);
+    s.steps(2);
+    EXPECT_EQ(innerCalls, (Calls{"enter:zone", "stay:zone", "stay:zone"}));
+    EXPECT_TRUE(outerCalls.empty());
+
+    // Both objects hold as many components: only the change of body tells the lists apart.
+    innerBody.setEnabled(false);
+    innerCalls.clear();
+    s.steps(2);
+    EXPECT_TRUE(innerCalls.empty());
+    EXPECT_EQ(outerCalls, (Calls{"exit:zone", "enter:zone", "stay:zone", "stay:zone"}));
+}
+
 }  // namespace
