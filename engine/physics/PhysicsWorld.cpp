@@ -353,6 +353,20 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
     return true;
 }
 
+/// Whether the fixture may overlap the query box whose bounds (radius included) are
+/// `bounds`. Bounds that lie clearly apart mean shapes too far apart to touch, whatever the
+/// exact test's rounding; only the others need that test, the costly part of a box query.
+bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& fixture, const b2Transform& identity) {
+    const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
+    const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
+                                   std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
+    const float apart = 0.01f + extent * 1e-5f;  // far beyond the exact test's rounding at this size
+    if (bounds.lowerBound.x > own.upperBound.x + apart || own.lowerBound.x > bounds.upperBound.x + apart ||
+        bounds.lowerBound.y > own.upperBound.y + apart || own.lowerBound.y > bounds.upperBound.y + apart)
+        return false;
+    return b2TestOverlap(&box, 0, fixture.GetShape(), 0, identity, fixture.GetBody()->GetTransform());
+}
+
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
@@ -368,8 +382,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
     for (b2Fixture* fixture : candidates.found) {
         Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform()))
-            result.push_back(collider);
+        if (boxMeets(box, bounds, *fixture, identity)) result.push_back(collider);
     }
     return result;
 }
@@ -384,14 +397,15 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
     // The same test as overlapBox, made as the tree reports each candidate.
     class First final : public b2QueryCallback {
     public:
-        First(const b2PolygonShape& box, LayerMask mask, const std::function<bool(const Collider2D&)>& accept)
-            : box_(box), mask_(mask), accept_(accept) {
+        First(const b2PolygonShape& box, const b2AABB& bounds, LayerMask mask,
+              const std::function<bool(const Collider2D&)>& accept)
+            : box_(box), bounds_(bounds), mask_(mask), accept_(accept) {
             identity_.SetIdentity();
         }
         bool ReportFixture(b2Fixture* fixture) override {
             const Collider2D* const collider = colliderOf(*fixture);
             if ((layerBit(collider->layer_) & mask_) == 0) return true;
-            if (!b2TestOverlap(&box_, 0, fixture->GetShape(), 0, identity_, fixture->GetBody()->GetTransform())) return true;
+            if (!boxMeets(box_, bounds_, *fixture, identity_)) return true;
             found = accept_(*collider);
             return !found;  // false ends the query
         }
@@ -399,12 +413,13 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
 
     private:
         const b2PolygonShape& box_;
+        const b2AABB& bounds_;
         LayerMask mask_;
         const std::function<bool(const Collider2D&)>& accept_;
         b2Transform identity_;
     };
 
-    First first(box, mask, accept);
+    First first(box, bounds, mask, accept);
     world_->QueryAABB(&first, bounds);
     return first.found;
 }
@@ -438,17 +453,15 @@ void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea
 
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    b2AABB bounds;
+    if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
     b2Transform identity;
     identity.SetIdentity();
     for (b2Fixture* const fixture : area.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
+        if (!boxMeets(box, bounds, *fixture, identity)) continue;
         if (accept(*collider)) return true;
     }
     return false;
