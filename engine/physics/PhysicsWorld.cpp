@@ -353,18 +353,33 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
     return true;
 }
 
-/// Whether the fixture may overlap the query box whose bounds (radius included) are
-/// `bounds`. Bounds that lie clearly apart mean shapes too far apart to touch, whatever the
-/// exact test's rounding; only the others need that test, the costly part of a box query.
-bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& fixture, const b2Transform& identity) {
+/// Whether the fixture's bounds lie clearly apart from the query box's `bounds` (both with
+/// their radius): then the shapes are too far apart to touch, whatever the exact test's
+/// rounding, and that test, the costly part of a box query, can be spared.
+bool boundsApart(const b2AABB& bounds, const b2Fixture& fixture) {
     const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
     const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
                                    std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
     const float apart = 0.01f + extent * 1e-5f;  // far beyond the exact test's rounding at this size
-    if (bounds.lowerBound.x > own.upperBound.x + apart || own.lowerBound.x > bounds.upperBound.x + apart ||
-        bounds.lowerBound.y > own.upperBound.y + apart || own.lowerBound.y > bounds.upperBound.y + apart)
-        return false;
-    return b2TestOverlap(&box, 0, fixture.GetShape(), 0, identity, fixture.GetBody()->GetTransform());
+    return bounds.lowerBound.x > own.upperBound.x + apart || own.lowerBound.x > bounds.upperBound.x + apart ||
+           bounds.lowerBound.y > own.upperBound.y + apart || own.lowerBound.y > bounds.upperBound.y + apart;
+}
+
+bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& fixture, const b2Transform& identity) {
+    return !boundsApart(bounds, fixture) &&
+           b2TestOverlap(&box, 0, fixture.GetShape(), 0, identity, fixture.GetBody()->GetTransform());
+}
+
+/// The bounds of a box of half sides hx, hy turned by `radians`, with a polygon's radius,
+/// worked out without building the box (good enough to tell bounds clearly apart).
+b2AABB turnedBoxBounds(Vec2 center, float hx, float hy, float radians) {
+    const float c = std::abs(std::cos(radians));
+    const float s = std::abs(std::sin(radians));
+    const b2Vec2 extent(c * hx + s * hy + b2_polygonRadius, s * hx + c * hy + b2_polygonRadius);
+    b2AABB bounds;
+    bounds.lowerBound = toB2(center) - extent;
+    bounds.upperBound = toB2(center) + extent;
+    return bounds;
 }
 
 }  // namespace
@@ -453,15 +468,23 @@ void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea
 
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
+    // Built for the first collider near enough to need the exact test; most are not.
     b2PolygonShape box;
-    b2AABB bounds;
-    if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
+    bool built = false;
     b2Transform identity;
     identity.SetIdentity();
     for (b2Fixture* const fixture : area.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
-        if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (!boxMeets(box, bounds, *fixture, identity)) continue;
+        if ((layerBit(collider->layer_) & mask) == 0 || boundsApart(bounds, *fixture)) continue;
+        if (!built) {
+            box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+            built = true;
+        }
+        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
         if (accept(*collider)) return true;
     }
     return false;

@@ -180,6 +180,7 @@ TEST(PhysicsOverlap, BoxQueriesMeetShapesWhereTheyAreNow) {
         const char* name;
         Vec2 centre, size;
         bool meets;
+        float angle = 0.0f;
     };
     const Case cases[] = {
         {"moved, at its new place", {5000.6f, 20}, {0.3f, 0.3f}, true},
@@ -193,15 +194,17 @@ TEST(PhysicsOverlap, BoxQueriesMeetShapesWhereTheyAreNow) {
         {"the ball's bounding corner only", {8.45f, -2.55f}, {0.05f, 0.05f}, false},
         {"the turned box's end", {-7.3f, 0.7f}, {0.2f, 0.2f}, true},
         {"the turned box's bounding corner only", {-8.7f, 0.7f}, {0.2f, 0.2f}, false},
+        {"a query box turned upright onto the ball", {8, -1.95f}, {1.2f, 0.1f}, true, 90},
+        {"a query box turned upright above the ball", {8, -1.75f}, {1.2f, 0.1f}, false, 90},
     };
     const auto accept = [](const Collider2D&) { return true; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(!s.physics.overlapBox(c.centre, c.size).empty(), c.meets);
-        EXPECT_EQ(s.physics.anyOverlapBox(c.centre, c.size, 0, kAllLayers, accept), c.meets);
+        EXPECT_EQ(!s.physics.overlapBox(c.centre, c.size, c.angle).empty(), c.meets);
+        EXPECT_EQ(s.physics.anyOverlapBox(c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
         OverlapArea around;
         s.physics.gatherBox(c.centre, {4, 4}, kAllLayers, around);
-        EXPECT_EQ(s.physics.anyOverlapBox(around, c.centre, c.size, 0, kAllLayers, accept), c.meets);
+        EXPECT_EQ(s.physics.anyOverlapBox(around, c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
     }
 }
 
