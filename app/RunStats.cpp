@@ -52,15 +52,23 @@ void RunStats::LateUpdate() {
     wasRush_ = rush;
     wasDie_ = die;
     if (runner) lastMeter = runner->getMeter();
-    if (manager && manager->getCombo() >= 0) combosSeen.insert(manager->getCombo());
+    if (manager && manager->getCombo() >= 0 && manager->getCombo() != lastCombo_) {
+        lastCombo_ = manager->getCombo();
+        combosSeen.insert(lastCombo_);
+    }
 }
 
 void RunStats::countAlive() {
     engine::Engine* const engine = engine::Engine::instance();
     if (!engine) return;
+    // The counts change only when a copy is made, dropped, activated or deactivated.
+    const engine::Scene& scene = engine->scene();
+    if (countedScene_ == &scene && countedAt_ == scene.activityVersion()) return;
+    countedScene_ = &scene;
+    countedAt_ = scene.activityVersion();
     // Counted in a map kept from call to call: a name is copied only the first time it is seen.
     for (auto& [name, count] : alive_) count = 0;
-    for (const PoolMember* member : engine->scene().findAll<PoolMember>(true))
+    for (const PoolMember* member : scene.findAll<PoolMember>(true))
         if (member->gameObject().activeInHierarchy()) ++alive_[member->GetName()];
     for (const auto& [name, count] : alive_)
         if (count > 0) {

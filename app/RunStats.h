@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +8,10 @@
 #include "core/Events.h"
 #include "core/States.h"
 #include "engine/scene/Behaviour.h"
+
+namespace engine {
+class Scene;
+}
 
 /// Counts what happened in this process for the summary: runs, deaths, course rebuilds,
 /// rushes and magnets, the combos laid, and for every pool template the most copies ever alive at once.
@@ -40,6 +45,10 @@ private:
     void countAlive();
 
     std::map<std::string, std::size_t> alive_;  // copies alive at the last count, by template name
+    // The scene and its activity version at the last count: nothing to count again until it moves.
+    const engine::Scene* countedScene_ = nullptr;
+    std::uint64_t countedAt_ = 0;
+    int lastCombo_ = -1;  // the combo last put in combosSeen
     bool wasRush_ = false;
     bool wasDie_ = false;
     bool wasEnd_ = false;

@@ -40,12 +40,15 @@ void Item::OnUpdate() {
 }
 
 void Item::showFaceWhileFrozen() {
+    const engine::Engine* const engine = engine::Engine::instance();
+    const bool frozen = engine && engine->time().timeScale() <= 0.0;
+    // Once the face is known, a running game has nothing to do here.
+    if (face_ && !frozen) return;
     engine::SpriteRenderer* const renderer = sprRenderer.get();
     if (!renderer) return;
     if (!face_) face_ = renderer->sprite();  // the authored sprite: the coin seen face on
-    const engine::Engine* const engine = engine::Engine::instance();
     // Late in the frame, after the spin has set its frame; the spin sets its own again on resume.
-    if (engine && engine->time().timeScale() <= 0.0 && face_) renderer->setSprite(face_);
+    if (frozen && face_) renderer->setSprite(face_);
 }
 
 void Item::onMagnet(ItemEvent::Magnet event) {

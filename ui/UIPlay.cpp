@@ -47,7 +47,14 @@ void UIPlay::Update() {
     const Player* const runner = currentRunner();
     if (!runner) return;
     if (engine::ui::Image* const gauge = imgPower.get()) gauge->setFillAmount(runner->getPower() / Cfg::maxPower);
-    if (engine::ui::Text* const meter = txtMeter.get()) meter->setText(meterText(runner->getMeter()));
+    if (engine::ui::Text* const meter = txtMeter.get()) {
+        // A new text only when the whole metres change, not every frame.
+        if (const int metres = roundMeter(runner->getMeter()); metres != shownMetres_ || shownMeter_.empty()) {
+            shownMeter_ = meterText(runner->getMeter());
+            shownMetres_ = metres;
+        }
+        if (meter->text() != shownMeter_) meter->setText(shownMeter_);
+    }
 }
 
 // A press that no button took starts a jump; lifting that same finger ends it. Space does the

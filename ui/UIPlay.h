@@ -65,4 +65,6 @@ private:
     void readJumpInput();
 
     std::set<int> gameTouches_;  ///< touches that went down on the play area, not lifted yet
+    std::string shownMeter_;     ///< the metre text last made, for shownMetres_
+    int shownMetres_ = 0;
 };

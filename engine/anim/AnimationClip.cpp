@@ -48,4 +48,16 @@ const SpriteKey* sampleSprites(const std::vector<SpriteKey>& keys, float time) {
     return next == keys.begin() ? &keys.front() : &*(next - 1);
 }
 
+const SpriteKey* sampleSprites(const std::vector<SpriteKey>& keys, float time, std::size_t& hint) {
+    // Key i is in force from its own time until the next key's; the first also before its time.
+    const auto holds = [&](std::size_t i) {
+        return i < keys.size() && (i == 0 || keys[i].time <= time) && (i + 1 == keys.size() || time < keys[i + 1].time);
+    };
+    if (holds(hint)) return &keys[hint];
+    if (holds(hint + 1)) return &keys[++hint];
+    const SpriteKey* const found = sampleSprites(keys, time);
+    if (found) hint = static_cast<std::size_t>(found - keys.data());
+    return found;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,5 +51,8 @@ float sampleCurve(const std::vector<Keyframe<float>>& keys, float time, float fa
 Color sampleCurve(const std::vector<Keyframe<Color>>& keys, float time, Color fallback);
 /// The sprite key in force at `time` (the first key before its time), or nullptr when empty.
 const SpriteKey* sampleSprites(const std::vector<SpriteKey>& keys, float time);
+/// The same, trying the key at `hint` first (a playing clip mostly stays on its key or moves to
+/// the next); `hint` is left at the key found.
+const SpriteKey* sampleSprites(const std::vector<SpriteKey>& keys, float time, std::size_t& hint);
 
 }  // namespace engine

@@ -21,6 +21,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     state_.clear();
     stateClip_ = kNoClip;
     played_ = 0.0f;
+    transitionsSettled_ = false;
     if (!controller_) return;
     clips_ = controller_->clips();
     bools_.insert(controller_->bools().begin(), controller_->bools().end());
@@ -44,13 +45,15 @@ bool Animator::play(std::string_view state, float normalizedTime) {
     if (!clip) return false;
     state_ = std::string(state);
     stateClip_ = static_cast<std::size_t>(clip - clips_.data());
+    transitionsSettled_ = false;
     played_ = std::max(0.0f, normalizedTime) * clip->length;
     return true;
 }
 
 const AnimationClip* Animator::currentClip() {
-    // The clips can be edited through clips(): a renamed clip is looked for again.
-    if (stateClip_ < clips_.size() && clips_[stateClip_].name == state_) return &clips_[stateClip_];
+    // The clips can be edited through clips(): a renamed clip is looked for again. Until they
+    // are handed out, the clip found when the state started is still the one.
+    if (stateClip_ < clips_.size() && (!clipsOpened_ || clips_[stateClip_].name == state_)) return &clips_[stateClip_];
     const AnimationClip* const clip = findClip(state_);
     stateClip_ = clip ? static_cast<std::size_t>(clip - clips_.data()) : kNoClip;
     return clip;
@@ -64,6 +67,7 @@ float Animator::normalizedTime() const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
+    transitionsSettled_ = false;
     if (const auto it = bools_.find(name); it != bools_.end())
         it->second = value;
     else
@@ -113,13 +117,16 @@ void Animator::advance(float seconds) {
 }
 
 void Animator::applyTransitions() {
-    if (!controller_) return;
+    // Which transition fires depends only on the state and the bools: look again only when
+    // one of them has changed.
+    if (!controller_ || transitionsSettled_) return;
     for (const AnimatorTransition& t : controller_->transitions()) {
         if (t.to == state_ || (!t.from.empty() && t.from != state_)) continue;
         if (getBool(t.parameter) != t.value) continue;
         play(t.to, 0.0f);
         return;
     }
+    transitionsSettled_ = true;
 }
 
 void Animator::apply(const AnimationClip& clip, float time) {
@@ -140,7 +147,8 @@ void Animator::apply(const AnimationClip& clip, float time) {
         if (image && !clip.color.empty()) image->setColor(sampleCurve(clip.color, time, image->color()));
         return;
     }
-    if (const SpriteKey* key = sampleSprites(clip.sprites, time)) renderer->setSprite(key->sprite);
+    if (const SpriteKey* key = sampleSprites(clip.sprites, time, spriteKey_); key && renderer->sprite() != key->sprite)
+        renderer->setSprite(key->sprite);
     if (!clip.color.empty()) renderer->setColor(sampleCurve(clip.color, time, renderer->color()));
 }
 

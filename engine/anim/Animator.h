@@ -45,7 +45,10 @@ public:
 
     /// This animator's copy of the controller's clips, in authored order; changes here (a frame
     /// rate, a speed) affect this animator only.
-    std::span<AnimationClip> clips() { return clips_; }
+    std::span<AnimationClip> clips() {
+        clipsOpened_ = true;
+        return clips_;
+    }
     std::span<const AnimationClip> clips() const { return clips_; }
     bool hasState(std::string_view state) const { return findClip(state) != nullptr; }
 
@@ -98,7 +101,12 @@ private:
     SpriteRenderer* renderer_ = nullptr;
     ui::Image* image_ = nullptr;
     std::size_t componentsSeen_ = 0;
+    bool clipsOpened_ = false;   // clips() handed out for editing: a clip may have been renamed
+    std::size_t spriteKey_ = 0;  // the sprite key shown last: where the next search starts
     float played_ = 0.0f;  // seconds into the state, speed applied
+    // No transition fired at the last look, and neither the state nor a bool has changed
+    // since: the next look would find none either.
+    bool transitionsSettled_ = false;
     bool unscaledTime_ = false;
 };
 

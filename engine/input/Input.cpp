@@ -279,10 +279,13 @@ bool Input::anyTouchPressed() const {
 }
 
 std::optional<std::int32_t> Input::keyCode(std::string_view name) const {
+    // SDL finds a name by comparing it with every key's; scripts ask for the same few each frame.
+    if (const auto known = keyCodes_.find(name); known != keyCodes_.end()) return known->second;
     const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
-    if (code != SDLK_UNKNOWN) return code;
-    if (unknownKeyNames_.emplace(name).second) Log::warning("input: no key is called '" + std::string(name) + "'");
-    return std::nullopt;
+    const std::optional<std::int32_t> found = code != SDLK_UNKNOWN ? std::optional<std::int32_t>(code) : std::nullopt;
+    if (!found) Log::warning("input: no key is called '" + std::string(name) + "'");
+    keyCodes_.emplace(name, found);
+    return found;
 }
 
 bool Input::keyDown(std::string_view name) const {

@@ -115,7 +115,7 @@ private:
     std::vector<Event> deferred_;             // events held over to the next frame
     std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
     bool mouseDown_ = false;                  // as last read from SDL, to keep fingers off touch 0
-    mutable std::set<std::string, std::less<>> unknownKeyNames_;  // warned once each
+    mutable std::map<std::string, std::optional<std::int32_t>, std::less<>> keyCodes_;  // by name; unknown ones warned once
 };
 
 }  // namespace engine

@@ -53,57 +53,69 @@ void Engine::addService(FrameService& service) { services_.push_back(&service); 
 
 void Engine::removeService(FrameService& service) { std::erase(services_, &service); }
 
-Engine::CpuMark Engine::cpuNow() { return {cpuSeconds(CLOCK_PROCESS_CPUTIME_ID), cpuSeconds(CLOCK_THREAD_CPUTIME_ID)}; }
+double Engine::processCpuNow() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-void Engine::step() { stepFrom(cpuNow()); }
+double Engine::threadCpuNow() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
-Engine::CpuMark Engine::stepFrom(CpuMark start) {
+void Engine::step() {
+    const double processStart = processCpuNow();
+    stepFrom(threadCpuNow());
+    stats_.cpuSeconds += processCpuNow() - processStart;
+}
+
+double Engine::stepFrom(double threadStart) {
     const auto wallStart = std::chrono::steady_clock::now();
     if (frameClock_) frameClock_->advance(Time::kStep);
     time_.beginFrame();
 
     for (FrameService* s : services_) s->pollInput();
-    const double physicsStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double physicsStart = threadCpuNow();
     for (FrameService* s : services_) s->physicsStep(time_);
-    stats_.physicsSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - physicsStart;
+    stats_.physicsSeconds += threadCpuNow() - physicsStart;
 
     scene_->update();
     scene_->resumeRoutines();
     scene_->lateUpdate();
-    const double renderStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const double renderStart = threadCpuNow();
     for (FrameService* s : services_) s->render();
-    stats_.renderSeconds += cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - renderStart;
+    stats_.renderSeconds += threadCpuNow() - renderStart;
     scene_->flushDestroyed();
     debugLines_.expire(time_.time());
     for (FrameService* s : services_) s->endFrame();
 
     ++stats_.frames;
-    const CpuMark end = cpuNow();
-    stats_.cpuSeconds += end.process - start.process;
-    stats_.mainThreadSeconds += end.thread - start.thread;
+    const double threadEnd = threadCpuNow();
+    stats_.mainThreadSeconds += threadEnd - threadStart;
     const auto wallEnd = std::chrono::steady_clock::now();
     stats_.wallSeconds += std::chrono::duration<double>(wallEnd - wallStart).count();
     if (stats_.frames == 1) stats_.firstFrameEnd = wallEnd;
-    return end;
+    return threadEnd;
 }
 
 long Engine::run(long maxFrames) {
     using clock = std::chrono::steady_clock;
     long frames = 0;
     auto deadline = clock::now();
-    std::optional<CpuMark> lastEnd;  // set while frames run back to back
+    // Frames run back to back share their clock reads: one frame's end is the next one's
+    // start, and the process's clock (which sums every thread) is read once per streak.
+    std::optional<double> lastEnd;
+    double streakStart = processCpuNow();
+    const auto endStreak = [&] { stats_.cpuSeconds += processCpuNow() - streakStart; };
     while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-        lastEnd = stepFrom(lastEnd ? *lastEnd : cpuNow());
+        lastEnd = stepFrom(lastEnd ? *lastEnd : threadCpuNow());
         ++frames;
         if (options_.pacing != Pacing::Paced || time_.targetFrameRate() < 1) continue;
-        lastEnd.reset();  // the wait is not the next frame's
+        endStreak();  // the wait is not the next frame's
+        lastEnd.reset();
         const auto period = std::chrono::duration_cast<clock::duration>(
             std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
         deadline += period;
         const auto now = clock::now();
         if (deadline < now - period * 4) deadline = now;  // fell far behind: do not race to catch up
         std::this_thread::sleep_until(deadline);
+        streakStart = processCpuNow();
     }
+    endStreak();
     return frames;
 }
 

@@ -30,7 +30,7 @@ struct EngineOptions {
 
 struct FrameStats {
     long frames = 0;
-    double cpuSeconds = 0.0;      ///< process CPU time spent in frames
+    double cpuSeconds = 0.0;      ///< process CPU time spent in frames (run() adds its own on return)
     double physicsSeconds = 0.0;  ///< thread CPU time spent in the physics stage
     double renderSeconds = 0.0;   ///< thread CPU time spent in the render stage
     double mainThreadSeconds = 0.0;  ///< CPU time of the loop's own thread in frames
@@ -73,16 +73,13 @@ public:
     const FrameStats& stats() const { return stats_; }
 
 private:
-    /// The process's and the loop thread's CPU clocks at one moment.
-    struct CpuMark {
-        double process = 0.0;
-        double thread = 0.0;
-    };
-    static CpuMark cpuNow();
-    /// One frame counted from `start`; returns the clocks at its end. Frames run back to back
-    /// start where the last one ended: each clock read is a system call of about half a
-    /// microsecond, charged to the frame it measures.
-    CpuMark stepFrom(CpuMark start);
+    /// CPU clocks in seconds. Each read is a system call of about half a microsecond, charged
+    /// to the frame it measures; the process's clock also sums every thread of the process.
+    static double processCpuNow();
+    static double threadCpuNow();
+    /// One frame counted from the loop thread's CPU clock at `threadStart`; returns that
+    /// clock at its end.
+    double stepFrom(double threadStart);
 
     EngineOptions options_;
     std::unique_ptr<Clock> ownedClock_;

@@ -9,12 +9,14 @@ Camera* Camera::main() {
     Engine* const engine = Engine::instance();
     if (!engine) return nullptr;
     Camera* first = nullptr;
-    for (Camera* camera : engine->scene().findAll<Camera>()) {
-        if (!camera->enabled_ || camera->gameObject().isDestroying()) continue;
-        if (camera->isMain_) return camera;
-        if (!first) first = camera;
-    }
-    return first;
+    Camera* marked = nullptr;
+    engine->scene().visitActive<Camera>([&](Camera& camera) {
+        if (!camera.enabled_ || camera.gameObject().isDestroying()) return false;
+        if (camera.isMain_) marked = &camera;
+        if (!first) first = &camera;
+        return marked != nullptr;
+    });
+    return marked ? marked : first;
 }
 
 Vec2 Camera::worldToScreen(Vec3 world, Vec2 screen) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -49,6 +51,18 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+
+    /// Which of Update and LateUpdate type T overrides (kUpdates, kLateUpdates): the scene calls
+    /// only those. A hook counts as overridden unless T plainly inherits this class's empty one.
+    static constexpr std::uint8_t kUpdates = 4;
+    static constexpr std::uint8_t kLateUpdates = 8;
+    template <class T>
+    static constexpr std::uint8_t frameHooksOf() {
+        constexpr bool inheritsUpdate = requires { requires std::same_as<decltype(&T::Update), void (Behaviour::*)()>; };
+        constexpr bool inheritsLateUpdate =
+            requires { requires std::same_as<decltype(&T::LateUpdate), void (Behaviour::*)()>; };
+        return static_cast<std::uint8_t>((inheritsUpdate ? 0 : kUpdates) | (inheritsLateUpdate ? 0 : kLateUpdates));
+    }
 
     void activate();
     void deactivate();

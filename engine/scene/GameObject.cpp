@@ -26,6 +26,7 @@ void GameObject::setActive(bool active) {
 void GameObject::propagateActive(bool active) {
     if (activeInHierarchy_ == active) return;
     activeInHierarchy_ = active;
+    ++scene_.activityVersion_;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         // A hook may have flipped this object back; that change has handled the rest.
         if (activeInHierarchy_ != active) return;
@@ -43,11 +44,11 @@ void GameObject::propagateActive(bool active) {
 
 void GameObject::destroy() { scene_.queueDestroy(*this); }
 
-void GameObject::attach(std::unique_ptr<Component> component, std::type_index type) {
+void GameObject::attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
-    scene_.registerComponent(c, type);
+    scene_.registerComponent(c, type, frameHooks);
     if (auto* behaviour = dynamic_cast<Behaviour*>(&c); behaviour && activeInHierarchy_) behaviour->activate();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Behaviour.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -50,7 +53,9 @@ public:
     T& addComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& component = *owned;
-        attach(std::move(owned), typeid(T));
+        std::uint8_t hooks = 0;
+        if constexpr (std::is_base_of_v<Behaviour, T>) hooks = Behaviour::frameHooksOf<T>();
+        attach(std::move(owned), typeid(T), hooks);
         return component;
     }
 
@@ -89,8 +94,8 @@ private:
     friend class Scene;
     friend class Transform;
 
-    void attach(std::unique_ptr<Component> component, std::type_index type);
-    /// Moves this object under `parent`; false when that would make a cycle.
+    /// `frameHooks`: which per-frame hooks a behaviour overrides (Behaviour::frameHooksOf).
+    void attach(std::unique_ptr<Component> component, std::type_index type, std::uint8_t frameHooks);
     /// Moves this object under `parent`; false when that would make a cycle. Call
     /// refreshActive afterwards: the new parent may change its activity.
     bool reparent(GameObject* parent);

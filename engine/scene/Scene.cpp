@@ -29,13 +29,14 @@ std::size_t Scene::behaviourCount() const {
     return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* b) { return b; }));
 }
 
-void Scene::registerComponent(Component& component, std::type_index type) {
+void Scene::registerComponent(Component& component, std::type_index type, std::uint8_t frameHooks) {
     registry_[type].push_back(&component);
     registeredAs_.emplace(&component, type);
+    ++activityVersion_;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         behaviour->slot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
-        behaviourStates_.push_back(0);
+        behaviourStates_.push_back(static_cast<std::uint8_t>(frameHooks & kHooks));
         behaviourStateChanged(*behaviour);
     }
 }
@@ -44,28 +45,29 @@ void Scene::update() {
     // A hook may add behaviours (and grow the lists): index, and stop at this frame's count.
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (behaviourStates_[i] != kLive) continue;  // destroyed, asleep or started
+        if ((behaviourStates_[i] & (kLive | kStarted)) != kLive) continue;  // destroyed, asleep or started
         Behaviour* const b = behaviours_[i];
         b->started_ = true;
         behaviourStates_[i] |= kStarted;
         b->Start();
     }
-    constexpr std::uint8_t kRunning = kLive | kStarted;
+    constexpr std::uint8_t kUpdating = kLive | kStarted | Behaviour::kUpdates;
     for (std::size_t i = 0; i < count; ++i)
-        if (behaviourStates_[i] == kRunning) behaviours_[i]->Update();
+        if ((behaviourStates_[i] & kUpdating) == kUpdating) behaviours_[i]->Update();
 }
 
 void Scene::lateUpdate() {
-    constexpr std::uint8_t kRunning = kLive | kStarted;
+    constexpr std::uint8_t kUpdating = kLive | kStarted | Behaviour::kLateUpdates;
     const std::size_t count = behaviours_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (behaviourStates_[i] == kRunning) behaviours_[i]->LateUpdate();
+        if ((behaviourStates_[i] & kUpdating) == kUpdating) behaviours_[i]->LateUpdate();
 }
 
 void Scene::behaviourStateChanged(const Behaviour& behaviour) {
     if (behaviour.slot_ >= behaviourStates_.size() || behaviours_[behaviour.slot_] != &behaviour) return;
-    behaviourStates_[behaviour.slot_] =
-        static_cast<std::uint8_t>((behaviour.enableCalled_ ? kLive : 0) | (behaviour.started_ ? kStarted : 0));
+    std::uint8_t& state = behaviourStates_[behaviour.slot_];
+    state = static_cast<std::uint8_t>((state & kHooks) | (behaviour.enableCalled_ ? kLive : 0) |
+                                      (behaviour.started_ ? kStarted : 0));
 }
 
 void Scene::queueDestroy(GameObject& object) {
@@ -129,6 +131,7 @@ void Scene::callOnDestroy(GameObject& object) {
 
 void Scene::unregisterTree(GameObject& object) {
     for (const auto& component : object.components_) {
+        ++activityVersion_;
         const auto found = registeredAs_.find(component.get());
         if (found != registeredAs_.end()) {
             std::erase(registry_[found->second], component.get());

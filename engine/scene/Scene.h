@@ -54,8 +54,21 @@ public:
         return found;
     }
 
+    /// Calls `visit(T&)` on every component registered as exactly T whose object is active in
+    /// the hierarchy, in creation order, until it returns true; findAll without the copy.
+    template <class T, class Visit>
+    void visitActive(Visit&& visit) const {
+        const auto it = registry_.find(typeid(T));
+        if (it == registry_.end()) return;
+        for (Component* c : it->second)
+            if (c->gameObject().activeInHierarchy() && visit(*static_cast<T*>(c))) return;
+    }
+
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     Scheduler& scheduler() { return scheduler_; }
+    /// Changes whenever a component is added or removed or an object turns active or inactive
+    /// in the hierarchy: a reader of who is alive can tell at a glance that nothing has.
+    std::uint64_t activityVersion() const { return activityVersion_; }
     std::size_t behaviourCount() const;
 
     // The frame's phases, in the order the loop calls them.
@@ -68,7 +81,7 @@ private:
     friend class Behaviour;
     friend class GameObject;
 
-    void registerComponent(Component& component, std::type_index type);
+    void registerComponent(Component& component, std::type_index type, std::uint8_t frameHooks);
     /// Mirrors a behaviour's enabled and started flags into its slot's state.
     void behaviourStateChanged(const Behaviour& behaviour);
     void queueDestroy(GameObject& object);
@@ -80,12 +93,15 @@ private:
     std::unordered_map<std::type_index, std::vector<Component*>> registry_;
     std::unordered_map<const Component*, std::type_index> registeredAs_;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr once destroyed
-    // Per slot of behaviours_: kLive (OnEnable called) and kStarted. The frame's loops read
-    // these bytes instead of every behaviour: most are asleep in pools, and visiting each one
-    // every frame is a cache miss per behaviour.
+    // Per slot of behaviours_: kLive (OnEnable called), kStarted, and the frame hooks its type
+    // overrides (Behaviour::kUpdates, kLateUpdates). The frame's loops read these bytes instead
+    // of every behaviour: most are asleep in pools or have nothing to do each frame, and
+    // visiting each one is a cache miss per behaviour.
     std::vector<std::uint8_t> behaviourStates_;
     static constexpr std::uint8_t kLive = 1;
     static constexpr std::uint8_t kStarted = 2;
+    static constexpr std::uint8_t kHooks = Behaviour::kUpdates | Behaviour::kLateUpdates;
+    std::uint64_t activityVersion_ = 0;
     bool behavioursRemoved_ = false;      // nullptr slots wait for the end of the frame
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> roots_;

@@ -56,6 +56,22 @@ TEST(AnimClip, CurvesInterpolateLinearlyAndHoldTheirEnds) {
     EXPECT_EQ(sampleSprites({}, 0.5f), nullptr);
 }
 
+TEST(AnimClip, ASpriteSearchStartedAtAnyHintFindsTheKeyInForce) {
+    const std::vector<SpriteKey> frames{{0.1f, "a", nullptr}, {0.2f, "b", nullptr}, {0.2f, "c", nullptr},
+                                        {0.4f, "d", nullptr}, {0.6f, "e", nullptr}};
+    const float times[] = {0.0f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.59f, 0.6f, 9.0f};
+    for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{4}, std::size_t{7}})
+        for (const float time : times) {
+            SCOPED_TRACE(testing::Message() << "hint " << start << " at " << time);
+            std::size_t hint = start;
+            const SpriteKey* const found = sampleSprites(frames, time, hint);
+            EXPECT_EQ(found, sampleSprites(frames, time));
+            EXPECT_EQ(hint, static_cast<std::size_t>(found - frames.data()));
+        }
+    std::size_t hint = 3;
+    EXPECT_EQ(sampleSprites({}, 0.5f, hint), nullptr);
+}
+
 AnimationClip movingClip(std::string name, float length, bool loop) {
     AnimationClip clip;
     clip.name = std::move(name);
@@ -177,6 +193,42 @@ TEST(AnimAnimatorPlay, BoolTransitionsAndParameters) {
     EXPECT_EQ(animator.currentState(), "");
     EXPECT_FALSE(animator.play("Run"));
     engine.step();
+}
+
+TEST(AnimAnimatorPlay, TransitionsAreLookedAtAgainWhenTheStateIsPlayedByHand) {
+    Engine engine;
+    auto controller = std::make_shared<AnimatorController>(
+        std::vector<AnimationClip>{movingClip("Run", 1.0f, true), movingClip("Jump", 0.5f, false), movingClip("Land", 0.5f, false)},
+        std::vector<AnimatorTransition>{{"Run", "Jump", "airborne", true}, {"Jump", "Land", "airborne", true}}, "Run");
+    auto& animator = engine.scene().createObject("runner").addComponent<Animator>(controller);
+    animator.setBool("airborne", true);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Jump");
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Land") << "one transition a frame, the next one on the next frame";
+    engine.step();
+    engine.step();
+    animator.play("Run");
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Jump") << "quiet frames, then a state set by hand, the bool unchanged";
+    animator.setController(controller);
+    engine.step();
+    EXPECT_EQ(animator.currentState(), "Run") << "a new controller: its bools start from their defaults";
+}
+
+TEST(AnimAnimatorPlay, AStateFollowsItsNameWhenTheClipsAreRenamed) {
+    Engine engine;
+    AnimationClip still = movingClip("Walk", 1.0f, true);
+    still.position = {{0.0f, {100, 0, 0}}, {1.0f, {100, 0, 0}}};
+    auto controller = std::make_shared<AnimatorController>(
+        std::vector<AnimationClip>{movingClip("Run", 1.0f, true), still}, std::vector<AnimatorTransition>{}, "Run");
+    auto& animator = engine.scene().createObject("runner").addComponent<Animator>(controller);
+    engine.step();
+    EXPECT_LT(animator.transform().localPosition().x, 50.0f);
+    animator.clips()[0].name = "Old";
+    animator.clips()[1].name = "Run";
+    engine.step();
+    EXPECT_FLOAT_EQ(animator.transform().localPosition().x, 100.0f) << "the state Run is now the second clip";
 }
 
 using AnimDrawn = RenderFixture;

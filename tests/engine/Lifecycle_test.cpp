@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,108 @@ TEST(Lifecycle, UpdatesFollowCreationOrderAcrossDestroysDisablesAndLaterAddition
     engine.step();
     EXPECT_EQ(updates(), (Calls{"c", "e", "f", "g"}));
     EXPECT_EQ(engine.scene().behaviourCount(), 4u);
+}
+
+// The scene calls only the per-frame hooks a type overrides: however an override is
+// declared, it must still run, and in creation order.
+class PublicHooks : public Behaviour {
+public:
+    explicit PublicHooks(Calls& calls) : calls_(calls) {}
+    void Update() override { calls_.push_back("public.Update"); }
+    void LateUpdate() override { calls_.push_back("public.LateUpdate"); }
+
+private:
+    Calls& calls_;
+};
+
+class PrivateHooks : public Behaviour {
+public:
+    explicit PrivateHooks(Calls& calls) : calls_(calls) {}
+
+private:
+    void Update() override { calls_.push_back("private.Update"); }
+    Calls& calls_;
+};
+
+/// A base that turns the late update into a hook of its own, as the game's scripts do.
+class ForwardingBase : public Behaviour {
+protected:
+    virtual void OnLate() = 0;
+
+private:
+    void LateUpdate() final { OnLate(); }
+};
+
+class Forwarded : public ForwardingBase {
+public:
+    explicit Forwarded(Calls& calls) : calls_(calls) {}
+
+protected:
+    void OnLate() override { calls_.push_back("forwarded.LateUpdate"); }
+
+private:
+    Calls& calls_;
+};
+
+class StartOnly : public Behaviour {
+public:
+    explicit StartOnly(Calls& calls) : calls_(calls) {}
+
+protected:
+    void Start() override { calls_.push_back("quiet.Start"); }
+
+private:
+    Calls& calls_;
+};
+
+TEST(Lifecycle, EveryOverriddenFrameHookRunsWhateverItsAccess) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    GameObject& object = engine.scene().createObject("hooks");
+    object.addComponent<StartOnly>(calls);
+    object.addComponent<PrivateHooks>(calls);
+    object.addComponent<Forwarded>(calls);
+    object.addComponent<PublicHooks>(calls);
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"quiet.Start", "private.Update", "public.Update", "forwarded.LateUpdate",
+                            "public.LateUpdate"}));
+    object.setActive(false);
+    object.setActive(true);
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"private.Update", "public.Update", "forwarded.LateUpdate", "public.LateUpdate"}))
+        << "reactivation keeps what each one overrides";
+}
+
+TEST(Lifecycle, ActivityVersionMovesExactlyWhenWhoIsAliveMayHaveChanged) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject& root = scene.createObject("root");
+    GameObject& child = scene.createObject("child", &root.transform());
+    GameObject& off = scene.createObject("off", &root.transform(), false);
+    engine.step();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"a component added", [&] { child.addComponent<StartOnly>(calls); }, true},
+        {"a transform moved", [&] { child.transform().setPosition({3, 4, 0}); }, false},
+        {"an inactive object switched off again", [&] { off.setActive(false); }, false},
+        {"the parent deactivated: its children follow", [&] { root.setActive(false); }, true},
+        {"a child switched off while its parent is off", [&] { child.setActive(false); }, false},
+        {"the parent back, the child still off", [&] { root.setActive(true); }, true},
+        {"the child back on", [&] { child.setActive(true); }, true},
+        {"a frame with nothing changing", [&] { engine.step(); }, false},
+        {"an object destroyed", [&] { child.destroy(); engine.step(); }, true},
+    };
+    for (const Step& step : steps) {
+        const std::uint64_t before = scene.activityVersion();
+        step.act();
+        EXPECT_EQ(scene.activityVersion() != before, step.moves) << step.what;
+    }
 }
 
 }  // namespace

@@ -30,7 +30,14 @@ void TxtScore::display() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     engine::ui::Text* const text = txt.get();
     if (!text || !manager) return;
-    text->setText(formatted(format, figure(*manager, score)));
+    // The figure changes now and then, the text is shown every frame: format only on a change.
+    const int value = figure(*manager, score);
+    if (value != shownValue_ || format != shownFormat_ || shown_.empty()) {
+        shown_ = formatted(format, value);
+        shownValue_ = value;
+        shownFormat_ = format;
+    }
+    if (text->text() != shown_) text->setText(shown_);
 }
 
 void NewBestMark::OnUpdate() {

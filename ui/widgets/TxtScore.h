@@ -32,6 +32,12 @@ protected:
     void OnStart() override {}
     void OnUpdate() override { display(); }
     void Disable() override {}
+
+private:
+    // The last text made, and what it was made from.
+    std::string shown_;
+    std::string shownFormat_;
+    int shownValue_ = 0;
 };
 
 /// Shows its `mark` object only when the last run set a new best distance.
