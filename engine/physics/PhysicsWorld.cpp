@@ -545,19 +545,15 @@ bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, 
     if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
     if (!area.holds(fromB2(bounds.lowerBound), fromB2(bounds.upperBound), mask))
         return anyOverlapBox(center, size, angleDegrees, mask, accept);
-    // Both bounds hold the shapes' skins; a collider this far clear of them is far beyond the
-    // exact test's rounding (about 1e-3 at the course's largest x).
-    constexpr float kClear = 0.02f;
-    b2AABB reach;
-    reach.lowerBound = bounds.lowerBound - b2Vec2(kClear, kClear);
-    reach.upperBound = bounds.upperBound + b2Vec2(kClear, kClear);
     b2Transform identity;
     identity.SetIdentity();
     for (b2Fixture* const fixture : area.colliders_.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (fixture->GetShape()->GetChildCount() == 1 && !b2TestOverlap(fixture->GetAABB(0), reach)) continue;
-        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
+        if (fixture->GetShape()->GetChildCount() == 1 ? !boxMeets(box, bounds, *fixture, identity)
+                                                      : !b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity,
+                                                                       fixture->GetBody()->GetTransform()))
+            continue;
         if (accept(*collider)) return true;
     }
     return false;
