@@ -353,6 +353,35 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
     return true;
 }
 
+/// Whether the fixture's bounds lie clearly apart from the query box's `bounds` (both with
+/// their radius): then the shapes are too far apart to touch, whatever the exact test's
+/// rounding, and that test, the costly part of a box query, can be spared.
+bool boundsApart(const b2AABB& bounds, const b2Fixture& fixture) {
+    const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
+    const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
+                                   std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
+    const float apart = 0.01f + extent * 1e-5f;  // far beyond the exact test's rounding at this size
+    return bounds.lowerBound.x > own.upperBound.x + apart || own.lowerBound.x > bounds.upperBound.x + apart ||
+           bounds.lowerBound.y > own.upperBound.y + apart || own.lowerBound.y > bounds.upperBound.y + apart;
+}
+
+bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& fixture, const b2Transform& identity) {
+    return !boundsApart(bounds, fixture) &&
+           b2TestOverlap(&box, 0, fixture.GetShape(), 0, identity, fixture.GetBody()->GetTransform());
+}
+
+/// The bounds of a box of half sides hx, hy turned by `radians`, with a polygon's radius,
+/// worked out without building the box (good enough to tell bounds clearly apart).
+b2AABB turnedBoxBounds(Vec2 center, float hx, float hy, float radians) {
+    const float c = std::abs(std::cos(radians));
+    const float s = std::abs(std::sin(radians));
+    const b2Vec2 extent(c * hx + s * hy + b2_polygonRadius, s * hx + c * hy + b2_polygonRadius);
+    b2AABB bounds;
+    bounds.lowerBound = toB2(center) - extent;
+    bounds.upperBound = toB2(center) + extent;
+    return bounds;
+}
+
 }  // namespace
 
 std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask) {
@@ -368,8 +397,7 @@ std::vector<Collider2D*> PhysicsWorld::overlapBox(Vec2 center, Vec2 size, float 
     for (b2Fixture* fixture : candidates.found) {
         Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform()))
-            result.push_back(collider);
+        if (boxMeets(box, bounds, *fixture, identity)) result.push_back(collider);
     }
     return result;
 }
@@ -384,14 +412,15 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
     // The same test as overlapBox, made as the tree reports each candidate.
     class First final : public b2QueryCallback {
     public:
-        First(const b2PolygonShape& box, LayerMask mask, const std::function<bool(const Collider2D&)>& accept)
-            : box_(box), mask_(mask), accept_(accept) {
+        First(const b2PolygonShape& box, const b2AABB& bounds, LayerMask mask,
+              const std::function<bool(const Collider2D&)>& accept)
+            : box_(box), bounds_(bounds), mask_(mask), accept_(accept) {
             identity_.SetIdentity();
         }
         bool ReportFixture(b2Fixture* fixture) override {
             const Collider2D* const collider = colliderOf(*fixture);
             if ((layerBit(collider->layer_) & mask_) == 0) return true;
-            if (!b2TestOverlap(&box_, 0, fixture->GetShape(), 0, identity_, fixture->GetBody()->GetTransform())) return true;
+            if (!boxMeets(box_, bounds_, *fixture, identity_)) return true;
             found = accept_(*collider);
             return !found;  // false ends the query
         }
@@ -399,12 +428,13 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
 
     private:
         const b2PolygonShape& box_;
+        const b2AABB& bounds_;
         LayerMask mask_;
         const std::function<bool(const Collider2D&)>& accept_;
         b2Transform identity_;
     };
 
-    First first(box, mask, accept);
+    First first(box, bounds, mask, accept);
     world_->QueryAABB(&first, bounds);
     return first.found;
 }
@@ -441,13 +471,19 @@ bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size
     const float hx = std::abs(size.x) * 0.5f;
     const float hy = std::abs(size.y) * 0.5f;
     if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
+    // Built for the first collider near enough to need the exact test; most are not.
     b2PolygonShape box;
-    box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+    bool built = false;
     b2Transform identity;
     identity.SetIdentity();
     for (b2Fixture* const fixture : area.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
-        if ((layerBit(collider->layer_) & mask) == 0) continue;
+        if ((layerBit(collider->layer_) & mask) == 0 || boundsApart(bounds, *fixture)) continue;
+        if (!built) {
+            box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+            built = true;
+        }
         if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
         if (accept(*collider)) return true;
     }

@@ -160,6 +160,54 @@ TEST(PhysicsOverlap, QueriesSeeCollidersAddedAndMovedThisFrame) {
     EXPECT_EQ(s.physics.overlapPoint({21.5f, 0}).size(), 1u);
 }
 
+// Box queries skip the exact test for shapes whose bounds lie clearly apart from the box: the
+// bounds must follow a shape moved by code or by a step, and keep its rounded skin, far from
+// the origin too.
+TEST(PhysicsOverlap, BoxQueriesMeetShapesWhereTheyAreNow) {
+    PhysicsScene s;
+    GameObject& moved = s.box("moved", {0, 0}, {1, 1});
+    moved.transform().setPosition({5000, 20, 0});
+    Rigidbody2D& faller = s.body("faller", {-30, 10}, {1, 1});
+    GameObject& ball = s.engine.scene().createObject("ball");
+    ball.transform().setPosition({8, -3, 0});
+    ball.addComponent<CircleCollider2D>(0.5f);
+    s.box("turned", {-8, 0}, {2, 0.5f}).transform().setRotation(45);
+    s.steps(30);
+    const Vec2 fell = faller.transform().position().xy();
+    ASSERT_LT(fell.y, 9.0f);
+
+    struct Case {
+        const char* name;
+        Vec2 centre, size;
+        bool meets;
+        float angle = 0.0f;
+    };
+    const Case cases[] = {
+        {"moved, at its new place", {5000.6f, 20}, {0.3f, 0.3f}, true},
+        {"moved, clear of its right side", {5000.8f, 20}, {0.3f, 0.3f}, false},
+        {"moved, not at its old place", {0, 0}, {0.5f, 0.5f}, false},
+        {"within the skin of its top", {5000, 20.515f}, {0.3f, 0.01f}, true},
+        {"fallen, where it is now", fell + Vec2{0, -0.6f}, {0.3f, 0.3f}, true},
+        {"fallen, not where it was", {-30, 10}, {0.3f, 0.3f}, false},
+        {"the ball's side", {8.6f, -3}, {0.3f, 0.3f}, true},
+        {"beside the ball", {8.8f, -3}, {0.3f, 0.3f}, false},
+        {"the ball's bounding corner only", {8.45f, -2.55f}, {0.05f, 0.05f}, false},
+        {"the turned box's end", {-7.3f, 0.7f}, {0.2f, 0.2f}, true},
+        {"the turned box's bounding corner only", {-8.7f, 0.7f}, {0.2f, 0.2f}, false},
+        {"a query box turned upright onto the ball", {8, -1.95f}, {1.2f, 0.1f}, true, 90},
+        {"a query box turned upright above the ball", {8, -1.75f}, {1.2f, 0.1f}, false, 90},
+    };
+    const auto accept = [](const Collider2D&) { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(!s.physics.overlapBox(c.centre, c.size, c.angle).empty(), c.meets);
+        EXPECT_EQ(s.physics.anyOverlapBox(c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
+        OverlapArea around;
+        s.physics.gatherBox(c.centre, {4, 4}, kAllLayers, around);
+        EXPECT_EQ(s.physics.anyOverlapBox(around, c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
+    }
+}
+
 TEST(PhysicsOverlap, ScaleAndOffsetShapeTheCollider) {
     PhysicsScene s;
     GameObject& object = s.engine.scene().createObject("scaled");
