@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/scene/Behaviour.h"
 
@@ -41,26 +42,51 @@ void Scene::registerComponent(Component& component, std::type_index type, std::u
     }
 }
 
+namespace {
+
+/// The first slot from `i` (before `end`) whose state has every bit of `bits`, else `end`.
+/// Eight states at a time: most behaviours are asleep, and their runs are passed at once.
+/// Reads the states as they are now, so a hook's changes to later slots are seen.
+std::size_t nextWith(const std::vector<std::uint8_t>& states, std::size_t i, std::size_t end, std::uint8_t bits) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    const std::uint64_t wanted = kOnes * bits;
+    for (; i + 8 <= end; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, states.data() + i, sizeof word);
+        const std::uint64_t lacking = (word & wanted) ^ wanted;  // a zero byte: a slot with every bit
+        if (((lacking - kOnes) & ~lacking & (kOnes << 7)) != 0) break;
+    }
+    while (i < end && (states[i] & bits) != bits) ++i;
+    return i;
+}
+
+}  // namespace
+
 void Scene::update() {
     // A hook may add behaviours (and grow the lists): index, and stop at this frame's count.
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if ((behaviourStates_[i] & (kLive | kStarted)) != kLive) continue;  // destroyed, asleep or started
-        Behaviour* const b = behaviours_[i];
-        b->started_ = true;
-        behaviourStates_[i] |= kStarted;
-        b->Start();
+    if (startsPending_) {
+        startsPending_ = false;  // set again by any behaviour coming alive from here on
+        for (std::size_t i = 0; i < count; ++i) {
+            if ((behaviourStates_[i] & (kLive | kStarted)) != kLive) continue;  // destroyed, asleep or started
+            Behaviour* const b = behaviours_[i];
+            b->started_ = true;
+            behaviourStates_[i] |= kStarted;
+            b->Start();
+        }
     }
     constexpr std::uint8_t kUpdating = kLive | kStarted | Behaviour::kUpdates;
-    for (std::size_t i = 0; i < count; ++i)
-        if ((behaviourStates_[i] & kUpdating) == kUpdating) behaviours_[i]->Update();
+    for (std::size_t i = nextWith(behaviourStates_, 0, count, kUpdating); i < count;
+         i = nextWith(behaviourStates_, i + 1, count, kUpdating))
+        behaviours_[i]->Update();
 }
 
 void Scene::lateUpdate() {
     constexpr std::uint8_t kUpdating = kLive | kStarted | Behaviour::kLateUpdates;
     const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if ((behaviourStates_[i] & kUpdating) == kUpdating) behaviours_[i]->LateUpdate();
+    for (std::size_t i = nextWith(behaviourStates_, 0, count, kUpdating); i < count;
+         i = nextWith(behaviourStates_, i + 1, count, kUpdating))
+        behaviours_[i]->LateUpdate();
 }
 
 void Scene::behaviourStateChanged(const Behaviour& behaviour) {
@@ -68,6 +94,7 @@ void Scene::behaviourStateChanged(const Behaviour& behaviour) {
     std::uint8_t& state = behaviourStates_[behaviour.slot_];
     state = static_cast<std::uint8_t>((state & kHooks) | (behaviour.enableCalled_ ? kLive : 0) |
                                       (behaviour.started_ ? kStarted : 0));
+    if ((state & (kLive | kStarted)) == kLive) startsPending_ = true;
 }
 
 void Scene::queueDestroy(GameObject& object) {

@@ -102,6 +102,7 @@ private:
     static constexpr std::uint8_t kStarted = 2;
     static constexpr std::uint8_t kHooks = Behaviour::kUpdates | Behaviour::kLateUpdates;
     std::uint64_t activityVersion_ = 0;
+    bool startsPending_ = false;  // some behaviour may be live and not started yet
     bool behavioursRemoved_ = false;      // nullptr slots wait for the end of the frame
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> roots_;

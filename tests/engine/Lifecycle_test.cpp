@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,66 @@ TEST(Lifecycle, ActivityVersionMovesExactlyWhenWhoIsAliveMayHaveChanged) {
         step.act();
         EXPECT_EQ(scene.activityVersion() != before, step.moves) << step.what;
     }
+}
+
+/// Logs its hooks by index and runs what a test gives it from its Start and Update.
+class Scripted : public Behaviour {
+public:
+    Scripted(Calls& calls, int index) : calls_(calls), index_(index) {}
+    std::function<void()> onStart, onUpdate;
+
+protected:
+    void Start() override {
+        calls_.push_back("start " + std::to_string(index_));
+        if (onStart) onStart();
+    }
+    void Update() override {
+        calls_.push_back(std::to_string(index_));
+        if (onUpdate) onUpdate();
+    }
+
+private:
+    Calls& calls_;
+    int index_;
+};
+
+TEST(Lifecycle, AmongManySleepersTheAwakeUpdateInOrderAndSeeChangesMadeThisFrame) {
+    Calls calls;  // outlives the engine, whose teardown still calls hooks
+    Engine engine;
+    std::vector<GameObject*> objects;
+    std::vector<Scripted*> scripts;
+    for (int i = 0; i < 40; ++i) {
+        GameObject& object = engine.scene().createObject("o" + std::to_string(i));
+        scripts.push_back(&object.addComponent<Scripted>(calls, i));
+        objects.push_back(&object);
+    }
+    engine.step();  // every one started
+    const std::set<int> awake{3, 17, 18, 33, 39};
+    for (int i = 0; i < 40; ++i)
+        if (!awake.contains(i)) objects[static_cast<std::size_t>(i)]->setActive(false);
+    // 3 wakes a sleeper beside it and one further on, and sends a later one to sleep.
+    scripts[3]->onUpdate = [&] {
+        objects[5]->setActive(true);
+        objects[30]->setActive(true);
+        objects[18]->setActive(false);
+    };
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"3", "5", "17", "30", "33", "39"}));
+
+    // A behaviour that comes alive for the first time during the starts, before the one that
+    // woke it: started on the next frame.
+    GameObject& late = engine.scene().createObject("late", nullptr, false);
+    late.addComponent<Scripted>(calls, 40);
+    GameObject& waker = engine.scene().createObject("waker");
+    waker.addComponent<Scripted>(calls, 41).onStart = [&] { late.setActive(true); };
+    scripts[3]->onUpdate = nullptr;
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"start 41", "3", "5", "17", "30", "33", "39", "41"}));
+    calls.clear();
+    engine.step();
+    EXPECT_EQ(calls, (Calls{"start 40", "3", "5", "17", "30", "33", "39", "40", "41"}));
 }
 
 }  // namespace
