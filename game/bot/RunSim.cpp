@@ -101,29 +101,47 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     return found;
 }
 
+bool RunSim::meets(Test test, Vec2 feet) const {
+    switch (test) {
+        case Test::deadly: {
+            const Box box = deadlyBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kDeadly,
+                                        [](const Collider2D& collider) { return !isMoving(collider); });
+        }
+        case Test::obstacle: {
+            const Box box = obstacleBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kObstacle, still(false));
+        }
+        case Test::wall: {
+            const Box box = wallBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(false));
+        }
+        case Test::pad: {
+            const Box box = padBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
+        }
+    }
+    return false;
+}
+
 bool RunSim::deadlyAt(Vec2 feet) const {
     keepNearFeet(feet);
-    const Box box = deadlyBox(feet);
-    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kDeadly,
-                                [](const Collider2D& collider) { return !isMoving(collider); });
+    return meets(Test::deadly, feet);
 }
 
 bool RunSim::obstacleAt(Vec2 feet) const {
     keepNearFeet(feet);
-    const Box box = obstacleBox(feet);
-    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kObstacle, still(false));
+    return meets(Test::obstacle, feet);
 }
 
 bool RunSim::wallAt(Vec2 feet) const {
     keepNearFeet(feet);
-    const Box box = wallBox(feet);
-    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(false));
+    return meets(Test::wall, feet);
 }
 
 bool RunSim::padAt(Vec2 feet) const {
     keepNearFeet(feet);
-    const Box box = padBox(feet);
-    return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
+    return meets(Test::pad, feet);
 }
 
 namespace {
@@ -234,11 +252,13 @@ SimOutcome RunSim::run(const RunnerPose& pose, const std::vector<BotInput>& plan
         }
         s.feet.x += pose.speed;
 
-        if (deadlyAt(s.feet) || obstacleAt(s.feet) || wallAt(s.feet) || s.feet.y < floorLimit) {
+        keepNearFeet(s.feet);  // once for the frame's body tests
+        if (meets(Test::deadly, s.feet) || meets(Test::obstacle, s.feet) || meets(Test::wall, s.feet) ||
+            s.feet.y < floorLimit) {
             s.out.failFrame = frame;
             return s.out;
         }
-        if (!s.padUsed && padAt(s.feet)) {
+        if (!s.padUsed && meets(Test::pad, s.feet)) {
             s.padUsed = true;
             s.vy = jumpVelocity;
             s.grounded = false;

@@ -106,6 +106,9 @@ private:
     void keepNear(engine::Vec2 low, engine::Vec2 high) const;
     /// keepNear for every body test at `feet`, and for the next frame's ground rays there.
     void keepNearFeet(engine::Vec2 feet) const;
+    enum class Test { deadly, obstacle, wall, pad };
+    /// One body test at `feet`, asked through `near_` as it is.
+    bool meets(Test test, engine::Vec2 feet) const;
 
     engine::PhysicsWorld& world_;
     engine::QueryArea& near_;  // answers the same as the world, only sooner
