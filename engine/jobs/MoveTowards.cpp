@@ -8,8 +8,12 @@ void moveTowardsInParallel(JobSystem& jobs, std::span<Transform* const> transfor
                            std::span<const float> speeds) {
     if (transforms.empty()) return;
     const auto moveRange = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
+        for (std::size_t i = begin; i < end; ++i) {
+            // The transforms lie scattered in memory, cold after the frame's drawing: ask for the
+            // one a few steps ahead now so that its load overlaps this one's work.
+            if (i + 4 < end) __builtin_prefetch(transforms[i + 4]);
             transforms[i]->setPositionInBatch(moveTowards(transforms[i]->position(), targets[i], speeds[i]));
+        }
     };
     if (transforms.size() < kMoveInlineBelow) {
         moveRange(0, transforms.size());
