@@ -540,20 +540,29 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 or
 
 bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
-    b2PolygonShape box;
-    b2AABB bounds;
-    if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
-    if (!area.holds(fromB2(bounds.lowerBound), fromB2(bounds.upperBound), mask))
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
+    // Worked-out bounds are a rounding off the box's own: ask for a little more than they say.
+    constexpr float kSlack = 0.01f;
+    if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack}, fromB2(bounds.upperBound) + Vec2{kSlack, kSlack},
+                    mask))
         return anyOverlapBox(center, size, angleDegrees, mask, accept);
+    // Built for the first collider near enough to need the exact test; most are not.
+    b2PolygonShape box;
+    bool built = false;
     b2Transform identity;
     identity.SetIdentity();
     for (b2Fixture* const fixture : area.colliders_.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (fixture->GetShape()->GetChildCount() == 1 ? !boxMeets(box, bounds, *fixture, identity)
-                                                      : !b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity,
-                                                                       fixture->GetBody()->GetTransform()))
-            continue;
+        if (fixture->GetShape()->GetChildCount() == 1 && boundsApart(bounds, *fixture)) continue;
+        if (!built) {
+            box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
+            built = true;
+        }
+        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
         if (accept(*collider)) return true;
     }
     return false;

@@ -35,8 +35,8 @@ const engine::LayerMask kDeadly = engine::layerBit(layers::deadly);
 const engine::LayerMask kObstacle = engine::layerBit(layers::obstacle);
 const engine::LayerMask kGround = engine::layerBit(layers::ground);
 // The stretch a gathered area covers past what one frame needs: ahead, and up and down.
-constexpr float kStretchAhead = 1.0f;
-constexpr float kStretchRise = 0.5f;
+constexpr float kStretchAhead = 2.0f;
+constexpr float kStretchRise = 1.0f;
 
 // The margin past rounding around what a query needs: a collider it could meet is never left out.
 constexpr float kMargin = 0.1f;
