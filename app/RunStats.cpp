@@ -1,5 +1,7 @@
 #include "app/RunStats.h"
 
+#include <algorithm>
+
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "engine/loop/Engine.h"
@@ -64,17 +66,30 @@ void RunStats::countAlive() {
     // The counts change only when a copy is made, dropped, activated or deactivated.
     const engine::Scene& scene = engine->scene();
     if (countedScene_ == &scene && countedAt_ == scene.activityVersion()) return;
+    if (countedScene_ != &scene || listedAt_ != scene.registryVersion()) listMembers(scene);
     countedScene_ = &scene;
     countedAt_ = scene.activityVersion();
-    // Counted in a map kept from call to call: a name is copied only the first time it is seen.
-    for (auto& [name, count] : alive_) count = 0;
-    for (const PoolMember* member : scene.findAll<PoolMember>(true))
-        if (member->gameObject().activeInHierarchy()) ++alive_[member->GetName()];
-    for (const auto& [name, count] : alive_)
-        if (count > 0) {
-            std::size_t& peak = peakAlive[name];
-            if (count > peak) peak = count;
+    for (Tally& tally : tallies_) tally.alive = 0;
+    for (const Member& member : members_)
+        if (member.object->activeInHierarchy()) ++tallies_[member.tally].alive;
+    for (Tally& tally : tallies_)
+        if (tally.alive > tally.peak) {
+            tally.peak = tally.alive;
+            std::size_t& peak = peakAlive[tally.name];
+            if (tally.alive > peak) peak = tally.alive;
         }
+}
+
+void RunStats::listMembers(const engine::Scene& scene) {
+    listedAt_ = scene.registryVersion();
+    members_.clear();
+    for (const PoolMember* member : scene.findAll<PoolMember>(true)) {
+        const auto known = std::find_if(tallies_.begin(), tallies_.end(),
+                                        [&](const Tally& t) { return t.name == member->GetName(); });
+        const auto index = static_cast<std::size_t>(known - tallies_.begin());
+        if (known == tallies_.end()) tallies_.push_back({member->GetName()});
+        members_.push_back({&member->gameObject(), index});
+    }
 }
 
 std::size_t RunStats::poolExcess() const {

@@ -4,12 +4,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/Events.h"
 #include "core/States.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
+class GameObject;
 class Scene;
 }
 
@@ -43,11 +45,25 @@ private:
     void onMagnet(ItemEvent::Magnet event);
     void onReturn(PoolMemberOnReturn event);
     void countAlive();
+    /// Lists the scene's pool copies anew, each with its template's tally.
+    void listMembers(const engine::Scene& scene);
 
-    std::map<std::string, std::size_t> alive_;  // copies alive at the last count, by template name
-    // The scene and its activity version at the last count: nothing to count again until it moves.
+    struct Tally {
+        std::string name;       // the template's
+        std::size_t alive = 0;  // copies alive at the last count
+        std::size_t peak = 0;   // the most counted here; peakAlive holds at least this
+    };
+    struct Member {
+        const engine::GameObject* object;
+        std::size_t tally;  // index in tallies_
+    };
+    std::vector<Tally> tallies_;  // every template seen, in the order first seen
+    std::vector<Member> members_;
+    // The scene and its versions at the last count and listing: nothing to count again until
+    // its activity moves, nothing to list again until a component comes or goes.
     const engine::Scene* countedScene_ = nullptr;
     std::uint64_t countedAt_ = 0;
+    std::uint64_t listedAt_ = 0;
     int lastCombo_ = -1;  // the combo last put in combosSeen
     bool wasRush_ = false;
     bool wasDie_ = false;

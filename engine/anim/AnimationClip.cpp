@@ -25,7 +25,9 @@ T sample(const std::vector<Keyframe<T>>& keys, float time, T fallback) {
 
 }  // namespace
 
-float AnimationClip::sampleTime(float playedSeconds) const {
+float AnimationClip::sampleTime(float playedSeconds) const { return sampleClipTime(length, frameRate, loop, playedSeconds); }
+
+float sampleClipTime(float length, float frameRate, bool loop, float playedSeconds) {
     if (length <= 0.0f) return 0.0f;
     float t = std::max(0.0f, playedSeconds);
     t = loop ? std::fmod(t, length) : std::min(t, length);

@@ -45,6 +45,9 @@ struct AnimationClip {
     float sampleTime(float playedSeconds) const;
 };
 
+/// AnimationClip::sampleTime from the three fields it reads.
+float sampleClipTime(float length, float frameRate, bool loop, float playedSeconds);
+
 /// The value of a curve at `time`; keys are in ascending time. `fallback` for an empty curve.
 Vec3 sampleCurve(const std::vector<Keyframe<Vec3>>& keys, float time, Vec3 fallback);
 float sampleCurve(const std::vector<Keyframe<float>>& keys, float time, float fallback);

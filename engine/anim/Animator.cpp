@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/anim/AnimatorController.h"
@@ -16,6 +17,7 @@ Animator::Animator(std::shared_ptr<const AnimatorController> controller) { setCo
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     clips_.clear();
+    facts_ = {};
     bools_.clear();
     floats_.clear();
     state_.clear();
@@ -111,9 +113,35 @@ void Animator::advance(float seconds) {
     applyTransitions();
     const AnimationClip* const clip = currentClip();
     if (!clip) return;
-    apply(*clip, clip->sampleTime(played_));
-    played_ += seconds * std::max(0.0f, clip->speed);
-    if (!clip->loop) played_ = std::min(played_, clip->length);
+    learnClip(*clip);
+    apply(*clip, sampleClipTime(facts_.length, facts_.frameRate, facts_.loop, played_));
+    played_ += seconds * std::max(0.0f, facts_.speed);
+    if (!facts_.loop) played_ = std::min(played_, facts_.length);
+}
+
+void Animator::learnClip(const AnimationClip& clip) {
+    if (!clipsOpened_ && facts_.clip == stateClip_) return;
+    facts_ = {};
+    facts_.clip = stateClip_;
+    facts_.length = clip.length;
+    facts_.frameRate = clip.frameRate;
+    facts_.speed = clip.speed;
+    facts_.loop = clip.loop;
+    facts_.moves = !clip.position.empty() || !clip.scale.empty() || !clip.rotation.empty();
+    facts_.sprites = !clip.sprites.empty();
+    facts_.colour = !clip.color.empty();
+}
+
+const SpriteKey* Animator::spriteKeyAt(const AnimationClip& clip, float time) {
+    if (facts_.key && time >= facts_.keyFrom && time < facts_.keyUntil) return facts_.key;
+    const SpriteKey* const key = sampleSprites(clip.sprites, time, spriteKey_);
+    if (!key) return nullptr;
+    constexpr float kForever = std::numeric_limits<float>::infinity();
+    facts_.key = key;
+    facts_.keySprite = key->sprite.get();
+    facts_.keyFrom = spriteKey_ == 0 ? -kForever : key->time;
+    facts_.keyUntil = spriteKey_ + 1 < clip.sprites.size() ? clip.sprites[spriteKey_ + 1].time : kForever;
+    return key;
 }
 
 void Animator::applyTransitions() {
@@ -130,11 +158,13 @@ void Animator::applyTransitions() {
 }
 
 void Animator::apply(const AnimationClip& clip, float time) {
-    Transform& t = transform();
-    if (!clip.position.empty()) t.setLocalPosition(sampleCurve(clip.position, time, t.localPosition()));
-    if (!clip.scale.empty()) t.setLocalScale(sampleCurve(clip.scale, time, t.localScale()));
-    if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
-    if (clip.sprites.empty() && clip.color.empty()) return;
+    if (facts_.moves) {
+        Transform& t = transform();
+        if (!clip.position.empty()) t.setLocalPosition(sampleCurve(clip.position, time, t.localPosition()));
+        if (!clip.scale.empty()) t.setLocalScale(sampleCurve(clip.scale, time, t.localScale()));
+        if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
+    }
+    if (!facts_.sprites && !facts_.colour) return;
     if (const std::size_t components = gameObject().components().size(); components != componentsSeen_) {
         componentsSeen_ = components;
         renderer_ = gameObject().getComponent<SpriteRenderer>();
@@ -144,12 +174,13 @@ void Animator::apply(const AnimationClip& clip, float time) {
     if (!renderer) {
         // A UI object: the colour track tints its image (fades and flashes of a screen).
         ui::Image* const image = image_;
-        if (image && !clip.color.empty()) image->setColor(sampleCurve(clip.color, time, image->color()));
+        if (image && facts_.colour) image->setColor(sampleCurve(clip.color, time, image->color()));
         return;
     }
-    if (const SpriteKey* key = sampleSprites(clip.sprites, time, spriteKey_); key && renderer->sprite() != key->sprite)
-        renderer->setSprite(key->sprite);
-    if (!clip.color.empty()) renderer->setColor(sampleCurve(clip.color, time, renderer->color()));
+    if (facts_.sprites)
+        if (const SpriteKey* key = spriteKeyAt(clip, time); key && renderer->sprite().get() != facts_.keySprite)
+            renderer->setSprite(key->sprite);
+    if (facts_.colour) renderer->setColor(sampleCurve(clip.color, time, renderer->color()));
 }
 
 }  // namespace engine

@@ -88,6 +88,29 @@ private:
     const AnimationClip* currentClip();
     void applyTransitions();
     void apply(const AnimationClip& clip, float time);
+    /// Copies what the frame needs from the playing clip into facts_, unless already there.
+    void learnClip(const AnimationClip& clip);
+    /// The clip's sprite key in force at `time`.
+    const SpriteKey* spriteKeyAt(const AnimationClip& clip, float time);
+
+    // What the frame needs from the playing clip, kept beside played_: most frames then read
+    // nothing of the clip itself. The clip cannot change while it is not handed out for
+    // editing; once it is, the facts are taken again every frame.
+    struct ClipFacts {
+        std::size_t clip = kNoClip;  // index in clips_ they were taken from
+        float length = 0.0f;
+        float frameRate = 0.0f;
+        float speed = 0.0f;
+        bool loop = false;
+        bool moves = false;    // a position, scale or rotation track
+        bool sprites = false;  // a sprite track
+        bool colour = false;   // a colour track
+        // The sprite key found last, and the clip times it stays in force for: [from, until).
+        const SpriteKey* key = nullptr;
+        const Sprite* keySprite = nullptr;
+        float keyFrom = 0.0f;
+        float keyUntil = 0.0f;
+    };
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<AnimationClip> clips_;
@@ -101,6 +124,7 @@ private:
     SpriteRenderer* renderer_ = nullptr;
     ui::Image* image_ = nullptr;
     std::size_t componentsSeen_ = 0;
+    ClipFacts facts_;
     bool clipsOpened_ = false;   // clips() handed out for editing: a clip may have been renamed
     std::size_t spriteKey_ = 0;  // the sprite key shown last: where the next search starts
     float played_ = 0.0f;  // seconds into the state, speed applied

@@ -34,6 +34,7 @@ void Scene::registerComponent(Component& component, std::type_index type, std::u
     registry_[type].push_back(&component);
     registeredAs_.emplace(&component, type);
     ++activityVersion_;
+    ++registryVersion_;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
         behaviour->slot_ = behaviours_.size();
         behaviours_.push_back(behaviour);
@@ -159,6 +160,7 @@ void Scene::callOnDestroy(GameObject& object) {
 void Scene::unregisterTree(GameObject& object) {
     for (const auto& component : object.components_) {
         ++activityVersion_;
+        ++registryVersion_;
         const auto found = registeredAs_.find(component.get());
         if (found != registeredAs_.end()) {
             std::erase(registry_[found->second], component.get());

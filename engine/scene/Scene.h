@@ -69,6 +69,8 @@ public:
     /// Changes whenever a component is added or removed or an object turns active or inactive
     /// in the hierarchy: a reader of who is alive can tell at a glance that nothing has.
     std::uint64_t activityVersion() const { return activityVersion_; }
+    /// Changes whenever a component is added or removed.
+    std::uint64_t registryVersion() const { return registryVersion_; }
     std::size_t behaviourCount() const;
 
     // The frame's phases, in the order the loop calls them.
@@ -102,6 +104,7 @@ private:
     static constexpr std::uint8_t kStarted = 2;
     static constexpr std::uint8_t kHooks = Behaviour::kUpdates | Behaviour::kLateUpdates;
     std::uint64_t activityVersion_ = 0;
+    std::uint64_t registryVersion_ = 0;
     bool startsPending_ = false;  // some behaviour may be live and not started yet
     bool behavioursRemoved_ = false;      // nullptr slots wait for the end of the frame
     std::vector<Ref<GameObject>> destroyQueue_;

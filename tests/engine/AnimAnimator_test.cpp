@@ -266,4 +266,32 @@ TEST_F(AnimDrawn, PlayingAStateChangesWhatIsDrawnOverFrames) {
     EXPECT_TRUE(near(half, Color{0.5f, 0.0f, 0.0f, 1.0f})) << "the red frame tinted half way from white to blue: " << half;
 }
 
+TEST_F(AnimDrawn, TheKeyInForceIsSetAgainAfterAnyChangeToTheSpriteTheClipOrTheController) {
+    const auto red = sprite("red.svg", squareSvg("#ff0000"));
+    const auto green = sprite("green.svg", squareSvg("#00ff00"));
+    const auto blue = sprite("blue.svg", squareSvg("#0000ff"));
+    AnimationClip walk;
+    walk.name = "Walk";
+    walk.frameRate = 10.0f;
+    walk.loop = true;
+    walk.sprites = {{0.0f, "red", red}, {0.5f, "green", green}};
+    AnimationClip stand;
+    stand.name = "Stand";
+    stand.sprites = {{0.0f, "blue", blue}};
+    auto& renderer = place(sprite("white.svg", squareSvg("#ffffff")), {0, 0, 0});
+    auto& animator = renderer.gameObject().addComponent<Animator>(
+        std::make_shared<AnimatorController>(std::vector<AnimationClip>{walk}));
+    engine.step();
+    EXPECT_EQ(renderer.sprite(), red);
+    renderer.setSprite(blue);  // as a frozen coin shows its face
+    engine.step();
+    EXPECT_EQ(renderer.sprite(), red) << "the same key, set again over another's change";
+    animator.clips()[0].sprites[0].sprite = green;
+    engine.step();
+    EXPECT_EQ(renderer.sprite(), green) << "the playing clip edited";
+    animator.setController(std::make_shared<AnimatorController>(std::vector<AnimationClip>{stand}));
+    engine.step();
+    EXPECT_EQ(renderer.sprite(), blue) << "another controller's clip in the same place";
+}
+
 }  // namespace

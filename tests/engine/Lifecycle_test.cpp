@@ -369,7 +369,7 @@ TEST(Lifecycle, EveryOverriddenFrameHookRunsWhateverItsAccess) {
         << "reactivation keeps what each one overrides";
 }
 
-TEST(Lifecycle, ActivityVersionMovesExactlyWhenWhoIsAliveMayHaveChanged) {
+TEST(Lifecycle, VersionsMoveExactlyWhenWhoIsAliveOrWhatIsRegisteredMayHaveChanged) {
     Calls calls;  // outlives the engine, whose teardown still calls hooks
     Engine engine;
     Scene& scene = engine.scene();
@@ -380,23 +380,25 @@ TEST(Lifecycle, ActivityVersionMovesExactlyWhenWhoIsAliveMayHaveChanged) {
     struct Step {
         const char* what;
         std::function<void()> act;
-        bool moves;
+        bool activity, registry;
     };
     const Step steps[] = {
-        {"a component added", [&] { child.addComponent<StartOnly>(calls); }, true},
-        {"a transform moved", [&] { child.transform().setPosition({3, 4, 0}); }, false},
-        {"an inactive object switched off again", [&] { off.setActive(false); }, false},
-        {"the parent deactivated: its children follow", [&] { root.setActive(false); }, true},
-        {"a child switched off while its parent is off", [&] { child.setActive(false); }, false},
-        {"the parent back, the child still off", [&] { root.setActive(true); }, true},
-        {"the child back on", [&] { child.setActive(true); }, true},
-        {"a frame with nothing changing", [&] { engine.step(); }, false},
-        {"an object destroyed", [&] { child.destroy(); engine.step(); }, true},
+        {"a component added", [&] { child.addComponent<StartOnly>(calls); }, true, true},
+        {"a transform moved", [&] { child.transform().setPosition({3, 4, 0}); }, false, false},
+        {"an inactive object switched off again", [&] { off.setActive(false); }, false, false},
+        {"the parent deactivated: its children follow", [&] { root.setActive(false); }, true, false},
+        {"a child switched off while its parent is off", [&] { child.setActive(false); }, false, false},
+        {"the parent back, the child still off", [&] { root.setActive(true); }, true, false},
+        {"the child back on", [&] { child.setActive(true); }, true, false},
+        {"a frame with nothing changing", [&] { engine.step(); }, false, false},
+        {"an object destroyed", [&] { child.destroy(); engine.step(); }, true, true},
     };
     for (const Step& step : steps) {
-        const std::uint64_t before = scene.activityVersion();
+        const std::uint64_t activity = scene.activityVersion();
+        const std::uint64_t registry = scene.registryVersion();
         step.act();
-        EXPECT_EQ(scene.activityVersion() != before, step.moves) << step.what;
+        EXPECT_EQ(scene.activityVersion() != activity, step.activity) << step.what;
+        EXPECT_EQ(scene.registryVersion() != registry, step.registry) << step.what;
     }
 }
 
