@@ -490,6 +490,75 @@ bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size
     return false;
 }
 
+void PhysicsWorld::gatherArea(Vec2 center, Vec2 size, LayerMask mask, QueryArea& area) {
+    gatherBox(center, size, mask, area.colliders_);
+    const float hx = std::abs(size.x) * 0.5f;
+    const float hy = std::abs(size.y) * 0.5f;
+    area.valid_ = hx > 0.0f && hy > 0.0f && std::isfinite(hx) && std::isfinite(hy);
+    // The same bounds gatherBox asked the tree about.
+    area.low_ = {center.x - hx, center.y - hy};
+    area.high_ = {center.x + hx, center.y + hy};
+    area.mask_ = mask;
+}
+
+std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 origin, Vec2 direction, float maxDistance,
+                                                  LayerMask mask) {
+    const float length = direction.length();
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(length) || !std::isfinite(maxDistance))
+        return std::nullopt;
+    const Vec2 end = origin + direction * (maxDistance / length);
+    // A hit lies inside its collider's bounds; a margin covers the rounding of the hit point.
+    constexpr float kMargin = 0.02f;
+    const b2Vec2 low(std::min(origin.x, end.x) - kMargin, std::min(origin.y, end.y) - kMargin);
+    const b2Vec2 high(std::max(origin.x, end.x) + kMargin, std::max(origin.y, end.y) + kMargin);
+    if (!area.holds(fromB2(low), fromB2(high), mask)) return raycast(origin, direction, maxDistance, mask);
+
+    b2AABB segment;
+    segment.lowerBound = low;
+    segment.upperBound = high;
+    b2Fixture* only = nullptr;
+    for (b2Fixture* const fixture : area.colliders_.fixtures_) {
+        if ((layerBit(colliderOf(*fixture)->layer_) & mask) == 0) continue;
+        if (fixture->GetShape()->GetChildCount() != 1) return raycast(origin, direction, maxDistance, mask);
+        if (!b2TestOverlap(fixture->GetAABB(0), segment)) continue;
+        // Of two the world's search picks by its own order on a tie: leave the choice to it.
+        if (only) return raycast(origin, direction, maxDistance, mask);
+        only = fixture;
+    }
+    if (!only) return std::nullopt;
+    // What the world's search does for its one candidate: the full ray, the point from the fraction.
+    b2RayCastInput input;
+    input.p1 = toB2(origin);
+    input.p2 = toB2(end);
+    input.maxFraction = 1.0f;
+    b2RayCastOutput output;
+    if (!only->RayCast(&output, input, 0)) return std::nullopt;
+    const float fraction = output.fraction;
+    const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+    return RaycastHit2D{colliderOf(*only), fromB2(point), fromB2(output.normal), fraction * maxDistance};
+}
+
+bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                                 const std::function<bool(const Collider2D&)>& accept) {
+    b2PolygonShape box;
+    b2AABB bounds;
+    if (!queryBox(center, size, angleDegrees, box, bounds)) return false;
+    if (!area.holds(fromB2(bounds.lowerBound), fromB2(bounds.upperBound), mask))
+        return anyOverlapBox(center, size, angleDegrees, mask, accept);
+    b2Transform identity;
+    identity.SetIdentity();
+    for (b2Fixture* const fixture : area.colliders_.fixtures_) {
+        const Collider2D* const collider = colliderOf(*fixture);
+        if ((layerBit(collider->layer_) & mask) == 0) continue;
+        if (fixture->GetShape()->GetChildCount() == 1 ? !boxMeets(box, bounds, *fixture, identity)
+                                                      : !b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity,
+                                                                       fixture->GetBody()->GetTransform()))
+            continue;
+        if (accept(*collider)) return true;
+    }
+    return false;
+}
+
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
     std::vector<Collider2D*> result;
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) return result;

@@ -30,6 +30,28 @@ private:
     std::vector<b2Fixture*> fixtures_;
 };
 
+/// An OverlapArea with the box and the mask it was gathered for (PhysicsWorld::gatherArea), so
+/// that short rays inside the box can be answered among its colliders too.
+class QueryArea {
+public:
+    const OverlapArea& colliders() const { return colliders_; }
+    /// Whether the box from `low` to `high` lies inside the gathered box, on layers of `mask`.
+    bool holds(Vec2 low, Vec2 high, LayerMask mask) const {
+        return valid_ && (mask & ~mask_) == 0 && low.x >= low_.x && low.y >= low_.y && high.x <= high_.x &&
+               high.y <= high_.y;
+    }
+    /// Forgets what was gathered (the world may have changed): every query goes to the world.
+    void forget() { valid_ = false; }
+
+private:
+    friend class PhysicsWorld;
+    OverlapArea colliders_;
+    Vec2 low_;
+    Vec2 high_;
+    LayerMask mask_ = 0;
+    bool valid_ = false;  // gathered for a box of some area
+};
+
 struct RaycastHit2D {
     Collider2D* collider = nullptr;  ///< valid until the end of the frame's destroys
     Vec2 point;
@@ -87,6 +109,19 @@ public:
                        const std::function<bool(const Collider2D&)>& accept);
     /// Every collider that contains the point.
     std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = kAllLayers);
+
+    /// gatherBox, keeping the box and the mask in `area` for the rays below.
+    void gatherArea(Vec2 center, Vec2 size, LayerMask mask, QueryArea& area);
+    /// raycast answered among the colliders of `area` when the ray lies inside its box, on
+    /// layers of its mask, and at most one collider there can be hit: then it is the same hit
+    /// as raycast gives, found without a search of the whole world. Otherwise it asks the world.
+    std::optional<RaycastHit2D> raycast(const QueryArea& area, Vec2 origin, Vec2 direction, float maxDistance,
+                                        LayerMask mask);
+    /// anyOverlapBox among the colliders of `area` when the box lies inside the gathered one, on
+    /// layers of its mask; colliders whose bounds lie clear of the box are passed over without
+    /// the exact test. Otherwise it asks the whole world. The same answer either way.
+    bool anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
+                       const std::function<bool(const Collider2D&)>& accept);
 
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }

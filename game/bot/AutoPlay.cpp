@@ -30,27 +30,30 @@ constexpr int kRunOn = 6;         // frames of safe running after a landing
 constexpr int kLastMoment = 2;    // frames before the edge when any plan will do
 
 /// Every plan the HUD's taps can make from the ground, simplest first: one jump, two, or two
-/// and a glide (the HUD glides only once two jumps are made).
-std::vector<std::vector<BotInput>> groundPlans() {
-    std::vector<std::vector<BotInput>> plans;
-    plans.push_back({{0, BotInput::jump}});
-    for (int second = 10; second <= 40; second += 3) plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
-    for (int second = 12; second <= 40; second += 4)
-        plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}, {second + 1, BotInput::hold}});
+/// and a glide (the HUD glides only once two jumps are made). Made once: they never change.
+const std::vector<std::vector<BotInput>>& groundPlans() {
+    static const std::vector<std::vector<BotInput>> plans = [] {
+        std::vector<std::vector<BotInput>> made;
+        made.push_back({{0, BotInput::jump}});
+        for (int second = 10; second <= 40; second += 3) made.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
+        for (int second = 12; second <= 40; second += 4)
+            made.push_back({{0, BotInput::jump}, {second, BotInput::jump}, {second + 1, BotInput::hold}});
+        return made;
+    }();
     return plans;
 }
 
 /// From the air, with `jumps` made: spend what is left of the two jumps (a second one a little
 /// later, or a glide after the last), or glide.
-std::vector<std::vector<BotInput>> airPlans(int jumps) {
-    if (jumps >= 2) return {{{0, BotInput::hold}}};
-    std::vector<std::vector<BotInput>> plans{{{0, BotInput::jump}}};
-    if (jumps == 1) {
-        plans.push_back({{0, BotInput::jump}, {1, BotInput::hold}});
-        return plans;
-    }
-    for (int second = 10; second <= 40; second += 6) plans.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
-    return plans;
+const std::vector<std::vector<BotInput>>& airPlans(int jumps) {
+    static const std::vector<std::vector<BotInput>> none = [] {
+        std::vector<std::vector<BotInput>> made{{{0, BotInput::jump}}};
+        for (int second = 10; second <= 40; second += 6) made.push_back({{0, BotInput::jump}, {second, BotInput::jump}});
+        return made;
+    }();
+    static const std::vector<std::vector<BotInput>> one{{{0, BotInput::jump}}, {{0, BotInput::jump}, {1, BotInput::hold}}};
+    static const std::vector<std::vector<BotInput>> both{{{0, BotInput::hold}}};
+    return jumps >= 2 ? both : jumps == 1 ? one : none;
 }
 
 /// The HUD jumps for the first two presses and glides for a later one: a plan is made of
@@ -153,7 +156,7 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
     }
     engine::PhysicsWorld* const world = engine::PhysicsWorld::current();
     if (!world || runner.IsRush()) return;
-    const RunSim sim(*world);
+    const RunSim sim(*world, near_);
     RunnerPose pose = readPose(runner);
     float top = 0.0f;
     const bool onGround = std::abs(pose.vy) < 0.5f && sim.groundBetween(pose.feet.x, pose.feet.y + 0.05f, pose.feet.y - 0.1f, top);
@@ -169,10 +172,12 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
         if (straight.safe && straight.landFrame >= 0) return;  // a step down that lands well
         const bool lastMoment = (straight.leaveFrame >= 0 && straight.leaveFrame <= kLastMoment) ||
                                 (straight.failFrame >= 0 && straight.failFrame <= kLastMoment + 1);
-        for (const auto& plan : groundPlans()) {
-            const bool single = plan.size() == 1;
-            if (!single && !lastMoment) break;  // wait: a later jump may clear it alone
-            if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
+        // Every plan starts with the jump of the first: the others go on from its run.
+        const std::vector<std::vector<BotInput>>& plans = groundPlans();
+        if (sim.simulate(pose, plans.front(), kPlanLook, kRunOn, trace_).safe) return press(runner, hud, plans.front());
+        if (lastMoment) {  // else wait: a later jump may clear it alone
+            for (std::size_t i = 1; i < plans.size(); ++i)
+                if (sim.simulateLike(trace_, plans[i]).safe) return press(runner, hud, plans[i]);
         }
         // Against a step's wall every plan fails at once in the simulation, which moves the
         // runner into the wall; in the game the wall holds it back while it rises: jump.
@@ -182,14 +187,18 @@ void AutoPlay::play(Player& runner, UIPlay& hud) {
     // In the air: follow the plan while it still lands well, else find another.
     const int jumps = runner.getJump();
     // A jump pad may have spent a jump the plan meant to make: the HUD would glide instead.
-    if (tapsCanMake(plan_, jumps) && sim.simulate(pose, plan_, kPlanLook, kRunOn).safe)
-        return press(runner, hud, plan_);
-    const SimOutcome drift = sim.simulate(pose, {}, kPlanLook, kRunOn);
+    const bool makeable = tapsCanMake(plan_, jumps);
+    if (makeable && sim.simulate(pose, plan_, kPlanLook, kRunOn, trace_).safe) return press(runner, hud, plan_);
+    // Falling on presses nothing: the same as the plan up to its next press.
+    const SimOutcome drift = makeable ? sim.simulateLike(trace_, {}) : sim.simulate(pose, {}, kPlanLook, kRunOn);
+    bool traced = false;  // trace_ holds the first air plan tried; later ones go on from it
     for (const auto& plan : airPlans(jumps)) {
         const bool jumps = plan.front().kind == BotInput::jump;
         // A second jump spent late carries further: wait while falling on is not yet fatal.
         if (jumps && drift.failFrame > 12) continue;
-        if (sim.simulate(pose, plan, kPlanLook, kRunOn).safe) return press(runner, hud, plan);
+        const SimOutcome outcome = traced ? sim.simulateLike(trace_, plan) : sim.simulate(pose, plan, kPlanLook, kRunOn, trace_);
+        traced = true;
+        if (outcome.safe) return press(runner, hud, plan);
     }
 }
 

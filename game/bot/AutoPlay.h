@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Behaviour.h"
 #include "game/bot/AccountBot.h"
 #include "game/bot/RunSim.h"
@@ -41,6 +42,8 @@ private:
     bool errs() const;
     RunnerPose readPose(Player& runner) const;
 
+    engine::QueryArea near_;      ///< the colliders about the runner, gathered anew each frame
+    SimTrace trace_;              ///< a plan's run that others go on from (kept for its buffers)
     std::vector<BotInput> plan_;  ///< what is left of the current plan, frames from now
     int endFrames_ = 0;
     int idleFrames_ = 0;

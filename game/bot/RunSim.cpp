@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -33,31 +34,59 @@ Box padBox(Vec2 feet) { return {{feet.x, feet.y + 0.5f}, {2.0f * RunSim::halfWid
 const engine::LayerMask kDeadly = engine::layerBit(layers::deadly);
 const engine::LayerMask kObstacle = engine::layerBit(layers::obstacle);
 const engine::LayerMask kGround = engine::layerBit(layers::ground);
+// The stretch a gathered area covers past what one frame needs: ahead, and up and down.
+constexpr float kStretchAhead = 1.0f;
+constexpr float kStretchRise = 0.5f;
 
-bool anyIn(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask,
-           const std::function<bool(const Collider2D&)>& accept) {
-    return near ? world.anyOverlapBox(*near, box.centre, box.size, 0.0f, mask, accept)
-                : world.anyOverlapBox(box.centre, box.size, 0.0f, mask, accept);
-}
+// The margin past rounding around what a query needs: a collider it could meet is never left out.
+constexpr float kMargin = 0.1f;
+// How far below the feet the next frame's ground rays may reach in a fall.
+constexpr float kRayReach = 0.4f;
+// From the lowest point of a query to the top of the body's tests above it, and more: a search
+// made for a ray serves the body tests at its feet too.
+constexpr float kBodyReach = 2.2f;
 
-/// Whether the box touches a collider of `mask` that is solid (or a trigger, when asked).
-bool touches(engine::PhysicsWorld& world, const engine::OverlapArea* near, Box box, engine::LayerMask mask, bool triggers) {
-    return anyIn(world, near, box, mask, [triggers](const Collider2D& collider) {
-        return !isMoving(collider) && collider.isTrigger() == triggers;
-    });
+/// Accepts colliders that hold still and are solid (or triggers, when asked).
+auto still(bool triggers) {
+    return [triggers](const Collider2D& collider) { return !isMoving(collider) && collider.isTrigger() == triggers; };
 }
 
 }  // namespace
 
+RunSim::RunSim(engine::PhysicsWorld& world, engine::QueryArea& near) : world_(world), near_(near) { near_.forget(); }
+
+void RunSim::keepNear(Vec2 low, Vec2 high) const {
+    const engine::LayerMask mask = kDeadly | kObstacle | kGround;
+    low = low - Vec2{kMargin, kMargin};
+    high = high + Vec2{kMargin, kMargin};
+    if (near_.holds(low, high, mask)) return;
+    // Gathered for some frames ahead and a rise or fall about them: one search serves them all.
+    const Vec2 aheadLow = low - Vec2{0.0f, kStretchRise};
+    const Vec2 aheadHigh{high.x + kStretchAhead, std::max(high.y, low.y + kBodyReach) + kStretchRise};
+    world_.gatherArea((aheadLow + aheadHigh) * 0.5f, aheadHigh - aheadLow, mask, near_);
+}
+
+void RunSim::keepNearFeet(Vec2 feet) const {
+    Vec2 low{feet.x, feet.y - kRayReach};
+    Vec2 high = low;
+    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
+        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
+        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
+    }
+    keepNear(low, high);
+}
+
 bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     const engine::LayerMask mask = engine::layerBit(layers::ground) | engine::layerBit(layers::obstacle);
+    constexpr float kSide = halfWidth - 0.03f;
+    keepNear({x - kSide, std::min(from, to)}, {x + kSide, std::max(from, to)});
     bool found = false;
-    for (const float dx : {-halfWidth + 0.03f, 0.0f, halfWidth - 0.03f}) {
+    for (const float dx : {-kSide, 0.0f, kSide}) {
         const Vec2 origin{x + dx, from};
         // Triggers (pads) stop a ray too: step over them by casting again below.
         float start = from;
         for (int tries = 0; tries < 3; ++tries) {
-            const auto hit = world_.raycast({origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
+            const auto hit = world_.raycast(near_, {origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
             if (!hit || !hit->collider) break;
             if (hit->collider->isTrigger() || isMoving(*hit->collider)) {
                 start = hit->point.y - 0.01f;
@@ -72,112 +101,177 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     return found;
 }
 
-bool RunSim::deadlyAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return anyIn(world_, near, deadlyBox(feet), kDeadly, [](const Collider2D& collider) { return !isMoving(collider); });
-}
-
-bool RunSim::obstacleAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, obstacleBox(feet), kObstacle, false);
-}
-
-bool RunSim::wallAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, wallBox(feet), kGround, false);
-}
-
-bool RunSim::padAt(Vec2 feet, const engine::OverlapArea* near) const {
-    return touches(world_, near, padBox(feet), kGround, true);
-}
-
-void RunSim::gatherNear(Vec2 feet, engine::OverlapArea& near) const {
-    Vec2 low{feet.x, feet.y};
-    Vec2 high = low;
-    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
-        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
-        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
+bool RunSim::meets(Test test, Vec2 feet) const {
+    switch (test) {
+        case Test::deadly: {
+            const Box box = deadlyBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kDeadly,
+                                        [](const Collider2D& collider) { return !isMoving(collider); });
+        }
+        case Test::obstacle: {
+            const Box box = obstacleBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kObstacle, still(false));
+        }
+        case Test::wall: {
+            const Box box = wallBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(false));
+        }
+        case Test::pad: {
+            const Box box = padBox(feet);
+            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
+        }
     }
-    // A margin past rounding: a collider the tests could meet is never left out.
-    constexpr float kMargin = 0.1f;
-    world_.gatherBox((low + high) * 0.5f, high - low + Vec2{2.0f * kMargin, 2.0f * kMargin}, kDeadly | kObstacle | kGround,
-                     near);
+    return false;
 }
+
+bool RunSim::deadlyAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    return meets(Test::deadly, feet);
+}
+
+bool RunSim::obstacleAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    return meets(Test::obstacle, feet);
+}
+
+bool RunSim::wallAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    return meets(Test::wall, feet);
+}
+
+bool RunSim::padAt(Vec2 feet) const {
+    keepNearFeet(feet);
+    return meets(Test::pad, feet);
+}
+
+namespace {
+
+/// Whether both plans press the same, in the same order, at `frame`.
+bool sameAt(const std::vector<BotInput>& a, const std::vector<BotInput>& b, int frame) {
+    const auto at = [frame](const BotInput& input) { return input.frame == frame; };
+    auto i = std::find_if(a.begin(), a.end(), at);
+    auto j = std::find_if(b.begin(), b.end(), at);
+    while (i != a.end() && j != b.end()) {
+        if (i->kind != j->kind) return false;
+        i = std::find_if(i + 1, a.end(), at);
+        j = std::find_if(j + 1, b.end(), at);
+    }
+    return i == a.end() && j == b.end();
+}
+
+/// The first frame at which the plans press differently; INT_MAX if they never do.
+int firstDifference(const std::vector<BotInput>& a, const std::vector<BotInput>& b) {
+    int first = std::numeric_limits<int>::max();
+    for (const std::vector<BotInput>* plan : {&a, &b})
+        for (const BotInput& input : *plan)
+            if (input.frame >= 0 && input.frame < first && !sameAt(a, b, input.frame)) first = input.frame;
+    return first;
+}
+
+SimState startOf(const RunnerPose& pose) {
+    SimState state;
+    state.feet = pose.feet;
+    state.vy = pose.vy;
+    state.grounded = pose.grounded;
+    state.holding = pose.holding;
+    state.left = !pose.grounded;
+    return state;
+}
+
+}  // namespace
 
 SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const {
-    SimOutcome out;
-    Vec2 feet = pose.feet;
-    float vy = pose.vy;
-    bool grounded = pose.grounded;
-    bool holding = pose.holding;
-    bool holdPending = false;
-    bool padUsed = false;
-    bool left = !grounded;
-    int groundedFrames = 0;
-    const float floorLimit = pose.feet.y - 6.0f;
-    engine::OverlapArea near;  // reused frame after frame
+    return run(pose, plan, horizon, runOn, startOf(pose), 0, nullptr);
+}
 
-    for (int frame = 0; frame < horizon; ++frame) {
+SimOutcome RunSim::simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn,
+                            SimTrace& trace) const {
+    trace.pose_ = pose;
+    trace.horizon_ = horizon;
+    trace.runOn_ = runOn;
+    trace.plan_ = plan;
+    trace.starts_.clear();
+    trace.outcome_ = run(pose, plan, horizon, runOn, startOf(pose), 0, &trace.starts_);
+    return trace.outcome_;
+}
+
+SimOutcome RunSim::simulateLike(const SimTrace& trace, const std::vector<BotInput>& plan) const {
+    const int parting = firstDifference(trace.plan_, plan);
+    // Every frame the trace ran presses the same: it ends the same way.
+    if (parting >= static_cast<int>(trace.starts_.size())) return trace.outcome_;
+    return run(trace.pose_, plan, trace.horizon_, trace.runOn_, trace.starts_[static_cast<std::size_t>(parting)],
+               parting, nullptr);
+}
+
+SimOutcome RunSim::run(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn, SimState s,
+                       int first, std::vector<SimState>* starts) const {
+    const float floorLimit = pose.feet.y - 6.0f;
+    for (int frame = first; frame < horizon; ++frame) {
+        if (starts) starts->push_back(s);
         for (const BotInput& input : plan) {
             if (input.frame != frame) continue;
             if (input.kind == BotInput::jump) {
-                vy = jumpVelocity;
-                grounded = false;
-                holding = false;
-                holdPending = false;
+                s.vy = jumpVelocity;
+                s.grounded = false;
+                s.holding = false;
+                s.holdPending = false;
             } else {
-                holdPending = true;
+                s.holdPending = true;
             }
         }
-        if (holdPending && vy < 0.0f) {
-            holding = true;
-            holdPending = false;
+        if (s.holdPending && s.vy < 0.0f) {
+            s.holding = true;
+            s.holdPending = false;
         }
-        if (frame > 0 || !grounded) {
+        if (frame > 0 || !s.grounded) {
             // Physics: gravity, then the move, then ground under the feet.
-            const float scale = holding && vy < 0.0f ? holdGravity : downGravity;
-            vy -= gravity * scale * dt;
-            const float before = feet.y;
-            feet.y += vy * dt;
+            const float scale = s.holding && s.vy < 0.0f ? holdGravity : downGravity;
+            s.vy -= gravity * scale * dt;
+            const float before = s.feet.y;
+            s.feet.y += s.vy * dt;
             float top = 0.0f;
-            if (vy <= 0.0f && groundBetween(feet.x, before + 0.02f, feet.y - 0.02f, top)) {
-                feet.y = top;
-                vy = 0.0f;
-                if (!grounded && left && out.landFrame < 0) {
-                    out.landFrame = frame;
-                    out.landX = feet.x;
+            if (s.vy <= 0.0f && groundBetween(s.feet.x, before + 0.02f, s.feet.y - 0.02f, top)) {
+                s.feet.y = top;
+                s.vy = 0.0f;
+                if (!s.grounded && s.left && s.out.landFrame < 0) {
+                    s.out.landFrame = frame;
+                    s.out.landX = s.feet.x;
                 }
-                grounded = true;
-                holding = false;
-            } else if (grounded) {
+                s.grounded = true;
+                s.holding = false;
+            } else if (s.grounded) {
                 float under = 0.0f;
-                if (!groundBetween(feet.x, feet.y + 0.05f, feet.y - 0.08f, under)) grounded = false;
+                if (!groundBetween(s.feet.x, s.feet.y + 0.05f, s.feet.y - 0.08f, under)) s.grounded = false;
             } else {
-                grounded = false;
+                s.grounded = false;
             }
         }
-        if (!grounded && !left) {
-            left = true;
-            if (out.leaveFrame < 0) out.leaveFrame = frame;
+        if (!s.grounded && !s.left) {
+            s.left = true;
+            if (s.out.leaveFrame < 0) s.out.leaveFrame = frame;
         }
-        feet.x += pose.speed;
+        s.feet.x += pose.speed;
 
-        gatherNear(feet, near);
-        if (deadlyAt(feet, &near) || obstacleAt(feet, &near) || wallAt(feet, &near) || feet.y < floorLimit) {
-            out.failFrame = frame;
-            return out;
+        keepNearFeet(s.feet);  // once for the frame's body tests
+        if (meets(Test::deadly, s.feet) || meets(Test::obstacle, s.feet) || meets(Test::wall, s.feet) ||
+            s.feet.y < floorLimit) {
+            s.out.failFrame = frame;
+            return s.out;
         }
-        if (!padUsed && padAt(feet, &near)) {
-            padUsed = true;
-            vy = jumpVelocity;
-            grounded = false;
-            left = true;
-            if (out.leaveFrame < 0) out.leaveFrame = frame;
+        if (!s.padUsed && meets(Test::pad, s.feet)) {
+            s.padUsed = true;
+            s.vy = jumpVelocity;
+            s.grounded = false;
+            s.left = true;
+            if (s.out.leaveFrame < 0) s.out.leaveFrame = frame;
         }
-        groundedFrames = grounded ? groundedFrames + 1 : 0;
-        if (left && out.landFrame >= 0 && groundedFrames >= runOn) {
-            out.safe = true;
-            return out;
+        s.groundedFrames = s.grounded ? s.groundedFrames + 1 : 0;
+        if (s.left && s.out.landFrame >= 0 && s.groundedFrames >= runOn) {
+            s.out.safe = true;
+            return s.out;
         }
     }
     // Never left the ground, or still in the air at the horizon: safe so far.
-    out.safe = true;
-    return out;
+    s.out.safe = true;
+    return s.out;
 }

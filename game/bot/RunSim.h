@@ -5,8 +5,8 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
-class OverlapArea;
 class PhysicsWorld;
+class QueryArea;
 }
 
 /// What the bot presses, frame by frame from now: a jump, and a hold that starts once the
@@ -34,6 +34,32 @@ struct SimOutcome {
     float landX = 0.0f;
 };
 
+/// A simulated run's state at the start of one frame: all it needs to go on from there.
+struct SimState {
+    engine::Vec2 feet;
+    float vy = 0.0f;
+    bool grounded = true;
+    bool holding = false;
+    bool holdPending = false;
+    bool padUsed = false;
+    bool left = false;
+    int groundedFrames = 0;
+    SimOutcome out;
+};
+
+/// One simulated run kept frame by frame (RunSim::simulate), so that a plan that presses the
+/// same for its first frames goes on from where the two part instead of running them again.
+class SimTrace {
+private:
+    friend class RunSim;
+    RunnerPose pose_;
+    int horizon_ = 0;
+    int runOn_ = 0;
+    std::vector<BotInput> plan_;
+    std::vector<SimState> starts_;  // at the start of every frame it ran
+    SimOutcome outcome_;
+};
+
 /// Plays the runner's motion forward the way the game moves it: x by its speed every frame,
 /// y by gravity (scale 4, 0.8 while holding during a fall), a jump sets the rise to 14, a pad
 /// throws it up; contacts come from box and ray queries on the layers ground (0), obstacle (6)
@@ -48,23 +74,42 @@ public:
     static constexpr float halfWidth = 0.3f;
     static constexpr float height = 1.4f;
 
-    explicit RunSim(engine::PhysicsWorld& world) : world_(world) {}
+    /// Asks `world` through `near`, the colliders gathered about the runner as the queries
+    /// need them (forgotten here). The world must not change while this RunSim is asked: make
+    /// a new one each frame.
+    RunSim(engine::PhysicsWorld& world, engine::QueryArea& near);
 
     /// Runs `plan` from `pose` for at most `horizon` frames; a landing counts as safe once the
     /// runner has stood `runOn` frames on ground afterwards.
     SimOutcome simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn) const;
+    /// simulate, kept in `trace` for simulateLike.
+    SimOutcome simulate(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn,
+                        SimTrace& trace) const;
+    /// What simulate gives for `plan` from the pose, horizon and run-on of `trace`; the frames
+    /// before `plan` parts from the traced one are taken from the trace.
+    SimOutcome simulateLike(const SimTrace& trace, const std::vector<BotInput>& plan) const;
 
     /// The top of solid ground under (x, from) down to `to`, if any.
     bool groundBetween(float x, float from, float to, float& top) const;
-    /// What the runner's body meets with its feet at `feet`. With `near` (gathered by
-    /// gatherNear for these feet) the tests look only among those colliders: the same answer.
-    bool deadlyAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool obstacleAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool wallAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    bool padAt(engine::Vec2 feet, const engine::OverlapArea* near = nullptr) const;
-    /// The colliders every test above may meet for feet at `feet`, found in one search.
-    void gatherNear(engine::Vec2 feet, engine::OverlapArea& near) const;
+    /// What the runner's body meets with its feet at `feet`.
+    bool deadlyAt(engine::Vec2 feet) const;
+    bool obstacleAt(engine::Vec2 feet) const;
+    bool wallAt(engine::Vec2 feet) const;
+    bool padAt(engine::Vec2 feet) const;
 
 private:
+    /// Runs `plan` on from `state` at frame `first`; keeps the state of every frame in `starts`.
+    SimOutcome run(const RunnerPose& pose, const std::vector<BotInput>& plan, int horizon, int runOn, SimState state,
+                   int first, std::vector<SimState>* starts) const;
+    /// Gathers the colliders about the box from `low` to `high` (and a stretch ahead) unless
+    /// `near_` holds them already: one search of the world serves many frames' queries.
+    void keepNear(engine::Vec2 low, engine::Vec2 high) const;
+    /// keepNear for every body test at `feet`, and for the next frame's ground rays there.
+    void keepNearFeet(engine::Vec2 feet) const;
+    enum class Test { deadly, obstacle, wall, pad };
+    /// One body test at `feet`, asked through `near_` as it is.
+    bool meets(Test test, engine::Vec2 feet) const;
+
     engine::PhysicsWorld& world_;
+    engine::QueryArea& near_;  // answers the same as the world, only sooner
 };

@@ -228,4 +228,114 @@ TEST(PhysicsOverlap, DegenerateShapesWarnAndStillWork) {
     EXPECT_TRUE(s.physics.overlapBox({0, 0}, {0, 0}).empty());  // a query with no area finds nothing
 }
 
+// Short look-ahead queries answered among colliders gathered once (QueryArea) must give exactly
+// what the whole world's search gives, bit for bit: the bot's decisions rest on them.
+struct Stretch : PhysicsScene {
+    Stretch() {
+        box("left", {1, 0.5f}, {2, 1}, kGround);  // two tiles meeting at x 2, tops at y 1
+        box("right", {3, 0.5f}, {2, 1}, kGround);
+        box("pad", {3.5f, 1.1f}, {0.4f, 0.2f}, kGround, true);
+        box("spike", {6, 1.5f}, {1, 1}, kObstacle);
+        box("ledge", {10, 0.5f}, {1, 1}, kGround);  // outside the gathered box
+        box("far", {3000.37f, 0.5f}, {1, 1}, kGround);  // where floats are coarse
+    }
+};
+
+struct AreaRayCase {
+    const char* name;
+    Vec2 areaCentre, areaSize;
+    LayerMask areaMask;
+    Vec2 origin, direction;
+    float length;
+    LayerMask mask;
+    const char* expected;  // what the world's own search hits; nullptr: nothing
+};
+
+TEST(PhysicsQueryArea, RaysGiveTheWorldsOwnHit) {
+    Stretch s;
+    const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
+    const Vec2 centre{3, 1.5f}, size{7, 3};
+    const AreaRayCase cases[] = {
+        {"one tile under", centre, size, solid, {1.3f, 1.1f}, {0, -1}, 0.3f, solid, "left"},
+        {"on the seam of two tiles", centre, size, solid, {2, 1.1f}, {0, -1}, 0.3f, solid, "left"},
+        {"the pad over a tile", centre, size, solid, {3.5f, 1.5f}, {0, -1}, 1, solid, "pad"},
+        {"the tile under the pad", centre, size, solid, {3.5f, 1.0f - 1e-4f}, {0, -1}, 0.3f, solid, nullptr},
+        {"short of the ground", centre, size, solid, {1, 1.5f}, {0, -1}, 0.3f, solid, nullptr},
+        {"over the gap", centre, size, solid, {4.6f, 1.1f}, {0, -1}, 0.5f, solid, nullptr},
+        {"sideways into the spike", centre, size, solid, {4.5f, 1.5f}, {1, 0}, 1, solid, "spike"},
+        {"the spike on another layer", centre, size, solid, {4.5f, 1.5f}, {1, 0}, 1, layerBit(kGround), nullptr},
+        {"past the gathered box", centre, size, solid, {10, 1.1f}, {0, -1}, 0.3f, solid, "ledge"},
+        {"a layer not gathered", centre, size, layerBit(kGround), {6, 2.1f}, {0, -1}, 0.3f, solid, "spike"},
+        {"far along the course", {3000, 1}, {3, 2}, solid, {3000.2f, 1.13f}, {0, -1}, 0.3f, solid, "far"},
+        {"no length", centre, size, solid, {1, 1.1f}, {0, -1}, 0, solid, nullptr},
+    };
+    for (const AreaRayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryArea area;
+        s.physics.gatherArea(c.areaCentre, c.areaSize, c.areaMask, area);
+        const auto world = s.physics.raycast(c.origin, c.direction, c.length, c.mask);
+        const auto near = s.physics.raycast(area, c.origin, c.direction, c.length, c.mask);
+        ASSERT_EQ(world.has_value(), c.expected != nullptr);
+        ASSERT_EQ(near.has_value(), world.has_value());
+        if (!world) continue;
+        EXPECT_EQ(world->collider->gameObject().name(), c.expected);
+        EXPECT_EQ(near->collider, world->collider);
+        EXPECT_EQ(near->point.x, world->point.x);
+        EXPECT_EQ(near->point.y, world->point.y);
+        EXPECT_EQ(near->normal.x, world->normal.x);
+        EXPECT_EQ(near->normal.y, world->normal.y);
+        EXPECT_EQ(near->distance, world->distance);
+    }
+    QueryArea never;  // gathered for nothing: every ray goes to the world
+    EXPECT_TRUE(s.physics.raycast(never, {1.3f, 1.1f}, {0, -1}, 0.3f, solid).has_value());
+}
+
+struct AreaBoxCase {
+    const char* name;
+    Vec2 areaCentre, areaSize;
+    LayerMask areaMask;
+    Vec2 centre, size;
+    LayerMask mask;
+    bool expected;  // the world's own answer
+};
+
+TEST(PhysicsQueryArea, BoxTestsGiveTheWorldsOwnAnswer) {
+    Stretch s;
+    const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
+    const Vec2 centre{3, 1.5f}, size{7, 3};
+    // Shapes carry a thin skin (0.01 each): boxes 0.015 apart touch, 0.025 apart do not.
+    const AreaBoxCase cases[] = {
+        {"resting on a tile", centre, size, solid, {1, 1.2f}, {0.5f, 0.4f}, solid, true},
+        {"within the skins", centre, size, solid, {1, 1.115f}, {0.5f, 0.2f}, solid, true},
+        {"clear of the skins", centre, size, solid, {1, 1.125f}, {0.5f, 0.2f}, solid, false},
+        {"over the gap", centre, size, solid, {4.6f, 1.1f}, {0.5f, 0.2f}, solid, false},
+        {"the spike on another layer", centre, size, solid, {6, 1.5f}, {0.5f, 0.5f}, layerBit(kGround), false},
+        {"past the gathered box", centre, size, solid, {10, 1.2f}, {0.5f, 0.4f}, solid, true},
+        {"a layer not gathered", centre, size, layerBit(kGround), {6, 1.5f}, {0.5f, 0.5f}, solid, true},
+        {"far along the course, within the skins", {3000, 1}, {3, 2}, solid, {3000.37f, 1.115f}, {0.5f, 0.2f}, solid,
+         true},
+        {"far along the course, clear", {3000, 1}, {3, 2}, solid, {3000.37f, 1.13f}, {0.5f, 0.2f}, solid, false},
+    };
+    const auto any = [](const Collider2D&) { return true; };
+    for (const AreaBoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryArea area;
+        s.physics.gatherArea(c.areaCentre, c.areaSize, c.areaMask, area);
+        ASSERT_EQ(s.physics.anyOverlapBox(c.centre, c.size, 0, c.mask, any), c.expected);
+        EXPECT_EQ(s.physics.anyOverlapBox(area, c.centre, c.size, 0, c.mask, any), c.expected);
+        // The answer turns on what is accepted, not on the first collider met.
+        const bool spikeOnly = s.physics.anyOverlapBox(c.centre, c.size, 0, c.mask, [](const Collider2D& collider) {
+            return collider.gameObject().name() == "spike";
+        });
+        EXPECT_EQ(s.physics.anyOverlapBox(area, c.centre, c.size, 0, c.mask,
+                                          [](const Collider2D& collider) { return collider.gameObject().name() == "spike"; }),
+                  spikeOnly);
+    }
+    QueryArea area;
+    s.physics.gatherArea(centre, size, solid, area);
+    EXPECT_TRUE(area.holds({0, 0}, {6, 3}, layerBit(kGround)));
+    EXPECT_FALSE(area.holds({0, 0}, {6.6f, 3}, layerBit(kGround)));
+    EXPECT_FALSE(area.holds({0, 0}, {6, 3}, kAllLayers));
+}
+
 }  // namespace
