@@ -357,6 +357,8 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
 /// their radius): then the shapes are too far apart to touch, whatever the exact test's
 /// rounding, and that test, the costly part of a box query, can be spared.
 bool boundsApart(const b2AABB& bounds, const b2Fixture& fixture) {
+    // Only shapes of one piece have their whole bounds in GetAABB(0).
+    if (fixture.GetType() != b2Shape::e_polygon && fixture.GetType() != b2Shape::e_circle) return false;
     const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
     const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
                                    std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
