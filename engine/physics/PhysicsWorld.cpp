@@ -551,23 +551,7 @@ bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, 
     if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack}, fromB2(bounds.upperBound) + Vec2{kSlack, kSlack},
                     mask))
         return anyOverlapBox(center, size, angleDegrees, mask, accept);
-    // Built for the first collider near enough to need the exact test; most are not.
-    b2PolygonShape box;
-    bool built = false;
-    b2Transform identity;
-    identity.SetIdentity();
-    for (b2Fixture* const fixture : area.colliders_.fixtures_) {
-        const Collider2D* const collider = colliderOf(*fixture);
-        if ((layerBit(collider->layer_) & mask) == 0) continue;
-        if (fixture->GetShape()->GetChildCount() == 1 && boundsApart(bounds, *fixture)) continue;
-        if (!built) {
-            box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
-            built = true;
-        }
-        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
-        if (accept(*collider)) return true;
-    }
-    return false;
+    return anyOverlapBox(area.colliders_, center, size, angleDegrees, mask, accept);  // inside: among those gathered
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {
