@@ -340,12 +340,20 @@ public:
     std::vector<b2Fixture*> found;
 };
 
+/// Half the sides of a query box of `size`; none for a box of no area or of a size that is
+/// not a number.
+std::optional<Vec2> halfSides(Vec2 size) {
+    const Vec2 half{std::abs(size.x) * 0.5f, std::abs(size.y) * 0.5f};
+    if (!(half.x > 0.0f) || !(half.y > 0.0f) || !std::isfinite(half.x) || !std::isfinite(half.y)) return std::nullopt;
+    return half;
+}
+
 /// The box of an overlap query and the bounds to ask the tree about; false for a box of no
 /// area or of a size that is not a number.
 bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b2AABB& bounds) {
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const std::optional<Vec2> half = halfSides(size);
+    if (!half) return false;
+    const float hx = half->x, hy = half->y;
     box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
     b2Transform identity;
     identity.SetIdentity();
@@ -443,9 +451,9 @@ bool PhysicsWorld::anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, Lay
 
 void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea& area) {
     area.fixtures_.clear();
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return;
+    const std::optional<Vec2> half = halfSides(size);
+    if (!half) return;
+    const float hx = half->x, hy = half->y;
     syncForQuery();
 
     class Gather final : public b2QueryCallback {
@@ -470,9 +478,9 @@ void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea
 
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const std::optional<Vec2> half = halfSides(size);
+    if (!half) return false;
+    const float hx = half->x, hy = half->y;
     const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
     // Built for the first collider near enough to need the exact test; most are not.
     b2PolygonShape box;
@@ -494,12 +502,12 @@ bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size
 
 void PhysicsWorld::gatherArea(Vec2 center, Vec2 size, LayerMask mask, QueryArea& area) {
     gatherBox(center, size, mask, area.colliders_);
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    area.valid_ = hx > 0.0f && hy > 0.0f && std::isfinite(hx) && std::isfinite(hy);
+    const std::optional<Vec2> half = halfSides(size);
+    area.valid_ = half.has_value();
+    if (!half) return;
     // The same bounds gatherBox asked the tree about.
-    area.low_ = {center.x - hx, center.y - hy};
-    area.high_ = {center.x + hx, center.y + hy};
+    area.low_ = center - *half;
+    area.high_ = center + *half;
     area.mask_ = mask;
 }
 
@@ -542,9 +550,9 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 or
 
 bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
-    const float hx = std::abs(size.x) * 0.5f;
-    const float hy = std::abs(size.y) * 0.5f;
-    if (!(hx > 0.0f) || !(hy > 0.0f) || !std::isfinite(hx) || !std::isfinite(hy)) return false;
+    const std::optional<Vec2> half = halfSides(size);
+    if (!half) return false;
+    const float hx = half->x, hy = half->y;
     const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
     // Worked-out bounds are a rounding off the box's own: ask for a little more than they say.
     constexpr float kSlack = 0.01f;

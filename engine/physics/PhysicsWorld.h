@@ -34,7 +34,6 @@ private:
 /// that short rays inside the box can be answered among its colliders too.
 class QueryArea {
 public:
-    const OverlapArea& colliders() const { return colliders_; }
     /// Whether the box from `low` to `high` lies inside the gathered box, on layers of `mask`.
     bool holds(Vec2 low, Vec2 high, LayerMask mask) const {
         return valid_ && (mask & ~mask_) == 0 && low.x >= low_.x && low.y >= low_.y && high.x <= high_.x &&
