@@ -21,14 +21,15 @@ bool hasVideoDriver(std::string_view name) {
     return false;
 }
 
-/// Asks SDL for no screen and no sound card, before any subsystem starts.
+/// Asks SDL for no screen. Through hints, never the environment: the audio device's thread
+/// may be reading the environment already, and adding a variable moves it in memory.
 bool prepareHeadless() {
     if (!hasVideoDriver(kOffscreenDriver)) {
         Log::error("Cannot run headless: this SDL build has no offscreen video driver");
         return false;
     }
-    setenv("SDL_VIDEODRIVER", kOffscreenDriver, 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Above whatever SDL_VIDEODRIVER the user's environment names.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, kOffscreenDriver, SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // Keeps the window's pixels in memory instead of probing for a GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
