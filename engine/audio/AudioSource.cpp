@@ -1,10 +1,34 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <optional>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+AudioSource::Playing AudioSource::started(Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops) {
+    const double askFrom =
+        loops ? std::numeric_limits<double>::infinity() : steadySeconds() + (clip ? clip->lengthSeconds() : 0.0);
+    return {voice, scale, std::move(clip), askFrom};
+}
+
+bool AudioSource::finished(const AudioDevice& device, const Playing& playing, std::optional<double>& now) {
+    if (playing.voice.ticket == 0) return true;
+    if (playing.askFrom == std::numeric_limits<double>::infinity()) return false;
+    if (!now) now = steadySeconds();
+    return *now >= playing.askFrom && !device.isPlaying(playing.voice);
+}
 
 void AudioSource::play() {
     AudioDevice* const device = AudioDevice::current();
@@ -13,7 +37,7 @@ void AudioSource::play() {
     main_ = {};
     if (!clip || !isActiveAndEnabled()) return;
     applyVolume();
-    main_ = {device->play(*clip, loop, level(1.0f)), 1.0f, clip};
+    main_ = started(device->play(*clip, loop, level(1.0f)), 1.0f, clip, loop);
 }
 
 void AudioSource::stop() {
@@ -31,7 +55,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     forgetFinished();
     applyVolume();
     const Voice voice = device->play(*oneShot, false, level(volumeScale));
-    if (voice.ticket != 0) oneShots_.push_back({voice, volumeScale, std::move(oneShot)});
+    if (voice.ticket != 0) oneShots_.push_back(started(voice, volumeScale, std::move(oneShot), false));
 }
 
 bool AudioSource::isPlaying() const {
@@ -61,10 +85,13 @@ void AudioSource::OnDisable() { stop(); }
 void AudioSource::OnDestroy() { stop(); }
 
 void AudioSource::forgetFinished() {
+    // Asking the mixer locks the audio thread out; a voice whose clip cannot have run out
+    // yet is not asked. Forgetting a voice late only keeps its clip a little longer.
     const AudioDevice* const device = AudioDevice::current();
     if (!device) return;
-    if (!device->isPlaying(main_.voice)) main_ = {};
-    std::erase_if(oneShots_, [&](const Playing& p) { return !device->isPlaying(p.voice); });
+    std::optional<double> now;  // read once, and only when a voice may have run out
+    if (finished(*device, main_, now)) main_ = {};
+    std::erase_if(oneShots_, [&](const Playing& p) { return finished(*device, p, now); });
 }
 
 void AudioSource::applyVolume() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -58,7 +59,14 @@ private:
         Voice voice;
         float scale = 1.0f;
         std::shared_ptr<const AudioClip> clip;  // kept alive while it sounds
+        /// Steady-clock seconds before which the voice cannot have ended by itself: the
+        /// mixer is not asked before then (never for a looping voice, which only stops when told).
+        double askFrom = 0.0;
     };
+
+    static Playing started(Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops);
+    /// The mixer says the voice is over; not asked while the voice must still be sounding.
+    static bool finished(const AudioDevice& device, const Playing& playing, std::optional<double>& now);
 
     float level(float scale) const { return mute ? 0.0f : volume * scale; }
     void forgetFinished();
