@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <optional>
 
 #include "engine/audio/AudioClip.h"
 
@@ -17,17 +16,18 @@ double steadySeconds() {
 
 }  // namespace
 
-AudioSource::Playing AudioSource::started(Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops) {
-    const double askFrom =
-        loops ? std::numeric_limits<double>::infinity() : steadySeconds() + (clip ? clip->lengthSeconds() : 0.0);
-    return {voice, scale, std::move(clip), askFrom};
+void AudioSource::keep(Playing& slot, Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops) {
+    // A voice that did not start is forgotten at the next look.
+    const double length = clip ? clip->lengthSeconds() : 0.0;
+    const double askFrom = voice.ticket == 0 ? -std::numeric_limits<double>::infinity()
+                           : loops           ? std::numeric_limits<double>::infinity()
+                                             : steadySeconds() + length;
+    slot = {voice, scale, std::move(clip), askFrom};
+    nextAsk_ = std::min(nextAsk_, askFrom);
 }
 
-bool AudioSource::finished(const AudioDevice& device, const Playing& playing, std::optional<double>& now) {
-    if (playing.voice.ticket == 0) return true;
-    if (playing.askFrom == std::numeric_limits<double>::infinity()) return false;
-    if (!now) now = steadySeconds();
-    return *now >= playing.askFrom && !device.isPlaying(playing.voice);
+bool AudioSource::finished(const AudioDevice& device, const Playing& playing, double now) {
+    return playing.voice.ticket == 0 || (now >= playing.askFrom && !device.isPlaying(playing.voice));
 }
 
 void AudioSource::play() {
@@ -37,7 +37,7 @@ void AudioSource::play() {
     main_ = {};
     if (!clip || !isActiveAndEnabled()) return;
     applyVolume();
-    main_ = started(device->play(*clip, loop, level(1.0f)), 1.0f, clip, loop);
+    keep(main_, device->play(*clip, loop, level(1.0f)), 1.0f, clip, loop);
 }
 
 void AudioSource::stop() {
@@ -55,7 +55,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     forgetFinished();
     applyVolume();
     const Voice voice = device->play(*oneShot, false, level(volumeScale));
-    if (voice.ticket != 0) oneShots_.push_back(started(voice, volumeScale, std::move(oneShot), false));
+    if (voice.ticket != 0) keep(oneShots_.emplace_back(), voice, volumeScale, std::move(oneShot), false);
 }
 
 bool AudioSource::isPlaying() const {
@@ -85,13 +85,24 @@ void AudioSource::OnDisable() { stop(); }
 void AudioSource::OnDestroy() { stop(); }
 
 void AudioSource::forgetFinished() {
-    // Asking the mixer locks the audio thread out; a voice whose clip cannot have run out
-    // yet is not asked. Forgetting a voice late only keeps its clip a little longer.
+    // Asking the mixer locks the audio thread out, so a voice whose clip cannot have run out
+    // yet is not asked, and nothing is looked at before the first of them may have. Forgetting
+    // a voice late only keeps its clip a little longer.
+    if (nextAsk_ == std::numeric_limits<double>::infinity()) return;
     const AudioDevice* const device = AudioDevice::current();
     if (!device) return;
-    std::optional<double> now;  // read once, and only when a voice may have run out
-    if (finished(*device, main_, now)) main_ = {};
-    std::erase_if(oneShots_, [&](const Playing& p) { return finished(*device, p, now); });
+    const double now = steadySeconds();
+    if (now < nextAsk_) return;
+    nextAsk_ = std::numeric_limits<double>::infinity();
+    if (main_.clip || main_.voice.ticket != 0) {
+        if (finished(*device, main_, now)) main_ = {};
+        else nextAsk_ = std::min(nextAsk_, main_.askFrom);
+    }
+    std::erase_if(oneShots_, [&](const Playing& p) {
+        if (finished(*device, p, now)) return true;
+        nextAsk_ = std::min(nextAsk_, p.askFrom);
+        return false;
+    });
 }
 
 void AudioSource::applyVolume() {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <limits>
 #include <memory>
-#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -64,9 +64,10 @@ private:
         double askFrom = 0.0;
     };
 
-    static Playing started(Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops);
-    /// The mixer says the voice is over; not asked while the voice must still be sounding.
-    static bool finished(const AudioDevice& device, const Playing& playing, std::optional<double>& now);
+    /// Keeps a voice just started, as the main one or a one-shot.
+    void keep(Playing& slot, Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops);
+    /// The voice is over: it never started, or its time has come and the mixer says so.
+    static bool finished(const AudioDevice& device, const Playing& playing, double now);
 
     float level(float scale) const { return mute ? 0.0f : volume * scale; }
     void forgetFinished();
@@ -74,6 +75,7 @@ private:
 
     Playing main_;
     std::vector<Playing> oneShots_;
+    double nextAsk_ = std::numeric_limits<double>::infinity();  // the earliest askFrom of the voices kept
     float appliedVolume_ = 1.0f;
     bool appliedMute_ = false;
 };
