@@ -67,7 +67,10 @@ void Input::pollInput() {
     if (stopSignalled()) events.push_back({Event::Kind::Quit, 0, std::nullopt, false});
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
-    textInput_ += std::exchange(injectedText_, {});
+    if (!injectedText_.empty()) {
+        textInput_ += injectedText_;
+        injectedText_.clear();
+    }
 
     // Once an event of a touch or key waits for the next frame, the later ones of that
     // touch or key wait behind it, to keep their order.
