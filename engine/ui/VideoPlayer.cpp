@@ -52,7 +52,8 @@ bool VideoPlayer::play() {
     if (!decoder_ || !decoder_->rewind()) {
         decoder_.reset();
         std::string problem;
-        std::unique_ptr<VideoDecoder> opened = VideoDecoder::open(clip_->file(), problem);
+        std::unique_ptr<VideoDecoder> opened = clip_->takeOpened();
+        if (!opened) opened = VideoDecoder::open(clip_->file(), problem);
         if (!opened) {
             Log::error("Cannot play the video: " + problem);
             playing_ = false;

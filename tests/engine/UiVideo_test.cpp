@@ -146,6 +146,26 @@ TEST_F(UiVideo, CoverFillsABoxOfAnyShapeWhereFittingLeavesBars) {
         }
 }
 
+TEST_F(UiVideo, PlayersOfOneClipEachPlayItFromTheStart) {
+    // The first takes the decoder the clip was checked with, the second opens its own.
+    const auto clip = loadVideoClip(file);
+    GameObject& canvas = makeCanvas(1);
+    VideoPlayer& first = makeBox(canvas, "first", {320, 240}).addComponent<VideoPlayer>();
+    VideoPlayer& second = makeBox(canvas, "second", {320, 240}).addComponent<VideoPlayer>();
+    first.setClip(clip);
+    second.setClip(clip);
+    ASSERT_TRUE(first.play());
+    for (int i = 0; i < 12; ++i) engine.step();  // 0.2 s
+    ASSERT_TRUE(second.play());
+    EXPECT_EQ(frameNumber(first.currentFrame()), 2);
+    EXPECT_EQ(frameNumber(second.currentFrame()), 0);
+    for (int i = 0; i < 12; ++i) engine.step();
+    EXPECT_EQ(frameNumber(first.currentFrame()), 4);
+    EXPECT_EQ(frameNumber(second.currentFrame()), 2);
+    EXPECT_EQ(first.framesShown(), 5);
+    EXPECT_EQ(second.framesShown(), 3);
+}
+
 TEST_F(UiVideo, DecodingAheadGivesTheDecodersFramesInOrderAlsoAfterARewind) {
     struct Shown {
         double time;
