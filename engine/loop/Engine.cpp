@@ -59,9 +59,11 @@ double Engine::threadCpuNow() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void Engine::step() {
     const double processStart = processCpuNow();
-    stepFrom(threadCpuNow());
+    chargeTail(stepFrom(threadCpuNow()));
     stats_.cpuSeconds += processCpuNow() - processStart;
 }
+
+void Engine::chargeTail(double lastReading) { stats_.mainThreadSeconds += threadCpuNow() - lastReading; }
 
 double Engine::stepFrom(double threadStart) {
     const auto wallStart = std::chrono::steady_clock::now();
@@ -78,35 +80,40 @@ double Engine::stepFrom(double threadStart) {
     scene_->lateUpdate();
     const double renderStart = threadCpuNow();
     for (FrameService* s : services_) s->render();
-    stats_.renderSeconds += threadCpuNow() - renderStart;
+    const double renderEnd = threadCpuNow();
+    stats_.renderSeconds += renderEnd - renderStart;
+    stats_.mainThreadSeconds += renderEnd - threadStart;
     scene_->flushDestroyed();
     debugLines_.expire(time_.time());
     for (FrameService* s : services_) s->endFrame();
 
     ++stats_.frames;
-    const double threadEnd = threadCpuNow();
-    stats_.mainThreadSeconds += threadEnd - threadStart;
     const auto wallEnd = std::chrono::steady_clock::now();
     stats_.wallSeconds += std::chrono::duration<double>(wallEnd - wallStart).count();
     if (stats_.frames == 1) stats_.firstFrameEnd = wallEnd;
-    return threadEnd;
+    return renderEnd;
 }
 
 long Engine::run(long maxFrames) {
     using clock = std::chrono::steady_clock;
     long frames = 0;
     auto deadline = clock::now();
-    // Frames run back to back share their clock reads: one frame's end is the next one's
-    // start, and the process's clock (which sums every thread) is read once per streak.
-    std::optional<double> lastEnd;
+    // Frames run back to back share their clock reads: the reading after one frame's render
+    // stage starts the next one, which so also pays for the tail of the one before (its
+    // destroys and end-of-frame hooks); the last tail is charged when the streak ends. The
+    // process's clock (which sums every thread) is read once per streak.
+    std::optional<double> lastReading;
     double streakStart = processCpuNow();
-    const auto endStreak = [&] { stats_.cpuSeconds += processCpuNow() - streakStart; };
+    const auto endStreak = [&] {
+        if (lastReading) chargeTail(*lastReading);
+        lastReading.reset();
+        stats_.cpuSeconds += processCpuNow() - streakStart;
+    };
     while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-        lastEnd = stepFrom(lastEnd ? *lastEnd : threadCpuNow());
+        lastReading = stepFrom(lastReading ? *lastReading : threadCpuNow());
         ++frames;
         if (options_.pacing != Pacing::Paced || time_.targetFrameRate() < 1) continue;
         endStreak();  // the wait is not the next frame's
-        lastEnd.reset();
         const auto period = std::chrono::duration_cast<clock::duration>(
             std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
         deadline += period;

@@ -77,9 +77,11 @@ private:
     /// to the frame it measures; the process's clock also sums every thread of the process.
     static double processCpuNow();
     static double threadCpuNow();
-    /// One frame counted from the loop thread's CPU clock at `threadStart`; returns that
-    /// clock at its end.
+    /// One frame counted from the loop thread's CPU clock at `threadStart` up to the end of
+    /// its render stage; returns that clock there. What runs after it is not counted yet.
     double stepFrom(double threadStart);
+    /// Charges the loop thread's CPU since `lastReading` to the frames.
+    void chargeTail(double lastReading);
 
     EngineOptions options_;
     std::unique_ptr<Clock> ownedClock_;

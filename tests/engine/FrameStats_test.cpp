@@ -23,10 +23,12 @@ void burn(double seconds) {
 }
 
 /// Renders by keeping a second thread busy for 2 ms of CPU, and spends 1 ms of its own in
-/// the physics stage: the process's clock must see both, the loop thread's only its own.
+/// the physics stage and 1 ms at the end of each frame: the process's clock must see all of
+/// it, the loop thread's only its own.
 class BusyService final : public FrameService {
 public:
     void physicsStep(const Time&) override { burn(0.001); }
+    void endFrame() override { burn(0.001); }
     void render() override {
         std::thread([] { burn(0.002); }).join();
     }
@@ -46,7 +48,8 @@ TEST(FrameStats, EveryFrameIsChargedToItsStagesAndTheProcessWhetherRunOrStepped)
     const FrameStats& stats = engine.stats();
     EXPECT_EQ(stats.frames, 7);
     EXPECT_GE(stats.physicsSeconds, 7 * 0.001);
-    EXPECT_GE(stats.mainThreadSeconds, stats.physicsSeconds + stats.renderSeconds);
+    // Every frame's end too, the last one of the run's streak included.
+    EXPECT_GE(stats.mainThreadSeconds, stats.physicsSeconds + stats.renderSeconds + 7 * 0.001);
     // The render thread's CPU is the process's, not the loop thread's.
     EXPECT_GE(stats.cpuSeconds, stats.mainThreadSeconds + 7 * 0.002);
     engine.removeService(service);
