@@ -18,8 +18,9 @@ void Track::OnTriggerStay2D(engine::Collider2D& other) {
     Player* const runner = player.get();
     if (!runner) return;
     const int layer = other.gameObject().layer();
-    const bool isSafe = runner->IsRush() || runner->isShield();
     if (trackType == TrackType::trap) {
+        // Only the trap sensor asks about the shield: a walk of the runner's children by name.
+        const bool isSafe = runner->IsRush() || runner->isShield();
         if (!isSafe) {
             if (layer == layers::deadly) Eventon<PlayerState>::Trigger(PlayerState::die);
             return;

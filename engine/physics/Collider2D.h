@@ -77,7 +77,6 @@ private:
     int layer_ = 0;                    // the layer the fixture was filtered with
     bool needsBuild_ = false;
     Vec2 ownPosition_{};               // own body's pose as last synced with the transform
-    std::uint64_t ownVersion_ = ~0ull;  // the transform's world version at the last sync
     float ownRotation_ = 0.0f;         // degrees
     // The behaviours its contact callbacks reach, gathered again when a component was added
     // to its object or its body's object (components only come) or its body changed.

@@ -128,6 +128,7 @@ void PhysicsWorld::addCollider(Collider2D& collider) {
     membersChanged_ = true;
     collider.world_ = this;
     colliders_.push_back(&collider);
+    slots_.push_back(SyncSlot{&collider.gameObject()});
     requestBuild(collider);
 }
 
@@ -138,7 +139,11 @@ void PhysicsWorld::removeCollider(Collider2D& collider) {
         collider.needsBuild_ = false;
         --pendingBuilds_;
     }
-    std::erase(colliders_, &collider);
+    const auto at = std::find(colliders_.begin(), colliders_.end(), &collider);
+    if (at != colliders_.end()) {
+        slots_.erase(slots_.begin() + (at - colliders_.begin()));
+        colliders_.erase(at);
+    }
     collider.world_ = nullptr;
 }
 
@@ -146,6 +151,16 @@ void PhysicsWorld::requestBuild(Collider2D& collider) {
     if (collider.needsBuild_) return;
     collider.needsBuild_ = true;
     ++pendingBuilds_;
+    refreshSlot(collider);
+}
+
+void PhysicsWorld::refreshSlot(const Collider2D& collider) {
+    const auto at = std::find(colliders_.begin(), colliders_.end(), &collider);
+    if (at == colliders_.end()) return;
+    SyncSlot& slot = slots_[static_cast<std::size_t>(at - colliders_.begin())];
+    slot.layer = collider.layer_;
+    slot.live = collider.fixture_ && !collider.needsBuild_;
+    slot.own = collider.ownBody_ != nullptr;
 }
 
 void PhysicsWorld::requestBuildBelow(const Rigidbody2D& body) {
@@ -171,6 +186,7 @@ void PhysicsWorld::releaseShape(Collider2D& collider) {
     collider.fixture_ = nullptr;
     collider.attachedBody_ = nullptr;
     collider.receiversSeen_ = 0;  // its callbacks may reach another body's object next
+    refreshSlot(collider);
 }
 
 void PhysicsWorld::buildShape(Collider2D& collider) {
@@ -212,6 +228,7 @@ void PhysicsWorld::buildShape(Collider2D& collider) {
     def.density = 1.0f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
     collider.fixture_ = collider.createFixture(*body, def, frame);
+    refreshSlot(collider);
 }
 
 void PhysicsWorld::syncForQuery() {
@@ -241,18 +258,25 @@ void PhysicsWorld::syncFromScene() {
         rb->bodyPosition_ = fromB2(body->GetPosition());
         rb->bodyAngle_ = body->GetAngle();
     }
-    for (Collider2D* c : colliders_) {
-        if (c->needsBuild_ || !c->fixture_) continue;
-        if (c->gameObject().layer() != c->layer_) {
-            c->layer_ = c->gameObject().layer();
+    constexpr std::size_t kAhead = 4;  // objects are scattered: ask for a later one's layer and transform early
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        if (i + kAhead < slots_.size()) __builtin_prefetch(&slots_[i + kAhead].object->transform());
+        SyncSlot& slot = slots_[i];
+        if (!slot.live) continue;
+        const int layer = slot.object->layer();
+        if (layer != slot.layer) {
+            Collider2D* const c = colliders_[i];
+            c->layer_ = layer;
+            slot.layer = layer;
             c->fixture_->Refilter();
             moved = true;
         }
-        if (!c->ownBody_) continue;
-        const Transform& t = c->transform();
+        if (!slot.own) continue;
+        const Transform& t = slot.object->transform();
         const std::uint64_t version = t.worldVersion();
-        if (version == c->ownVersion_) continue;  // nothing up its chain changed
-        c->ownVersion_ = version;
+        if (version == slot.ownVersion) continue;  // nothing up its chain changed
+        slot.ownVersion = version;
+        Collider2D* const c = colliders_[i];
         const Vec2 position = t.position().xy();
         const float rotation = t.rotation();
         if (position == c->ownPosition_ && rotation == c->ownRotation_) continue;

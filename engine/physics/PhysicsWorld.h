@@ -18,6 +18,7 @@ namespace engine {
 
 class Collider2D;
 class ContactDispatcher;
+class GameObject;
 class Rigidbody2D;
 
 /// The colliders near one spot, gathered once for several box tests there (see
@@ -175,6 +176,18 @@ private:
     LayerMatrix layers_;
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Collider2D*> colliders_;
+    /// What the sync reads of each collider every frame, kept side by side in the order of
+    /// colliders_ so that the walk touches a collider itself only when it has work to do.
+    struct SyncSlot {
+        const GameObject* object = nullptr;
+        std::uint64_t ownVersion = ~0ull;  // its own body's transform world version at the last sync
+        int layer = 0;                     // the layer its fixture was filtered with
+        bool live = false;                 // has a shape and no build pending
+        bool own = false;                  // a static body of its own
+    };
+    std::vector<SyncSlot> slots_;
+    /// Copies the collider's shape state into its slot, after any change to it.
+    void refreshSlot(const Collider2D& collider);
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;

@@ -72,6 +72,73 @@ TEST(PhysicsBodies, TransformMovedByCodeTeleportsTheBody) {
     EXPECT_EQ(s.physics.overlapPoint({-20, 0}).size(), 1u);
 }
 
+// The sync keeps what it reads of each collider in a list beside the world's colliders: a
+// collider that came, went, was rebuilt or changed body must still be moved and refiltered
+// as its object is, and its neighbours too.
+TEST(PhysicsBodies, StaticCollidersFollowTheirObjectsWhateverCameAndWentBefore) {
+    struct Case {
+        const char* name;
+        const char* moved;  // the object moved afterwards
+        void (*before)(PhysicsScene&, GameObject& a, GameObject& b, GameObject& c);
+    };
+    const Case cases[] = {
+        {"nothing before", "b", [](PhysicsScene&, GameObject&, GameObject&, GameObject&) {}},
+        {"the one before it disabled", "c",
+         [](PhysicsScene&, GameObject& a, GameObject&, GameObject&) { a.getComponent<BoxCollider2D>()->setEnabled(false); }},
+        {"the one before it destroyed", "b",
+         [](PhysicsScene& s, GameObject& a, GameObject&, GameObject&) {
+             a.destroy();
+             s.steps(1);
+         }},
+        {"itself disabled and enabled again", "a",
+         [](PhysicsScene& s, GameObject& a, GameObject&, GameObject&) {
+             a.getComponent<BoxCollider2D>()->setEnabled(false);
+             s.steps(1);
+             a.getComponent<BoxCollider2D>()->setEnabled(true);
+         }},
+        {"its shape rebuilt", "b",
+         [](PhysicsScene& s, GameObject&, GameObject& b, GameObject&) {
+             b.getComponent<BoxCollider2D>()->setSize({1, 2});
+             s.steps(1);
+         }},
+        {"a body came and went on it", "c",
+         [](PhysicsScene& s, GameObject&, GameObject&, GameObject& c) {
+             Rigidbody2D& body = c.addComponent<Rigidbody2D>(BodyType::Kinematic);
+             s.steps(1);
+             body.setEnabled(false);
+             s.steps(1);
+         }},
+    };
+    constexpr int kMovedLayer = 7;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsScene s;
+        GameObject& a = s.box("a", {0, 0}, {1, 1});
+        GameObject& b = s.box("b", {10, 0}, {1, 1});
+        GameObject& cc = s.box("c", {20, 0}, {1, 1});
+        const Ref<GameObject> others[] = {&a, &b, &cc};
+        s.steps(1);
+        c.before(s, a, b, cc);
+        s.steps(1);
+        GameObject& moved = std::string_view(c.moved) == "a" ? a : std::string_view(c.moved) == "b" ? b : cc;
+        const Vec2 from = moved.transform().position().xy();
+        moved.transform().setPosition({40, 0, 0});
+        moved.setLayer(kMovedLayer);
+        s.steps(1);
+        const auto there = s.physics.overlapPoint({40, 0}, layerBit(kMovedLayer));
+        ASSERT_EQ(there.size(), 1u) << "moved and refiltered";
+        EXPECT_EQ(&there[0]->gameObject(), &moved);
+        EXPECT_TRUE(s.physics.overlapPoint(from).empty()) << "gone from where it was";
+        for (const Ref<GameObject>& ref : others) {
+            const GameObject* const other = ref.get();
+            if (!other || other == &moved || !other->getComponent<BoxCollider2D>()->inWorld()) continue;
+            const auto still = s.physics.overlapPoint(other->transform().position().xy(), layerBit(0));
+            ASSERT_EQ(still.size(), 1u) << other->name() << " stays";
+            EXPECT_EQ(&still[0]->gameObject(), other);
+        }
+    }
+}
+
 TEST(PhysicsBodies, PhysicsWritesPoseBackToAChildTransform) {
     PhysicsScene s;
     GameObject& holder = s.engine.scene().createObject("holder");
