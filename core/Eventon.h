@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -31,6 +34,12 @@ template <class T>
 struct IsReferencePayload<std::shared_ptr<T>> : std::true_type {};
 template <class T>
 struct IsReferencePayload<engine::Ref<T>> : std::true_type {};
+
+/// A payload that names the one receiver it is for: receivers may subscribe for their key only.
+template <class T>
+concept KeyedPayload = requires(const T& payload) {
+    { payload.eventKey() } -> std::convertible_to<const void*>;
+};
 
 }  // namespace detail
 
@@ -109,26 +118,59 @@ public:
     /// onAction -=: the same as unsubscribe.
     static void unsubscribeOnce(Delegate handler) { unsubscribe(handler); }
 
+    /// Subscribes `handler` to the payloads whose eventKey() is `key` only, for a receiver that
+    /// ignores every other payload: a Trigger then calls it without calling the receivers of
+    /// other keys, in its place in subscription order among all the channel's subscriptions.
+    /// A destroyed receiver is found and reported at the next Trigger of its key.
+    static void subscribeKeyed(const void* key, Delegate handler)
+        requires detail::KeyedPayload<T>
+    {
+        const std::lock_guard lock(keyedMutex);
+        keyed[key].push_back(Entry{handler, newId(), 0, nullptr});
+    }
+
+    /// Removes the last subscription for `key` equal to `handler`; nothing if none.
+    static void unsubscribeKeyed(const void* key, Delegate handler)
+        requires detail::KeyedPayload<T>
+    {
+        const std::lock_guard lock(keyedMutex);
+        const auto found = keyed.find(key);
+        if (found == keyed.end()) return;
+        Chain& entries = found->second;
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            if (!(it->handler == handler)) continue;
+            entries.erase(std::next(it).base());
+            break;
+        }
+        if (entries.empty()) keyed.erase(found);
+    }
+
     /// Delivers `param` to the snapshot of the chain. An absent reference payload reaches nobody.
     static void Trigger(const T& param) {
         if constexpr (detail::IsReferencePayload<T>::value) {
             if (!param) return;
         }
         const std::shared_ptr<const Chain> snapshot = onFollow.load(std::memory_order_acquire);
-        if (!snapshot) return;
-        for (const Entry& entry : *snapshot) {
-            if (entry.handler.receiverAlive()) {
-                entry.handler(param);
-                continue;
-            }
-            dropDestroyed(entry.id);
+        if constexpr (detail::KeyedPayload<T>) {
+            const void* const key = param.eventKey();
+            const Chain forKey = keyedSnapshot(key);
+            if (!forKey.empty()) return deliverMerged(snapshot, forKey, key, param);
         }
+        if (!snapshot) return;
+        for (const Entry& entry : *snapshot) deliver(entry, param);
     }
 
     /// Entries in the chain, removers included; for tests and diagnostics.
     static std::size_t chainLength() {
         const std::shared_ptr<const Chain> snapshot = onFollow.load(std::memory_order_acquire);
         return snapshot ? snapshot->size() : 0;
+    }
+    /// Keyed subscriptions, every key's; for tests and diagnostics.
+    static std::size_t keyedCount() {
+        const std::lock_guard lock(keyedMutex);
+        std::size_t count = 0;
+        for (const auto& [key, entries] : keyed) count += entries.size();
+        return count;
     }
 
 private:
@@ -152,6 +194,50 @@ private:
 
     static std::uint64_t newId() { return nextId.fetch_add(1, std::memory_order_relaxed); }
 
+    static void deliver(const Entry& entry, const T& param) {
+        if (entry.handler.receiverAlive()) return entry.handler(param);
+        dropDestroyed(entry.id);
+    }
+
+    /// The subscriptions for `key` as they are now, oldest first.
+    static Chain keyedSnapshot(const void* key) {
+        const std::lock_guard lock(keyedMutex);
+        const auto found = keyed.find(key);
+        return found == keyed.end() ? Chain{} : found->second;
+    }
+
+    /// Both snapshots in subscription order: ids grow with every subscription.
+    static void deliverMerged(const std::shared_ptr<const Chain>& chain, const Chain& forKey, const void* key,
+                              const T& param) {
+        std::size_t next = 0;
+        const auto deliverKeyed = [&](const Entry& entry) {
+            if (entry.handler.receiverAlive()) return entry.handler(param);
+            dropDestroyedKeyed(key, entry.id);
+        };
+        if (chain)
+            for (const Entry& entry : *chain) {
+                while (next < forKey.size() && forKey[next].id < entry.id) deliverKeyed(forKey[next++]);
+                deliver(entry, param);
+            }
+        while (next < forKey.size()) deliverKeyed(forKey[next++]);
+    }
+
+    static void dropDestroyedKeyed(const void* key, std::uint64_t id) {
+        {
+            const std::lock_guard lock(keyedMutex);
+            const auto found = keyed.find(key);
+            if (found == keyed.end()) return;
+            if (std::erase_if(found->second, [&](const Entry& e) { return e.id == id; }) == 0) return;
+            if (found->second.empty()) keyed.erase(found);
+        }
+        reportDestroyed();
+    }
+
+    static void reportDestroyed() {
+        engine::Log::error(std::string("event channel ") + typeid(T).name() +
+                           ": a receiver was destroyed without unsubscribing; its subscription is dropped");
+    }
+
     /// A receiver was destroyed while still subscribed: a fault of its owner. Say so once and
     /// take the subscription (and a once-subscription's remover) out of the chain.
     static void dropDestroyed(std::uint64_t id) {
@@ -165,9 +251,7 @@ private:
             chain.erase(it);
             if (removerId) std::erase_if(chain, [&](const Entry& e) { return e.id == removerId; });
         });
-        if (found)
-            engine::Log::error(std::string("event channel ") + typeid(T).name() +
-                               ": a receiver was destroyed without unsubscribing; its subscription is dropped");
+        if (found) reportDestroyed();
     }
 
     /// Builds a new chain from the installed one and installs it with compare-and-swap,
@@ -187,4 +271,7 @@ private:
 
     static inline std::atomic<std::shared_ptr<const Chain>> onFollow;
     static inline std::atomic<std::uint64_t> nextId{1};
+    // Keyed subscriptions by key, each list oldest first; a few per key at most.
+    static inline std::mutex keyedMutex;
+    static inline std::unordered_map<const void*, Chain> keyed;
 };

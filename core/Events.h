@@ -68,6 +68,8 @@ struct MrDeadlineHitEvent {};
 /// The object whose transform is `poolMember` goes back to the pool.
 struct PoolMemberOnReturn {
     engine::Ref<engine::Transform> poolMember;
+    /// Each copy listens for its own transform only.
+    const void* eventKey() const { return poolMember.get(); }
 };
 
 struct ShopEquipUsingEvent {};

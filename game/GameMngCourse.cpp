@@ -62,15 +62,18 @@ void GameMng::genMdlCombos() {
 }
 
 void GameMng::initMdl() {
-    if (isStuck) return;
+    // Runs every frame and mostly finds the runner still far from the end: the cheap
+    // checks first, the pool only once a piece is due.
+    if (isStuck || gameState != GameState::play) return;
     const Player* const runner = player.get();
-    Pool* const pool = Singleton<Pool>::Ins();
-    if (gameState != GameState::play || !runner || !pool) return;
+    if (!runner) return;
     if (mdls.size() < static_cast<std::size_t>(Cfg::maxMdl)) return;
     const engine::Transform* const fourth = mdls[3].get();
     const engine::Transform* const newest = mdls.back().get();
     if (!fourth || !newest) return;
     if (runner->transform().position().x < fourth->position().x - kGrowAhead) return;
+    Pool* const pool = Singleton<Pool>::Ins();
+    if (!pool) return;
     const float lastX = newest->position().x;
 
     if (mdl >= static_cast<int>(mdlCombos.size())) {

@@ -13,10 +13,13 @@ void PoolMember::Init(engine::Transform* ownerTransform, engine::Vec3 templateSc
     name = std::move(templateName);
 }
 
-void PoolMember::OnEnable() { ReturnChannel::subscribe(ReturnChannel::Delegate::of<&PoolMember::OnPoolMemberOnReturn>(this)); }
+// Keyed by the copy's transform: a return reaches its own copy, not every copy in play.
+void PoolMember::OnEnable() {
+    ReturnChannel::subscribeKeyed(&transform(), ReturnChannel::Delegate::of<&PoolMember::OnPoolMemberOnReturn>(this));
+}
 
 void PoolMember::OnDisable() {
-    ReturnChannel::unsubscribe(ReturnChannel::Delegate::of<&PoolMember::OnPoolMemberOnReturn>(this));
+    ReturnChannel::unsubscribeKeyed(&transform(), ReturnChannel::Delegate::of<&PoolMember::OnPoolMemberOnReturn>(this));
 }
 
 void PoolMember::OnPoolMemberOnReturn(PoolMemberOnReturn param) {

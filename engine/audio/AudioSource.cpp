@@ -1,10 +1,34 @@
 #include "engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "engine/audio/AudioClip.h"
 
 namespace engine {
+
+namespace {
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void AudioSource::keep(Playing& slot, Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops) {
+    // A voice that did not start is forgotten at the next look.
+    const double length = clip ? clip->lengthSeconds() : 0.0;
+    const double askFrom = voice.ticket == 0 ? -std::numeric_limits<double>::infinity()
+                           : loops           ? std::numeric_limits<double>::infinity()
+                                             : steadySeconds() + length;
+    slot = {voice, scale, std::move(clip), askFrom};
+    nextAsk_ = std::min(nextAsk_, askFrom);
+}
+
+bool AudioSource::finished(const AudioDevice& device, const Playing& playing, double now) {
+    return playing.voice.ticket == 0 || (now >= playing.askFrom && !device.isPlaying(playing.voice));
+}
 
 void AudioSource::play() {
     AudioDevice* const device = AudioDevice::current();
@@ -13,7 +37,7 @@ void AudioSource::play() {
     main_ = {};
     if (!clip || !isActiveAndEnabled()) return;
     applyVolume();
-    main_ = {device->play(*clip, loop, level(1.0f)), 1.0f, clip};
+    keep(main_, device->play(*clip, loop, level(1.0f)), 1.0f, clip, loop);
 }
 
 void AudioSource::stop() {
@@ -31,7 +55,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
     forgetFinished();
     applyVolume();
     const Voice voice = device->play(*oneShot, false, level(volumeScale));
-    if (voice.ticket != 0) oneShots_.push_back({voice, volumeScale, std::move(oneShot)});
+    if (voice.ticket != 0) keep(oneShots_.emplace_back(), voice, volumeScale, std::move(oneShot), false);
 }
 
 bool AudioSource::isPlaying() const {
@@ -61,10 +85,24 @@ void AudioSource::OnDisable() { stop(); }
 void AudioSource::OnDestroy() { stop(); }
 
 void AudioSource::forgetFinished() {
+    // Asking the mixer locks the audio thread out, so a voice whose clip cannot have run out
+    // yet is not asked, and nothing is looked at before the first of them may have. Forgetting
+    // a voice late only keeps its clip a little longer.
+    if (nextAsk_ == std::numeric_limits<double>::infinity()) return;
     const AudioDevice* const device = AudioDevice::current();
     if (!device) return;
-    if (!device->isPlaying(main_.voice)) main_ = {};
-    std::erase_if(oneShots_, [&](const Playing& p) { return !device->isPlaying(p.voice); });
+    const double now = steadySeconds();
+    if (now < nextAsk_) return;
+    nextAsk_ = std::numeric_limits<double>::infinity();
+    if (main_.clip || main_.voice.ticket != 0) {
+        if (finished(*device, main_, now)) main_ = {};
+        else nextAsk_ = std::min(nextAsk_, main_.askFrom);
+    }
+    std::erase_if(oneShots_, [&](const Playing& p) {
+        if (finished(*device, p, now)) return true;
+        nextAsk_ = std::min(nextAsk_, p.askFrom);
+        return false;
+    });
 }
 
 void AudioSource::applyVolume() {

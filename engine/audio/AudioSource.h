@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -58,7 +59,15 @@ private:
         Voice voice;
         float scale = 1.0f;
         std::shared_ptr<const AudioClip> clip;  // kept alive while it sounds
+        /// Steady-clock seconds before which the voice cannot have ended by itself: the
+        /// mixer is not asked before then (never for a looping voice, which only stops when told).
+        double askFrom = 0.0;
     };
+
+    /// Keeps a voice just started, as the main one or a one-shot.
+    void keep(Playing& slot, Voice voice, float scale, std::shared_ptr<const AudioClip> clip, bool loops);
+    /// The voice is over: it never started, or its time has come and the mixer says so.
+    static bool finished(const AudioDevice& device, const Playing& playing, double now);
 
     float level(float scale) const { return mute ? 0.0f : volume * scale; }
     void forgetFinished();
@@ -66,6 +75,7 @@ private:
 
     Playing main_;
     std::vector<Playing> oneShots_;
+    double nextAsk_ = std::numeric_limits<double>::infinity();  // the earliest askFrom of the voices kept
     float appliedVolume_ = 1.0f;
     bool appliedMute_ = false;
 };

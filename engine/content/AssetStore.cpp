@@ -29,6 +29,18 @@ std::string AssetStore::shownPath(std::string_view path) const {
 }
 
 AssetStore::Found AssetStore::lookup(std::type_index type, std::string_view path) {
+    AskedPaths& asked = asked_[type];
+    if (const auto known = asked.find(path); known != asked.end()) {
+        Entry& entry = *known->second;
+        return {entry.asset, entry.problem, &entry};
+    }
+    Found found = lookupNormalised(type, path);
+    // Kept once the entry is filled: its asset and problem no longer change.
+    if (found.entry && !found.entry->loading) asked.emplace(std::string(path), found.entry);
+    return found;
+}
+
+AssetStore::Found AssetStore::lookupNormalised(std::type_index type, std::string_view path) {
     const std::string key = normalise(path);
     if (key.empty())
         return {nullptr, "asset path '" + std::string(path) + "' is not a relative path inside the content root"};

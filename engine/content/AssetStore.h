@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/content/ContentError.h"
@@ -96,6 +97,7 @@ private:
     };
 
     Found lookup(std::type_index type, std::string_view path);
+    Found lookupNormalised(std::type_index type, std::string_view path);
     std::shared_ptr<const void> loadErased(std::type_index type, std::string_view path);
     void fill(Entry& entry, const ErasedLoader& loader, bool detailed, const std::string& key);
 
@@ -104,6 +106,16 @@ private:
     std::map<std::type_index, ErasedLoader> loaders_;
     std::map<std::type_index, bool> detailed_;
     std::map<std::pair<std::type_index, std::string>, Entry> cache_;
+
+    /// Hashes a path as asked, before it is normalised.
+    struct AskedHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    using AskedPaths = std::unordered_map<std::string, Entry*, AskedHash, std::equal_to<>>;  // into cache_, which keeps every entry
+    /// Loaded entries by type and by the path exactly as asked: instances of a template ask for
+    /// the same few paths again and again, and normalising one builds a path of parts.
+    std::unordered_map<std::type_index, AskedPaths> asked_;
 };
 
 }  // namespace engine::content

@@ -59,12 +59,18 @@ void Input::pollInput() {
     sentAway_ = false;
     textInput_.clear();
 
-    std::vector<Event> events = std::exchange(deferred_, {});
+    // This frame's events start with those held over; both lists keep their room.
+    std::vector<Event>& events = frameEvents_;
+    events.clear();
+    events.swap(deferred_);
     readSdlEvents(events);
     if (stopSignalled()) events.push_back({Event::Kind::Quit, 0, std::nullopt, false});
     events.insert(events.end(), injected_.begin(), injected_.end());
     injected_.clear();
-    textInput_ += std::exchange(injectedText_, {});
+    if (!injectedText_.empty()) {
+        textInput_ += injectedText_;
+        injectedText_.clear();
+    }
 
     // Once an event of a touch or key waits for the next frame, the later ones of that
     // touch or key wait behind it, to keep their order.
@@ -194,63 +200,70 @@ void Input::releaseEverything(std::vector<Event>& out) {
 
 void Input::readSdlEvents(std::vector<Event>& out) {
     if (!sdlEvents_) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e) == 1) {
-        switch (e.type) {
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                // Touches already arrive as fingers; SDL's mouse copies of them are skipped.
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                mouseDown_ = down;
-                const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
-                out.push_back({down ? Event::Kind::TouchDown : Event::Kind::TouchUp, kMouseTouch, at, down});
-                break;
-            }
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-                out.push_back({Event::Kind::TouchMove, kMouseTouch,
-                               Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true});
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                const Vec2 at{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
-                if (e.type == SDL_FINGERDOWN) {
-                    out.push_back({Event::Kind::TouchDown, touchIdForFinger(e.tfinger.fingerId), at, true});
-                    break;
-                }
-                const auto it = fingers_.find(e.tfinger.fingerId);
-                if (it == fingers_.end()) break;
-                if (e.type == SDL_FINGERMOTION) {
-                    out.push_back({Event::Kind::TouchMove, it->second, at, true});
-                } else {
-                    out.push_back({Event::Kind::TouchUp, it->second, at, false});
-                    fingers_.erase(it);
-                }
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                if (e.key.repeat != 0) break;
-                out.push_back({Event::Kind::Key, e.key.keysym.sym, std::nullopt, e.type == SDL_KEYDOWN});
-                break;
-            case SDL_TEXTINPUT: textInput_ += e.text.text; break;
-            case SDL_QUIT:
-            case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
-            case SDL_APP_WILLENTERBACKGROUND: out.push_back({Event::Kind::SentAway, 0, std::nullopt, false}); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
-                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    setWindowSize(e.window.data1, e.window.data2);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    releaseEverything(out);  // the releases would go to another window
-                    out.push_back({Event::Kind::SentAway, 0, std::nullopt, false});
-                }
-                break;
-            default: break;
+    // One pump, then the queue in batches: polling one event at a time pumps again and
+    // queues and takes a marker event every frame, which costs more than a frame's events.
+    SDL_PumpEvents();
+    SDL_Event batch[kEventBatch];
+    int read = 0;
+    while ((read = SDL_PeepEvents(batch, kEventBatch, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+        for (int i = 0; i < read; ++i) readSdlEvent(batch[i], out);
+}
+
+void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches already arrive as fingers; SDL's mouse copies of them are skipped.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            mouseDown_ = down;
+            const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            out.push_back({down ? Event::Kind::TouchDown : Event::Kind::TouchUp, kMouseTouch, at, down});
+            break;
         }
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            out.push_back({Event::Kind::TouchMove, kMouseTouch,
+                           Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true});
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const Vec2 at{e.tfinger.x * windowSize_.x, e.tfinger.y * windowSize_.y};
+            if (e.type == SDL_FINGERDOWN) {
+                out.push_back({Event::Kind::TouchDown, touchIdForFinger(e.tfinger.fingerId), at, true});
+                break;
+            }
+            const auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) break;
+            if (e.type == SDL_FINGERMOTION) {
+                out.push_back({Event::Kind::TouchMove, it->second, at, true});
+            } else {
+                out.push_back({Event::Kind::TouchUp, it->second, at, false});
+                fingers_.erase(it);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat != 0) break;
+            out.push_back({Event::Kind::Key, e.key.keysym.sym, std::nullopt, e.type == SDL_KEYDOWN});
+            break;
+        case SDL_TEXTINPUT: textInput_ += e.text.text; break;
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
+        case SDL_APP_WILLENTERBACKGROUND: out.push_back({Event::Kind::SentAway, 0, std::nullopt, false}); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                setWindowSize(e.window.data1, e.window.data2);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                releaseEverything(out);  // the releases would go to another window
+                out.push_back({Event::Kind::SentAway, 0, std::nullopt, false});
+            }
+            break;
+        default: break;
     }
 }
 

@@ -12,6 +12,8 @@
 #include "engine/loop/FrameService.h"
 #include "engine/math/Vec.h"
 
+union SDL_Event;
+
 namespace engine {
 
 /// Touches, keys, the back key, quit requests (also SIGTERM and SIGINT, see
@@ -89,9 +91,12 @@ private:
 
     /// Presses and releases of one touch or key carried to later frames, at most.
     static constexpr int kMaxHeldTransitions = 3;
+    /// SDL events taken from the queue at once.
+    static constexpr int kEventBatch = 32;
 
     void hold(const Event& event, int& heldTransitions);
     void readSdlEvents(std::vector<Event>& out);
+    void readSdlEvent(const SDL_Event& e, std::vector<Event>& out);
     void releaseEverything(std::vector<Event>& out);
     /// Applies one event to this frame; false when it must wait for the next frame.
     bool apply(const Event& event);
@@ -113,6 +118,7 @@ private:
     std::string injectedText_;
     std::vector<Event> injected_;
     std::vector<Event> deferred_;             // events held over to the next frame
+    std::vector<Event> frameEvents_;          // this frame's, kept for its room
     std::map<std::int64_t, int> fingers_;     // SDL finger id -> touch id
     bool mouseDown_ = false;                  // as last read from SDL, to keep fingers off touch 0
     mutable std::map<std::string, std::optional<std::int32_t>, std::less<>> keyCodes_;  // by name; unknown ones warned once

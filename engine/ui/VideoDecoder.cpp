@@ -75,8 +75,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::filesystem::path& fi
         problem = "cannot set up the decoding of " + file.string();
         return nullptr;
     }
-    d->pixels_.assign(static_cast<std::size_t>(d->width_) * static_cast<std::size_t>(d->height_), 0u);
-    return d;
+    return d;  // the pixels are sized by the first frame: a probe of the clip never fills them
 }
 
 VideoDecoder::~VideoDecoder() {

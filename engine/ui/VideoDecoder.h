@@ -15,7 +15,7 @@ struct SwsContext;
 namespace engine::ui {
 
 /// Reads the video stream of a file with FFmpeg's libraries, one frame at a time, as 32-bit
-/// ARGB pixels (the texture format). Called on one thread; FFmpeg decodes the next few frames
+/// ARGB pixels (the texture format). Used by one thread at a time; FFmpeg decodes the next few frames
 /// on threads of its own meanwhile.
 class VideoDecoder {
 public:
@@ -34,7 +34,7 @@ public:
     bool decodeNext();
     /// When the last decoded frame is due, in seconds from the start.
     double frameTime() const { return frameTime_; }
-    /// The last decoded frame: width x height ARGB pixels, row after row.
+    /// The last decoded frame: width x height ARGB pixels, row after row (empty before the first).
     const std::vector<std::uint32_t>& pixels() const { return pixels_; }
     /// Hands the last decoded frame to `into` without copying it: the two swap their pixels,
     /// and the next frame is decoded into what `into` held.

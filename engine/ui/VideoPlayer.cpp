@@ -11,6 +11,7 @@
 #include "engine/ui/ImageDrawing.h"
 #include "engine/ui/VideoClip.h"
 #include "engine/ui/VideoDecoder.h"
+#include "engine/ui/VideoReadAhead.h"
 
 namespace engine::ui {
 
@@ -19,6 +20,8 @@ namespace {
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 }  // namespace
+
+VideoPlayer::VideoPlayer() = default;
 
 VideoPlayer::~VideoPlayer() { releaseTexture(); }
 
@@ -47,13 +50,15 @@ void VideoPlayer::Start() {
 bool VideoPlayer::play() {
     if (!clip_) return false;
     if (!decoder_ || !decoder_->rewind()) {
+        decoder_.reset();
         std::string problem;
-        decoder_ = VideoDecoder::open(clip_->file(), problem);
-        if (!decoder_) {
+        std::unique_ptr<VideoDecoder> opened = VideoDecoder::open(clip_->file(), problem);
+        if (!opened) {
             Log::error("Cannot play the video: " + problem);
             playing_ = false;
             return false;
         }
+        decoder_ = std::make_unique<VideoReadAhead>(std::move(opened));
     }
     playing_ = true;
     pending_ = false;
@@ -69,7 +74,7 @@ void VideoPlayer::stop() { playing_ = false; }
 bool VideoPlayer::catchUp() {
     while (true) {
         if (!pending_) {
-            if (!decoder_->decodeNext()) return false;
+            if (!decoder_->next()) return false;
             pending_ = true;
         }
         // A microsecond of slack: sixty steps of 1/60 s add up to a hair under one second.

@@ -14,15 +14,17 @@ struct SDL_Texture;
 namespace engine::ui {
 
 class VideoClip;
-class VideoDecoder;
+class VideoReadAhead;
 
 /// Plays a video clip in its element's rectangle (tinted by `color`, letterboxed with
 /// preserveAspect, or filling the rectangle and cropping the clip's overflowing sides with
 /// cover: no bars at any window shape). Time runs on the engine's unscaled frame time, so a paused game (time
-/// scale 0) still plays it, or on the real clock with useRealTime. Frames are decoded as
-/// their time comes; a late frame is skipped to, never waited for. No sound.
+/// scale 0) still plays it, or on the real clock with useRealTime. Frames are decoded on a
+/// thread of their own, one ahead of the frame shown; a player that is late skips to the frame
+/// due. No sound.
 class VideoPlayer final : public Graphic {
 public:
+    VideoPlayer();  // out of line: the decoder's type is complete only there
     ~VideoPlayer() override;
 
     const std::shared_ptr<const VideoClip>& clip() const { return clip_; }
@@ -83,7 +85,7 @@ private:
     bool preserveAspect_ = true;
     bool cover_ = false;  ///< wins over preserveAspect
 
-    std::unique_ptr<VideoDecoder> decoder_;
+    std::unique_ptr<VideoReadAhead> decoder_;  // decodes on a thread of its own, a frame ahead
     bool playing_ = false;
     bool pending_ = false;  // the decoder holds a frame not shown yet
     double time_ = 0.0;

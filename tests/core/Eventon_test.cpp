@@ -230,6 +230,66 @@ TEST(Eventon, ConcurrentSubscribersEndWithExactlyTheSubscriptionsTheyLeft) {
     Channel<P>::unsubscribe(Channel<P>::Delegate::of<&Tally::on>(&tally));
 }
 
+template <int N>
+struct Addressed {
+    const void* to = nullptr;
+    int value = 0;
+    const void* eventKey() const { return to; }
+};
+
+TEST(Eventon, AKeyedReceiverHearsOnlyItsKeyAndInItsPlaceInSubscriptionOrder) {
+    using P = Addressed<30>;
+    std::vector<std::string> calls;
+    Listener a{&calls, "a"}, b{&calls, "b"}, x{&calls, "x"}, y{&calls, "y"};
+    Channel<P>::subscribe(handler<P>(a));
+    Channel<P>::subscribeKeyed(&x, handler<P>(x));
+    Channel<P>::subscribe(handler<P>(b));
+    Channel<P>::subscribeKeyed(&y, handler<P>(y));
+    const struct {
+        const void* to;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {&x, {"a1", "x1", "b1"}},
+        {&y, {"a1", "b1", "y1"}},
+        {&calls, {"a1", "b1"}},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        Channel<P>::Trigger(P{c.to, 1});
+        EXPECT_EQ(calls, c.heard);
+    }
+
+    Channel<P>::unsubscribeKeyed(&x, handler<P>(x));
+    Channel<P>::unsubscribeKeyed(&y, handler<P>(x));  // not subscribed for that key: nothing happens
+    calls.clear();
+    Channel<P>::Trigger(P{&x, 2});
+    Channel<P>::Trigger(P{&y, 3});
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "b2", "a3", "b3", "y3"}));
+    EXPECT_EQ(Channel<P>::keyedCount(), 1u);
+    Channel<P>::unsubscribeKeyed(&y, handler<P>(y));
+    Channel<P>::unsubscribe(handler<P>(a));
+    Channel<P>::unsubscribe(handler<P>(b));
+    EXPECT_EQ(Channel<P>::keyedCount(), 0u);
+}
+
+TEST(Eventon, AKeyedReceiverDestroyedWithoutUnsubscribingIsDroppedAtItsKeysNextDelivery) {
+    using P = Addressed<31>;
+    struct Counted : engine::Object {
+        int heard = 0;
+        void on(P) { ++heard; }
+    };
+    int key = 0;
+    auto doomed = std::make_unique<Counted>();
+    Channel<P>::subscribeKeyed(&key, Channel<P>::Delegate::of<&Counted::on>(doomed.get()));
+    Channel<P>::Trigger(P{&key, 1});
+    EXPECT_EQ(doomed->heard, 1);
+    doomed.reset();
+    engine::CapturedLog log;
+    Channel<P>::Trigger(P{&key, 2});
+    EXPECT_TRUE(log.contains("destroyed without unsubscribing"));
+    EXPECT_EQ(Channel<P>::keyedCount(), 0u);
+}
+
 // A behaviour (any engine object) destroyed while subscribed is never called again: its
 // handler would touch freed memory. The first delivery after says so and drops it.
 TEST(Eventon, AReceiverDestroyedWithoutUnsubscribingIsSkippedDroppedAndReported) {

@@ -114,6 +114,31 @@ TEST_F(AudioSourceTest, OneShotsOverlapWithoutInterruptingTheMainVoice) {
     EXPECT_EQ(source_->voiceCount(), 3);
 }
 
+TEST_F(AudioSourceTest, AVoiceThatRanOutLetsGoOfItsClipAtTheNextFrame) {
+    const struct {
+        const char* name;
+        void (*start)(AudioSource&, const std::shared_ptr<const AudioClip>&);
+    } cases[] = {
+        {"main voice", [](AudioSource& s, const std::shared_ptr<const AudioClip>& c) {
+             s.clip = c;
+             s.play();
+             s.clip.reset();
+         }},
+        {"one-shot", [](AudioSource& s, const std::shared_ptr<const AudioClip>& c) { s.playOneShot(c); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start(*source_, shortClip_);
+        engine_->step();
+        ASSERT_GT(shortClip_.use_count(), 1) << "a sounding voice keeps its clip";
+        ASSERT_TRUE(waitUntil([&] { return Mix_Playing(-1) == 0; }));
+        std::this_thread::sleep_for(60ms);  // the mixer may finish a buffer ahead of the clip's length
+        engine_->step();
+        EXPECT_EQ(shortClip_.use_count(), 1);
+        EXPECT_EQ(source_->voiceCount(), 0);
+    }
+}
+
 TEST_F(AudioSourceTest, OneShotAloneIsNotTheMainVoice) {
     source_->playOneShot(otherClip_);
     EXPECT_FALSE(source_->isPlaying());

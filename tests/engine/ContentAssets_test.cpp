@@ -25,6 +25,7 @@ TEST_F(ContentAssets, TheSamePathGivesTheSamePointerAndLoadsOnce) {
     EXPECT_EQ(coin->text, "gold");
     EXPECT_EQ(assets.load<FakeSprite>("sprites/coin.txt"), coin);
     EXPECT_EQ(assets.load<FakeSprite>("sprites/./other/../coin.txt"), coin) << "paths are normalised";
+    EXPECT_EQ(assets.load<FakeSprite>("sprites/./other/../coin.txt"), coin) << "and a spelling asked again too";
     EXPECT_EQ(spriteLoads_, 1);
 
     EXPECT_NE(assets.load<FakeSprite>("sprites/gem.txt"), coin);
@@ -48,7 +49,13 @@ TEST_F(ContentAssets, AFailureIsKeptAndReportedOnceAgainstTheFile) {
     std::string problem;
     EXPECT_FALSE(assets.find<FakeSprite>("sprites/none.txt", problem));
     EXPECT_EQ(problem, "missing asset file 'sprites/none.txt'");
+    problem.clear();
+    EXPECT_FALSE(assets.find<FakeSprite>("sprites/none.txt", problem));
+    EXPECT_EQ(problem, "missing asset file 'sprites/none.txt'") << "asked again";
     EXPECT_EQ(library_.errors().size(), 1u) << "find() leaves the reporting to its caller";
+    EXPECT_FALSE(assets.load<FakeSprite>("sprites/none.txt"));
+    EXPECT_FALSE(assets.load<FakeSprite>("sprites/none.txt"));
+    EXPECT_EQ(library_.errors().size(), 2u) << "load() reports a kept failure once, however it is found";
 }
 
 TEST_F(ContentAssets, CheckAllLoadsEveryTemplateAndDeclaredConfig) {

@@ -174,6 +174,20 @@ const SdlCase kSdlCases[] = {
        },
        "touch0 ended (3,4) Space released away"},
       {[] {}, [](Input&) {}, ""}}},
+    {"a frame reads a burst longer than one batch of SDL's queue",
+     {{[] {
+           pushMouseButton(true, 0, 0);
+           for (int i = 1; i <= 100; ++i) pushMouseMotion(i, 2 * i);
+           pushKey(true, SDLK_SPACE);
+       },
+       [](Input& in) {
+           in.injectTouchDown(0, {0, 0});
+           for (int i = 1; i <= 100; ++i)
+               in.injectTouchMove(0, {static_cast<float>(i), static_cast<float>(2 * i)});
+           in.injectKey("Space", true);
+       },
+       "touch0 began (100,200) Space pressed "},
+      {[] {}, [](Input&) {}, "touch0 stationary (100,200) Space down "}}},
     {"the system sends the app to the background",
      {{[] {
            SDL_Event e{};

@@ -9,6 +9,7 @@
 #include "engine/ui/VideoClip.h"
 #include "engine/ui/VideoDecoder.h"
 #include "engine/ui/VideoPlayer.h"
+#include "engine/ui/VideoReadAhead.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -143,6 +144,40 @@ TEST_F(UiVideo, CoverFillsABoxOfAnyShapeWhereFittingLeavesBars) {
             }
             canvas.setActive(false);
         }
+}
+
+TEST_F(UiVideo, DecodingAheadGivesTheDecodersFramesInOrderAlsoAfterARewind) {
+    struct Shown {
+        double time;
+        std::vector<std::uint32_t> pixels;
+        bool operator==(const Shown&) const = default;
+    };
+    std::string problem;
+    std::unique_ptr<VideoDecoder> plain = VideoDecoder::open(file, problem);
+    ASSERT_TRUE(plain) << problem;
+    std::vector<Shown> expected;
+    while (plain->decodeNext()) expected.push_back({plain->frameTime(), plain->pixels()});
+    ASSERT_EQ(expected.size(), 10u);
+
+    std::unique_ptr<VideoDecoder> opened = VideoDecoder::open(file, problem);
+    ASSERT_TRUE(opened) << problem;
+    VideoReadAhead ahead(std::move(opened));
+    const auto take = [&](std::size_t count) {
+        std::vector<Shown> shown;
+        std::vector<std::uint32_t> frame;
+        while (shown.size() < count && ahead.next()) {
+            const double time = ahead.frameTime();
+            ahead.takePixels(frame);
+            shown.push_back({time, frame});
+        }
+        return shown;
+    };
+    const std::vector<Shown> firstFour(expected.begin(), expected.begin() + 4);
+    EXPECT_EQ(take(4), firstFour);
+    ASSERT_TRUE(ahead.next());  // the fifth is decoded and waiting: a rewind drops it
+    ASSERT_TRUE(ahead.rewind());
+    EXPECT_EQ(take(100), expected);
+    EXPECT_FALSE(ahead.next()) << "the end stays the end";
 }
 
 TEST_F(UiVideo, AFileThatIsNoVideoIsRefusedWithItsName) {

@@ -125,6 +125,25 @@ TEST_F(PoolFixture, ReturnRestoresScaleBeforeMovingBackUnderThePool) {
     EXPECT_EQ(coin->transform().parent(), &poolObject.transform());
 }
 
+TEST_F(PoolFixture, AReturnPutsAwayItsOwnCopyOnlyAndACopyTakenAgainCanGoBackAgain) {
+    engine::GameObject* const first = pool.GetMember({0, 0, 0}, "crate", true);
+    engine::GameObject* const second = pool.GetMember({1, 0, 0}, "crate", true);
+    engine::GameObject* const coin = pool.GetMember({2, 0, 0}, "coin", true);
+    giveBack(*second);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_TRUE(coin->activeSelf());
+
+    ASSERT_EQ(pool.GetMember({5, 0, 0}, "crate", true), second);
+    engine::GameObject& piece = engine.scene().createObject("piece");
+    second->transform().setParent(&piece.transform(), false);
+    giveBack(*second);
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_EQ(second->transform().parent(), &poolObject.transform());
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_TRUE(coin->activeSelf());
+}
+
 TEST_F(PoolFixture, DestroyedCopiesAreDroppedAndReplacedByExactlyOneNewCopy) {
     engine::GameObject* const a = pool.GetMember({0, 0, 0}, "crate", true);
     engine::GameObject* const b = pool.GetMember({0, 0, 0}, "crate", true);
