@@ -23,20 +23,35 @@ void TransformMng::onPoolMemberReturn(PoolMemberOnReturn event) { Remove(event.p
 TransformMng::ContainResult TransformMng::GetContainResult(const engine::Transform* transform) const {
     ContainResult result;
     if (!transform) return result;
-    // The last entry for it (Add keeps one per transform).
-    for (std::size_t i = transporters.size(); i-- > 0;)
-        if (transporters[i].transform == transform) return {static_cast<int>(i), true};
+    // A transform has at most one entry that matches it (Add keeps one, and the entry of a
+    // destroyed one matches nothing), so any match is the one. A shuttle asks three times in a
+    // row for its own entry, and entries asked for in their order are next to each other: try
+    // the one found last and the one after it before searching.
+    for (const std::size_t guess : {lastFound, lastFound + 1})
+        if (guess < transporters.size() && transporters[guess].transform == transform) {
+            lastFound = guess;
+            return {static_cast<int>(guess), true};
+        }
+    // The addresses lie side by side: the search reads them, not the whole entries.
+    for (std::size_t i = addresses.size(); i-- > 0;)
+        if (addresses[i] == transform && transporters[i].transform == transform) {
+            lastFound = i;
+            return {static_cast<int>(i), true};
+        }
     return result;
 }
 
 void TransformMng::Add(Transporter transporter) {
     if (!transporter.transform || GetContainResult(transporter.transform.get()).isContain) return;
+    addresses.push_back(transporter.transform.get());
     transporters.push_back(std::move(transporter));
 }
 
 void TransformMng::Remove(const engine::Transform* transform) {
-    if (const ContainResult found = GetContainResult(transform); found.isContain)
+    if (const ContainResult found = GetContainResult(transform); found.isContain) {
         transporters.erase(transporters.begin() + found.index);
+        addresses.erase(addresses.begin() + found.index);
+    }
 }
 
 void TransformMng::SetDirection(const engine::Transform* transform, engine::Vec3 direction) {
@@ -66,7 +81,14 @@ void TransformMng::Move() {
     moved.clear();
     directions.clear();
     speeds.clear();
-    for (const Transporter& entry : transporters) {
+    // Each entry's life block and transform are cold: start loading a few entries ahead, so
+    // that the loads overlap instead of following one another.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = transporters.size();
+    for (std::size_t i = 0; i < kAhead && i < count; ++i) transporters[i].transform.prefetch();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) transporters[i + kAhead].transform.prefetch();
+        const Transporter& entry = transporters[i];
         engine::Transform* const transform = entry.transform.get();
         if (!transform) continue;
         moved.push_back(transform);

@@ -45,6 +45,10 @@ private:
     void Move();
 
     std::vector<Transporter> transporters;
+    // Each entry's transform address, in the same order as the entries.
+    std::vector<const engine::Transform*> addresses;
+    // Where GetContainResult found an entry last: where it looks first next time.
+    mutable std::size_t lastFound = 0;
     // Move's job arrays: the live entries of this frame.
     std::vector<engine::Transform*> moved;
     std::vector<engine::Vec3> directions;

@@ -8,6 +8,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -52,13 +53,20 @@ bool Animator::play(std::string_view state, float normalizedTime) {
     return true;
 }
 
+const std::vector<AnimationClip>& Animator::playedClips() const {
+    // Until handed out, the copy is the controller's clips as they were taken, and those never
+    // change.
+    return controller_ && !clipsOpened_ ? controller_->clips() : clips_;
+}
+
 const AnimationClip* Animator::currentClip() {
     // The clips can be edited through clips(): a renamed clip is looked for again. Until they
     // are handed out, the clip found when the state started is still the one.
-    if (stateClip_ < clips_.size() && (!clipsOpened_ || clips_[stateClip_].name == state_)) return &clips_[stateClip_];
+    const std::vector<AnimationClip>& clips = playedClips();
+    if (stateClip_ < clips.size() && (!clipsOpened_ || clips[stateClip_].name == state_)) return &clips[stateClip_];
     const AnimationClip* const clip = findClip(state_);
     stateClip_ = clip ? static_cast<std::size_t>(clip - clips_.data()) : kNoClip;
-    return clip;
+    return clip ? &clips[stateClip_] : nullptr;
 }
 
 float Animator::normalizedTime() const {
@@ -110,6 +118,9 @@ void Animator::Update() {
 }
 
 void Animator::advance(float seconds) {
+    // apply() compares the renderer's sprite, on a line of its own that is cold by now: start
+    // loading it while the clip time is worked out.
+    if (renderer_) __builtin_prefetch(&renderer_->sprite());
     applyTransitions();
     const AnimationClip* const clip = currentClip();
     if (!clip) return;
@@ -165,8 +176,9 @@ void Animator::apply(const AnimationClip& clip, float time) {
         if (!clip.rotation.empty()) t.setLocalRotation(sampleCurve(clip.rotation, time, t.localRotation()));
     }
     if (!facts_.sprites && !facts_.colour) return;
-    if (const std::size_t components = gameObject().components().size(); components != componentsSeen_) {
-        componentsSeen_ = components;
+    if (!scene_) scene_ = &gameObject().scene();
+    if (const std::uint64_t registry = scene_->registryVersion(); registry != registrySeen_) {
+        registrySeen_ = registry;
         renderer_ = gameObject().getComponent<SpriteRenderer>();
         image_ = renderer_ ? nullptr : gameObject().getComponent<ui::Image>();
     }

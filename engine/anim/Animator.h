@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 namespace engine {
 
 class AnimatorController;
+class Scene;
 class SpriteRenderer;
 namespace ui {
 class Image;
@@ -29,9 +31,6 @@ class Animator final : public Behaviour {
 public:
     Animator() = default;
 
-    /// Authored in content: the controller and the time it runs on, taken on Awake.
-    std::shared_ptr<const AnimatorController> authoredController;
-    bool authoredUnscaledTime = false;
     static constexpr auto fields() {
         using reflect::field;
         return std::tuple{field("controller", &Animator::authoredController),
@@ -84,6 +83,9 @@ protected:
 
 private:
     const AnimationClip* findClip(std::string_view state) const;
+    /// The clips a frame samples: the controller's own (shared by every animator that uses it,
+    /// so warm in the cache) until clips() hands this animator's copy out for editing.
+    const std::vector<AnimationClip>& playedClips() const;
     /// The playing state's clip: the one found when it started, while it still has that name.
     const AnimationClip* currentClip();
     void applyTransitions();
@@ -112,26 +114,37 @@ private:
         float keyUntil = 0.0f;
     };
 
+    // The fields every frame reads come first, next to the base's: they share the fewest cache
+    // lines, and an animator is cold when its turn comes.
     std::shared_ptr<const AnimatorController> controller_;
+    std::size_t stateClip_ = kNoClip;  // index in clips_ of the playing state's clip
+    static constexpr std::size_t kNoClip = static_cast<std::size_t>(-1);
+    ClipFacts facts_;
+    // What apply() draws on, looked up again only when a component has been added anywhere
+    // in the scene (the scene counts them; none is removed while its object lives). Reading
+    // the scene's count spares a read of the object's cold component list every frame.
+    SpriteRenderer* renderer_ = nullptr;
+    ui::Image* image_ = nullptr;
+    const Scene* scene_ = nullptr;
+    std::uint64_t registrySeen_ = kNotLooked;
+    static constexpr std::uint64_t kNotLooked = static_cast<std::uint64_t>(-1);
+    std::size_t spriteKey_ = 0;  // the sprite key shown last: where the next search starts
+    float played_ = 0.0f;        // seconds into the state, speed applied
+    // No transition fired at the last look, and neither the state nor a bool has changed
+    // since: the next look would find none either.
+    bool transitionsSettled_ = false;
+    bool clipsOpened_ = false;  // clips() handed out for editing: a clip may have been renamed
+    bool unscaledTime_ = false;
+
     std::vector<AnimationClip> clips_;
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
     std::string state_;
-    std::size_t stateClip_ = kNoClip;  // index in clips_ of the playing state's clip
-    static constexpr std::size_t kNoClip = static_cast<std::size_t>(-1);
-    // What apply() draws on, looked up again only when the object gains components (they are
-    // never removed while it lives).
-    SpriteRenderer* renderer_ = nullptr;
-    ui::Image* image_ = nullptr;
-    std::size_t componentsSeen_ = 0;
-    ClipFacts facts_;
-    bool clipsOpened_ = false;   // clips() handed out for editing: a clip may have been renamed
-    std::size_t spriteKey_ = 0;  // the sprite key shown last: where the next search starts
-    float played_ = 0.0f;  // seconds into the state, speed applied
-    // No transition fired at the last look, and neither the state nor a bool has changed
-    // since: the next look would find none either.
-    bool transitionsSettled_ = false;
-    bool unscaledTime_ = false;
+
+public:
+    /// Authored in content: the controller and the time it runs on, taken on Awake.
+    std::shared_ptr<const AnimatorController> authoredController;
+    bool authoredUnscaledTime = false;
 };
 
 }  // namespace engine

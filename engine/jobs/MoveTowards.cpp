@@ -4,6 +4,17 @@
 
 namespace engine {
 
+namespace {
+
+/// Both cache lines a transform may straddle (its parent link is among them).
+void prefetchTransform(const Transform* t) {
+    if (!t) return;
+    __builtin_prefetch(t);
+    __builtin_prefetch(reinterpret_cast<const char*>(t) + sizeof(Transform) - 1);
+}
+
+}  // namespace
+
 void moveTowardsInParallel(JobSystem& jobs, std::span<Transform* const> transforms, std::span<const Vec3> targets,
                            std::span<const float> speeds) {
     if (transforms.empty()) return;
@@ -11,8 +22,13 @@ void moveTowardsInParallel(JobSystem& jobs, std::span<Transform* const> transfor
         for (std::size_t i = begin; i < end; ++i) {
             // The transforms lie scattered in memory, cold after the frame's drawing: ask for the
             // one a few steps ahead now so that its load overlaps this one's work.
-            if (i + 4 < end) __builtin_prefetch(transforms[i + 4]);
-            transforms[i]->setPositionInBatch(moveTowards(transforms[i]->position(), targets[i], speeds[i]));
+            // Then their ancestors, a step at a time: the parent once the transform has had time
+            // to arrive, the grandparent once the parent has.
+            if (i + 6 < end) prefetchTransform(transforms[i + 6]);
+            if (i + 4 < end) prefetchTransform(transforms[i + 4]->parent());
+            if (i + 2 < end)
+                if (const Transform* const p = transforms[i + 2]->parent()) prefetchTransform(p->parent());
+            transforms[i]->moveTowardsInBatch(targets[i], speeds[i]);
         }
     };
     if (transforms.size() < kMoveInlineBelow) {

@@ -62,7 +62,7 @@ bool GameObject::reparent(GameObject* newParent) {
     const auto it = std::find_if(from.begin(), from.end(), [this](const auto& o) { return o.get() == this; });
     std::unique_ptr<GameObject> self = std::move(*it);
     from.erase(it);
-    parent_ = newParent;
+    linkParent(newParent);
     (newParent ? newParent->children_ : scene_.roots_).push_back(std::move(self));
     return true;
 }

@@ -99,6 +99,11 @@ private:
     /// Moves this object under `parent`; false when that would make a cycle. Call
     /// refreshActive afterwards: the new parent may change its activity.
     bool reparent(GameObject* parent);
+    /// Sets the parent link and its copy in the transform.
+    void linkParent(GameObject* parent) {
+        parent_ = parent;
+        transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    }
     void refreshActive();
     void propagateActive(bool active);
 

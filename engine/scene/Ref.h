@@ -53,6 +53,12 @@ public:
     }
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
+    /// Starts loading the life block and the target's first bytes: a loop over many cold
+    /// references asks for the ones a few steps ahead.
+    void prefetch() const {
+        __builtin_prefetch(life_.get());
+        __builtin_prefetch(target_);
+    }
 
     void reset() { *this = Ref(); }
 

@@ -20,7 +20,7 @@ GameObject& Scene::createObject(std::string name, Transform* parent, bool active
     GameObject& object = *owned;
     object.activeSelf_ = active;
     GameObject* const parentObject = parent ? &parent->gameObject() : nullptr;
-    object.parent_ = parentObject;
+    object.linkParent(parentObject);
     object.activeInHierarchy_ = active && (!parentObject || parentObject->activeInHierarchy_);
     (parentObject ? parentObject->children_ : roots_).push_back(std::move(owned));
     return object;

@@ -71,11 +71,6 @@ std::atomic<std::uint64_t> changes{0};
 
 const std::shared_ptr<Life>& Transform::life() const { return owner_.life(); }
 
-Transform* Transform::parent() const {
-    GameObject* const p = owner_.parent();
-    return p ? &p->transform() : nullptr;
-}
-
 Vec3 Transform::position() const {
     const Transform* const p = parent();
     if (!p) return localPosition_;
@@ -97,6 +92,51 @@ void Transform::setPositionInBatch(Vec3 world) {
     const Transform* const p = parent();
     localPosition_ = p ? worldAffine(p).applyInverse(world) : world;
     ++version_;
+}
+
+void Transform::moveTowardsInBatch(Vec3 target, float maxStep) {
+    // The chain, nearest ancestor first; a deeper one than this takes the general path.
+    constexpr int kMaxDepth = 8;
+    const Transform* chain[kMaxDepth];
+    int depth = 0;
+    bool plain = true;  // no ancestor rotated or scaled: the world position is a sum of offsets
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        if (depth == kMaxDepth) {
+            setPositionInBatch(moveTowards(position(), target, maxStep));
+            return;
+        }
+        chain[depth++] = t;
+        plain = plain && t->localRotation_ == 0.0f && t->localScale_ == Vec3{1.0f, 1.0f, 1.0f};
+    }
+    ++version_;
+    if (depth == 0) {
+        localPosition_ = moveTowards(localPosition_, target, maxStep);
+        return;
+    }
+    if (plain) {
+        // worldAffine() of such a chain keeps a = d = 1 and b = c = 0 all the way: only its
+        // offsets are left to work out, with the same terms (a zero times a coordinate can
+        // still turn a sign of zero), and applyInverse() divides by a determinant of 1.
+        Vec3 offset{};
+        Vec3 from = localPosition_;
+        for (int i = 0; i < depth; ++i) {
+            const Vec3 p = chain[i]->localPosition_;
+            offset = {(offset.x + -0.0f * offset.y) + p.x, (0.0f * offset.x + offset.y) + p.y, offset.z + p.z};
+            from += p;
+        }
+        const Vec3 to = moveTowards(from, target, maxStep);
+        const float x = to.x - offset.x;
+        const float y = to.y - offset.y;
+        localPosition_ = {x - 0.0f * y, -0.0f * x + y, to.z - offset.z};
+        return;
+    }
+    // The same operations in the same order as position() and worldAffine().
+    Affine world;
+    for (int i = 0; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        world = localAffine(t.localPosition_, t.localRotation_, t.localScale_) * world;
+    }
+    localPosition_ = world.applyInverse(moveTowards(world.apply(localPosition_), target, maxStep));
 }
 
 std::uint64_t Transform::changeCount() { return changes.load(std::memory_order_relaxed); }

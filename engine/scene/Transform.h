@@ -45,6 +45,9 @@ public:
     /// setPosition without counting the change process-wide: a batch that moves many
     /// transforms at once calls noteChange() once when it is done.
     void setPositionInBatch(Vec3 world);
+    /// setPositionInBatch(moveTowards(position(), target, maxStep)), bit for bit, walking the
+    /// parent chain once instead of three times.
+    void moveTowardsInBatch(Vec3 target, float maxStep);
     float rotation() const;
     void setRotation(float worldDegrees);
     /// World scale, the product of the scales up the parent chain.
@@ -62,7 +65,7 @@ public:
     static std::uint64_t changeCount();
     static void noteChange();
 
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     /// Moves the object under `parent` (nullptr: to the scene's root). With `worldPositionStays`
     /// the object keeps its world position, rotation and scale.
     void setParent(Transform* parent, bool worldPositionStays = true);
@@ -70,7 +73,11 @@ public:
     Transform& child(int index) const;
 
 private:
+    friend class GameObject;  // keeps parent_ in step with its own parent link
+
     GameObject& owner_;
+    // The parent object's transform, kept here so that a walk up the chain reads no GameObject.
+    Transform* parent_ = nullptr;
     Vec3 localPosition_{};
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     float localRotation_ = 0.0f;

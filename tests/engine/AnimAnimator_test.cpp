@@ -294,4 +294,24 @@ TEST_F(AnimDrawn, TheKeyInForceIsSetAgainAfterAnyChangeToTheSpriteTheClipOrTheCo
     EXPECT_EQ(renderer.sprite(), blue) << "another controller's clip in the same place";
 }
 
+// The animator keeps the renderer it found; one added later, to its object or to any other,
+// is looked for again.
+TEST_F(AnimDrawn, ARendererAddedAfterTheAnimatorIsTheOneItDrawsOn) {
+    const auto red = sprite("red.svg", squareSvg("#ff0000"));
+    const auto green = sprite("green.svg", squareSvg("#00ff00"));
+    AnimationClip show;
+    show.name = "Show";
+    show.sprites = {{0.0f, "red", red}};
+    const auto controller = std::make_shared<AnimatorController>(std::vector<AnimationClip>{show});
+    GameObject& object = engine.scene().createObject("late");
+    object.addComponent<Animator>(controller);
+    engine.step();
+    const SpriteRenderer& other = place(green, {3, 0, 0});
+    engine.step();
+    EXPECT_EQ(other.sprite(), green) << "another object's renderer is not the animator's to set";
+    auto& renderer = object.addComponent<SpriteRenderer>(green);
+    engine.step();
+    EXPECT_EQ(renderer.sprite(), red);
+}
+
 }  // namespace

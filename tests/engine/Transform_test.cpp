@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -7,6 +11,84 @@
 using namespace engine;
 
 namespace {
+
+struct Placement {
+    Vec3 position{};
+    float rotation = 0.0f;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+};
+
+struct ChainCase {
+    const char* name;
+    std::vector<Placement> ancestors;  // root first
+    Vec3 local;
+    Vec3 target;
+    float step;
+};
+
+std::vector<ChainCase> chainCases() {
+    const float negZero = -0.0f;
+    std::vector<ChainCase> cases = {
+        {"no parent", {}, {1, 2, 3}, {4, -5, 0}, 1.0f},
+        {"unrotated chain", {{{-3.5f, 0.25f, 1}}, {{10, 2, 0}}}, {1, 1, 0}, {0, 30, 0}, 0.75f},
+        {"zero and negative-zero offsets",
+         {{{negZero, negZero, negZero}}, {{0, negZero, 0}}},
+         {negZero, 0, negZero},
+         {negZero, negZero, negZero},
+         0.0f},
+        {"negative zero against a zero parent", {{{0, 0, 0}}, {{negZero, negZero, 0}}}, {negZero, negZero, 0}, {negZero, 0, 0}, 2.0f},
+        // Summed from the root, 1 + 1 would be lost in 2^24's rounding; summed from the leaf it is not.
+        {"large x", {{{16777216.0f, 0, 0}}, {{1, -1, 0}}}, {1, 0.1f, 0}, {16777300.0f, 1, 0}, 7.0f},
+        {"lands on a close target", {{{1, 1, 0}}}, {0.5f, 0, 0}, {1.6f, 1.1f, 0}, 5.0f},
+        {"rotated grandparent", {{{2, 3, 0}, 30.0f}, {{1, 0, 0}}}, {0.5f, 0.5f, 0}, {-4, 7, 0}, 0.6f},
+        {"scaled parent", {{{2, 3, 0}}, {{1, 0, 0}, 0.0f, {2, -0.5f, 1}}}, {0.5f, 0.5f, 0}, {-4, 7, 1}, 0.6f},
+        {"flattened parent", {{{2, 3, 0}, 0.0f, {0, 1, 1}}}, {0.5f, 0.5f, 0}, {-4, 7, 0}, 0.6f},
+        {"negative zero rotation", {{{2, 3, 0}, negZero}}, {0.5f, negZero, 0}, {-4, 7, 0}, 0.6f},
+    };
+    ChainCase deep{"deeper than a short chain", {}, {0.125f, -0.5f, 0}, {9, 9, 0}, 0.3f};
+    for (int i = 0; i < 11; ++i) deep.ancestors.push_back({{0.1f * static_cast<float>(i), -0.7f, 0}});
+    cases.push_back(deep);
+    return cases;
+}
+
+// Builds the ancestors and hangs the leaf under them by re-parenting, so that the chain read
+// is the one the re-parenting made.
+Transform& buildChain(Scene& scene, const ChainCase& c) {
+    Transform* parent = nullptr;
+    for (const Placement& p : c.ancestors) {
+        Transform& t = scene.createObject("ancestor", parent).transform();
+        t.setLocalPosition(p.position);
+        t.setLocalRotation(p.rotation);
+        t.setLocalScale(p.scale);
+        parent = &t;
+    }
+    GameObject& decoy = scene.createObject("decoy");
+    decoy.transform().setLocalPosition({100, -50, 0});
+    Transform& leaf = scene.createObject("leaf", &decoy.transform()).transform();
+    leaf.setParent(parent, false);
+    leaf.setLocalPosition(c.local);
+    return leaf;
+}
+
+std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The batch step is the general read-then-write to the last bit, signs of zero included.
+TEST(Transform, ABatchStepGivesTheBitsOfPositionThenSetPosition) {
+    for (const ChainCase& c : chainCases()) {
+        Engine engine;
+        Transform& general = buildChain(engine.scene(), c);
+        Transform& batched = buildChain(engine.scene(), c);
+        const std::uint64_t before = batched.worldVersion();
+        general.setPositionInBatch(moveTowards(general.position(), c.target, c.step));
+        batched.moveTowardsInBatch(c.target, c.step);
+        const Vec3 want = general.localPosition();
+        const Vec3 got = batched.localPosition();
+        EXPECT_EQ(bits(got.x), bits(want.x)) << c.name << ": " << got.x << " vs " << want.x;
+        EXPECT_EQ(bits(got.y), bits(want.y)) << c.name << ": " << got.y << " vs " << want.y;
+        EXPECT_EQ(bits(got.z), bits(want.z)) << c.name << ": " << got.z << " vs " << want.z;
+        EXPECT_NE(batched.worldVersion(), before) << c.name << ": a moved transform renews its version";
+    }
+}
 
 TEST(Transform, WorldPlacementThroughParentsAndReparentingThatKeepsIt) {
     Engine engine;
