@@ -16,7 +16,11 @@
 
 /// A collectable of a course piece: handed to the game manager when the runner touches it,
 /// then invisible (or drifting off). Flies to the runner while its magnet lasts.
-class Item : public Bhv {
+class alignas(64) Item : public Bhv {
+    // Read by every item's late update each frame: aligned and first, it shares the cache line
+    // that calling the update loads; further on it cost a miss per item and frame.
+    std::shared_ptr<const engine::Sprite> face_;
+
 public:
     /// The magnet's pull, in world units per frame: the float just below 1.2.
     static constexpr float kMagnetSpeed = 1.1999999f;
@@ -50,6 +54,4 @@ private:
     void enableParallax(bool isEnable);
     bool isParallax() const;
     void showFaceWhileFrozen();
-
-    std::shared_ptr<const engine::Sprite> face_;
 };
