@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -388,15 +390,23 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
 /// Whether the fixture's bounds lie clearly apart from the query box's `bounds` (both with
 /// their radius): then the shapes are too far apart to touch, whatever the exact test's
 /// rounding, and that test, the costly part of a box query, can be spared.
-bool boundsApart(const b2AABB& bounds, const b2Fixture& fixture) {
-    // Only shapes of one piece have their whole bounds in GetAABB(0).
-    if (fixture.GetType() != b2Shape::e_polygon && fixture.GetType() != b2Shape::e_circle) return false;
-    const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
+bool boundsApart(const b2AABB& bounds, b2Vec2 ownLow, b2Vec2 ownHigh) {
     const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
                                    std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
     const float apart = 0.01f + extent * 1e-5f;  // far beyond the exact test's rounding at this size
-    return bounds.lowerBound.x > own.upperBound.x + apart || own.lowerBound.x > bounds.upperBound.x + apart ||
-           bounds.lowerBound.y > own.upperBound.y + apart || own.lowerBound.y > bounds.upperBound.y + apart;
+    return bounds.lowerBound.x > ownHigh.x + apart || ownLow.x > bounds.upperBound.x + apart ||
+           bounds.lowerBound.y > ownHigh.y + apart || ownLow.y > bounds.upperBound.y + apart;
+}
+
+/// Only shapes of one piece have their whole bounds in GetAABB(0).
+bool hasWholeBounds(const b2Fixture& fixture) {
+    return fixture.GetType() == b2Shape::e_polygon || fixture.GetType() == b2Shape::e_circle;
+}
+
+bool boundsApart(const b2AABB& bounds, const b2Fixture& fixture) {
+    if (!hasWholeBounds(fixture)) return false;
+    const b2AABB& own = fixture.GetAABB(0);  // kept up to date with its body by the world
+    return boundsApart(bounds, own.lowerBound, own.upperBound);
 }
 
 bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& fixture, const b2Transform& identity) {
@@ -407,8 +417,10 @@ bool boxMeets(const b2PolygonShape& box, const b2AABB& bounds, const b2Fixture& 
 /// The bounds of a box of half sides hx, hy turned by `radians`, with a polygon's radius,
 /// worked out without building the box (good enough to tell bounds clearly apart).
 b2AABB turnedBoxBounds(Vec2 center, float hx, float hy, float radians) {
-    const float c = std::abs(std::cos(radians));
-    const float s = std::abs(std::sin(radians));
+    // Unturned (the look-ahead's boxes), a cosine of 1 and a sine of 0 leave the half sides as
+    // they are: the same sums, without working the two out.
+    const float c = radians == 0.0f ? 1.0f : std::abs(std::cos(radians));
+    const float s = radians == 0.0f ? 0.0f : std::abs(std::sin(radians));
     const b2Vec2 extent(c * hx + s * hy + b2_polygonRadius, s * hx + c * hy + b2_polygonRadius);
     b2AABB bounds;
     bounds.lowerBound = toB2(center) - extent;
@@ -500,39 +512,82 @@ void PhysicsWorld::gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea
     world_->QueryAABB(&gather, bounds);
 }
 
+namespace {
+
+/// A box test's exact part for one candidate, with the box built the first time one needs it
+/// (most candidates are told apart by their bounds alone).
+class LazyBox {
+public:
+    LazyBox(Vec2 center, float hx, float hy, float angleDegrees)
+        : center_(center), hx_(hx), hy_(hy), angleDegrees_(angleDegrees) {
+        identity_.SetIdentity();
+    }
+    bool meets(const b2Fixture& fixture) {
+        if (!built_) {
+            box_.SetAsBox(hx_, hy_, toB2(center_), toRadians(angleDegrees_));
+            built_ = true;
+        }
+        return b2TestOverlap(&box_, 0, fixture.GetShape(), 0, identity_, fixture.GetBody()->GetTransform());
+    }
+
+private:
+    Vec2 center_;
+    float hx_, hy_, angleDegrees_;
+    b2PolygonShape box_;
+    bool built_ = false;
+    b2Transform identity_;
+};
+
+}  // namespace
+
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
     const std::optional<Vec2> half = halfSides(size);
     if (!half) return false;
-    const float hx = half->x, hy = half->y;
-    const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
-    // Built for the first collider near enough to need the exact test; most are not.
-    b2PolygonShape box;
-    bool built = false;
-    b2Transform identity;
-    identity.SetIdentity();
+    const b2AABB bounds = turnedBoxBounds(center, half->x, half->y, toRadians(angleDegrees));
+    LazyBox box(center, half->x, half->y, angleDegrees);
     for (b2Fixture* const fixture : area.fixtures_) {
         const Collider2D* const collider = colliderOf(*fixture);
         if ((layerBit(collider->layer_) & mask) == 0 || boundsApart(bounds, *fixture)) continue;
-        if (!built) {
-            box.SetAsBox(hx, hy, toB2(center), toRadians(angleDegrees));
-            built = true;
-        }
-        if (!b2TestOverlap(&box, 0, fixture->GetShape(), 0, identity, fixture->GetBody()->GetTransform())) continue;
-        if (accept(*collider)) return true;
+        if (box.meets(*fixture) && accept(*collider)) return true;
     }
     return false;
 }
 
 void PhysicsWorld::gatherArea(Vec2 center, Vec2 size, LayerMask mask, QueryArea& area) {
-    gatherBox(center, size, mask, area.colliders_);
+    area.near_.clear();
     const std::optional<Vec2> half = halfSides(size);
     area.valid_ = half.has_value();
     if (!half) return;
-    // The same bounds gatherBox asked the tree about.
+    syncForQuery();
+
+    class Gather final : public b2QueryCallback {
+    public:
+        Gather(LayerMask mask, std::vector<QueryArea::Near>& found) : mask_(mask), found_(found) {}
+        bool ReportFixture(b2Fixture* fixture) override {
+            Collider2D* const collider = colliderOf(*fixture);
+            const LayerMask layer = layerBit(collider->layer_);
+            if ((layer & mask_) == 0) return true;
+            const b2AABB& own = fixture->GetAABB(0);
+            found_.push_back({fixture, collider, fromB2(own.lowerBound), fromB2(own.upperBound), layer,
+                              hasWholeBounds(*fixture), fixture->GetShape()->GetChildCount() == 1});
+            return true;
+        }
+
+    private:
+        LayerMask mask_;
+        std::vector<QueryArea::Near>& found_;
+    };
+
+    // The bounds a gatherBox of this box asks the tree about.
     area.low_ = center - *half;
     area.high_ = center + *half;
     area.mask_ = mask;
+    Gather gather(mask, area.near_);
+    b2AABB bounds;
+    bounds.lowerBound = toB2(area.low_);
+    bounds.upperBound = toB2(area.high_);
+    world_->QueryAABB(&gather, bounds);
 }
 
 std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 origin, Vec2 direction, float maxDistance,
@@ -550,14 +605,17 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 or
     b2AABB segment;
     segment.lowerBound = low;
     segment.upperBound = high;
-    b2Fixture* only = nullptr;
-    for (b2Fixture* const fixture : area.colliders_.fixtures_) {
-        if ((layerBit(colliderOf(*fixture)->layer_) & mask) == 0) continue;
-        if (fixture->GetShape()->GetChildCount() != 1) return raycast(origin, direction, maxDistance, mask);
-        if (!b2TestOverlap(fixture->GetAABB(0), segment)) continue;
+    const QueryArea::Near* only = nullptr;
+    for (const QueryArea::Near& near : area.near_) {
+        if ((near.layer & mask) == 0) continue;
+        if (!near.oneChild) return raycast(origin, direction, maxDistance, mask);
+        b2AABB own;
+        own.lowerBound = toB2(near.low);
+        own.upperBound = toB2(near.high);
+        if (!b2TestOverlap(own, segment)) continue;
         // Of two the world's search picks by its own order on a tie: leave the choice to it.
         if (only) return raycast(origin, direction, maxDistance, mask);
-        only = fixture;
+        only = &near;
     }
     if (!only) return std::nullopt;
     // What the world's search does for its one candidate: the full ray, the point from the fraction.
@@ -566,24 +624,78 @@ std::optional<RaycastHit2D> PhysicsWorld::raycast(const QueryArea& area, Vec2 or
     input.p2 = toB2(end);
     input.maxFraction = 1.0f;
     b2RayCastOutput output;
-    if (!only->RayCast(&output, input, 0)) return std::nullopt;
+    if (!only->fixture->RayCast(&output, input, 0)) return std::nullopt;
     const float fraction = output.fraction;
     const b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
-    return RaycastHit2D{colliderOf(*only), fromB2(point), fromB2(output.normal), fraction * maxDistance};
+    return RaycastHit2D{only->collider, fromB2(point), fromB2(output.normal), fraction * maxDistance};
 }
 
 bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
     const std::optional<Vec2> half = halfSides(size);
     if (!half) return false;
-    const float hx = half->x, hy = half->y;
-    const b2AABB bounds = turnedBoxBounds(center, hx, hy, toRadians(angleDegrees));
+    const b2AABB bounds = turnedBoxBounds(center, half->x, half->y, toRadians(angleDegrees));
     // Worked-out bounds are a rounding off the box's own: ask for a little more than they say.
     constexpr float kSlack = 0.01f;
     if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack}, fromB2(bounds.upperBound) + Vec2{kSlack, kSlack},
                     mask))
         return anyOverlapBox(center, size, angleDegrees, mask, accept);
-    return anyOverlapBox(area.colliders_, center, size, angleDegrees, mask, accept);  // inside: among those gathered
+    // Inside: among those gathered, the test of anyOverlapBox over an OverlapArea.
+    LazyBox box(center, half->x, half->y, angleDegrees);
+    for (const QueryArea::Near& near : area.near_) {
+        if ((near.layer & mask) == 0) continue;
+        if (near.wholeBounds && boundsApart(bounds, toB2(near.low), toB2(near.high))) continue;
+        if (box.meets(*near.fixture) && accept(*near.collider)) return true;
+    }
+    return false;
+}
+
+std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<const BoxTest> tests) {
+    constexpr std::size_t kMostTests = 8;
+    if (tests.size() > kMostTests) throw std::invalid_argument("anyOverlapBoxes: at most 8 tests at once");
+    // Each test as anyOverlapBox(area, ...) makes it: its bounds, asked of the world when they
+    // lie outside the gathered box, else tested against the gathered colliders below.
+    struct Prepared {
+        b2AABB bounds;
+        float hx, hy;
+    };
+    std::array<Prepared, kMostTests> prepared;  // those of the open tests are set
+    const auto accepts = [](const BoxTest& test, const Collider2D& collider) { return !test.accept || test.accept(collider); };
+    std::uint32_t met = 0;
+    std::uint32_t open = 0;  // the tests still to decide among the gathered colliders
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        const BoxTest& test = tests[i];
+        const std::uint32_t bit = 1u << i;
+        const std::optional<Vec2> half = halfSides(test.size);
+        if (!half) continue;
+        const b2AABB bounds = turnedBoxBounds(test.center, half->x, half->y, 0.0f);
+        constexpr float kSlack = 0.01f;  // as in anyOverlapBox
+        if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack},
+                        fromB2(bounds.upperBound) + Vec2{kSlack, kSlack}, test.mask)) {
+            if (anyOverlapBox(test.center, test.size, 0.0f, test.mask,
+                              [&](const Collider2D& collider) { return accepts(test, collider); }))
+                met |= bit;
+            continue;
+        }
+        prepared[i] = {bounds, half->x, half->y};
+        open |= bit;
+    }
+    for (const QueryArea::Near& near : area.near_) {
+        if (open == 0) break;
+        for (std::uint32_t left = open; left != 0; left &= left - 1) {
+            const int i = std::countr_zero(left);
+            const BoxTest& test = tests[static_cast<std::size_t>(i)];
+            const Prepared& p = prepared[static_cast<std::size_t>(i)];
+            if ((near.layer & test.mask) == 0) continue;
+            if (near.wholeBounds && boundsApart(p.bounds, toB2(near.low), toB2(near.high))) continue;
+            // Seldom reached: most are told apart by their bounds.
+            if (LazyBox(test.center, p.hx, p.hy, 0.0f).meets(*near.fixture) && accepts(test, *near.collider)) {
+                met |= 1u << i;
+                open &= ~(1u << i);
+            }
+        }
+    }
+    return met;
 }
 
 std::vector<Collider2D*> PhysicsWorld::overlapPoint(Vec2 point, LayerMask mask) {

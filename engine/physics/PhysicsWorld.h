@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/loop/FrameService.h"
@@ -45,11 +46,29 @@ public:
 
 private:
     friend class PhysicsWorld;
-    OverlapArea colliders_;
+    /// What the queries read of a gathered collider, copied out at the gather so that a query
+    /// walks one short array instead of each fixture's collider and proxy.
+    struct Near {
+        b2Fixture* fixture = nullptr;
+        Collider2D* collider = nullptr;
+        Vec2 low, high;            // the fixture's bounds (its first child's), skin included
+        LayerMask layer = 0;       // the collider's layer bit
+        bool wholeBounds = false;  // a shape of one piece: the bounds are all of it
+        bool oneChild = false;
+    };
+    std::vector<Near> near_;
     Vec2 low_;
     Vec2 high_;
     LayerMask mask_ = 0;
     bool valid_ = false;  // gathered for a box of some area
+};
+
+/// One of several unturned box tests asked at once (PhysicsWorld::anyOverlapBoxes).
+struct BoxTest {
+    Vec2 center;
+    Vec2 size;
+    LayerMask mask = kAllLayers;
+    bool (*accept)(const Collider2D&) = nullptr;  ///< asked about a collider the box meets; none: any
 };
 
 struct RaycastHit2D {
@@ -122,6 +141,9 @@ public:
     /// the exact test. Otherwise it asks the whole world. The same answer either way.
     bool anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                        const std::function<bool(const Collider2D&)>& accept);
+    /// anyOverlapBox(area, ...) for each of `tests` at an angle of 0, bit i of the answer for
+    /// tests[i]: one walk of the gathered colliders serves them all (at most 8 tests).
+    std::uint32_t anyOverlapBoxes(const QueryArea& area, std::span<const BoxTest> tests);
 
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }

@@ -1,6 +1,7 @@
 #include "game/bot/RunSim.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -46,10 +47,23 @@ constexpr float kRayReach = 0.4f;
 // made for a ray serves the body tests at its feet too.
 constexpr float kBodyReach = 2.2f;
 
-/// Accepts colliders that hold still and are solid (or triggers, when asked).
-auto still(bool triggers) {
-    return [triggers](const Collider2D& collider) { return !isMoving(collider) && collider.isTrigger() == triggers; };
+bool holdsStill(const Collider2D& collider) { return !isMoving(collider); }
+bool stillSolid(const Collider2D& collider) { return !isMoving(collider) && !collider.isTrigger(); }
+bool stillTrigger(const Collider2D& collider) { return !isMoving(collider) && collider.isTrigger(); }
+
+/// The body's four tests for feet at `feet`, in the order of RunSim::Test.
+std::array<engine::BoxTest, 4> bodyTests(Vec2 feet) {
+    const auto test = [](const Box& box, engine::LayerMask mask, bool (*accept)(const Collider2D&)) {
+        return engine::BoxTest{box.centre, box.size, mask, accept};
+    };
+    return {test(deadlyBox(feet), kDeadly, holdsStill), test(obstacleBox(feet), kObstacle, stillSolid),
+            test(wallBox(feet), kGround, stillSolid), test(padBox(feet), kGround, stillTrigger)};
 }
+
+/// The corners of the box about every body test and the next frame's ground rays, from the
+/// feet: what the four boxes above span, and the rays' reach below.
+constexpr Vec2 kFeetLow{-(RunSim::halfWidth + 0.1f), -kRayReach};
+constexpr Vec2 kFeetHigh{0.05f + RunSim::halfWidth + 0.1f, 1.5f};
 
 }  // namespace
 
@@ -66,15 +80,7 @@ void RunSim::keepNear(Vec2 low, Vec2 high) const {
     world_.gatherArea((aheadLow + aheadHigh) * 0.5f, aheadHigh - aheadLow, mask, near_);
 }
 
-void RunSim::keepNearFeet(Vec2 feet) const {
-    Vec2 low{feet.x, feet.y - kRayReach};
-    Vec2 high = low;
-    for (const Box& box : {deadlyBox(feet), obstacleBox(feet), wallBox(feet), padBox(feet)}) {
-        low = {std::min(low.x, box.centre.x - box.size.x * 0.5f), std::min(low.y, box.centre.y - box.size.y * 0.5f)};
-        high = {std::max(high.x, box.centre.x + box.size.x * 0.5f), std::max(high.y, box.centre.y + box.size.y * 0.5f)};
-    }
-    keepNear(low, high);
-}
+void RunSim::keepNearFeet(Vec2 feet) const { keepNear(feet + kFeetLow, feet + kFeetHigh); }
 
 bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     const engine::LayerMask mask = engine::layerBit(layers::ground) | engine::layerBit(layers::obstacle);
@@ -102,26 +108,15 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
 }
 
 bool RunSim::meets(Test test, Vec2 feet) const {
-    switch (test) {
-        case Test::deadly: {
-            const Box box = deadlyBox(feet);
-            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kDeadly,
-                                        [](const Collider2D& collider) { return !isMoving(collider); });
-        }
-        case Test::obstacle: {
-            const Box box = obstacleBox(feet);
-            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kObstacle, still(false));
-        }
-        case Test::wall: {
-            const Box box = wallBox(feet);
-            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(false));
-        }
-        case Test::pad: {
-            const Box box = padBox(feet);
-            return world_.anyOverlapBox(near_, box.centre, box.size, 0.0f, kGround, still(true));
-        }
-    }
-    return false;
+    const engine::BoxTest box = bodyTests(feet)[static_cast<std::size_t>(test)];
+    return world_.anyOverlapBox(near_, box.center, box.size, 0.0f, box.mask, box.accept);
+}
+
+RunSim::Contacts RunSim::contactsAt(Vec2 feet) const {
+    const std::array<engine::BoxTest, 4> tests = bodyTests(feet);
+    const std::uint32_t met = world_.anyOverlapBoxes(near_, tests);
+    const auto has = [met](Test test) { return (met >> static_cast<int>(test) & 1u) != 0; };
+    return {has(Test::deadly) || has(Test::obstacle) || has(Test::wall), has(Test::pad)};
 }
 
 bool RunSim::deadlyAt(Vec2 feet) const {
@@ -253,12 +248,12 @@ SimOutcome RunSim::run(const RunnerPose& pose, const std::vector<BotInput>& plan
         s.feet.x += pose.speed;
 
         keepNearFeet(s.feet);  // once for the frame's body tests
-        if (meets(Test::deadly, s.feet) || meets(Test::obstacle, s.feet) || meets(Test::wall, s.feet) ||
-            s.feet.y < floorLimit) {
+        const Contacts contacts = contactsAt(s.feet);
+        if (contacts.harm || s.feet.y < floorLimit) {
             s.out.failFrame = frame;
             return s.out;
         }
-        if (!s.padUsed && meets(Test::pad, s.feet)) {
+        if (!s.padUsed && contacts.pad) {
             s.padUsed = true;
             s.vy = jumpVelocity;
             s.grounded = false;

@@ -109,6 +109,12 @@ private:
     enum class Test { deadly, obstacle, wall, pad };
     /// One body test at `feet`, asked through `near_` as it is.
     bool meets(Test test, engine::Vec2 feet) const;
+    struct Contacts {
+        bool harm = false;  ///< deadly, an obstacle or a wall
+        bool pad = false;
+    };
+    /// Every body test at `feet` at once, through `near_` as it is.
+    Contacts contactsAt(engine::Vec2 feet) const;
 
     engine::PhysicsWorld& world_;
     engine::QueryArea& near_;  // answers the same as the world, only sooner

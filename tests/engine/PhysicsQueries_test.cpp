@@ -338,4 +338,57 @@ TEST(PhysicsQueryArea, BoxTestsGiveTheWorldsOwnAnswer) {
     EXPECT_FALSE(area.holds({0, 0}, {6, 3}, kAllLayers));
 }
 
+// Several box tests asked in one walk of a gathered area: each bit is what that box test asked
+// alone of the whole world gives, whatever the other tests, their filters, or where they lie.
+TEST(PhysicsQueryArea, BoxTestsAskedTogetherGiveEachOnesOwnAnswer) {
+    Stretch s;
+    const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
+    bool (*const triggers)(const Collider2D&) = [](const Collider2D& collider) { return collider.isTrigger(); };
+    bool (*const solids)(const Collider2D&) = [](const Collider2D& collider) { return !collider.isTrigger(); };
+    struct Case {
+        const char* name;
+        Vec2 areaCentre, areaSize;
+        std::vector<BoxTest> tests;
+    };
+    const Vec2 centre{3, 1.5f}, size{7, 3};
+    const Case cases[] = {
+        {"on a tile, under the pad, beside the spike",
+         centre,
+         size,
+         {{{1, 1.2f}, {0.5f, 0.4f}, solid, nullptr},
+          {{3.5f, 1.2f}, {0.3f, 0.3f}, solid, triggers},
+          {{3.5f, 1.2f}, {0.3f, 0.3f}, layerBit(kGround), solids},
+          {{1, 1.125f}, {0.5f, 0.2f}, solid, nullptr},
+          {{6, 1.5f}, {0.5f, 0.5f}, layerBit(kGround), nullptr},
+          {{5.2f, 1.5f}, {0.5f, 0.5f}, solid, nullptr}}},
+        {"inside and outside the gathered box, and of no area",
+         centre,
+         size,
+         {{{10, 1.2f}, {0.5f, 0.4f}, solid, nullptr},
+          {{1, 1.115f}, {0.5f, 0.2f}, solid, solids},
+          {{6, 1.5f}, {0.5f, 0.5f}, kAllLayers, nullptr},
+          {{1, 1.2f}, {0, 0.4f}, solid, nullptr}}},
+        {"far along the course",
+         {3000, 1},
+         {3, 2},
+         {{{3000.37f, 1.115f}, {0.5f, 0.2f}, solid, nullptr}, {{3000.37f, 1.13f}, {0.5f, 0.2f}, solid, nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryArea area;
+        s.physics.gatherArea(c.areaCentre, c.areaSize, solid, area);
+        std::uint32_t alone = 0;
+        for (std::size_t i = 0; i < c.tests.size(); ++i) {
+            const BoxTest& t = c.tests[i];
+            const bool met = s.physics.anyOverlapBox(t.center, t.size, 0, t.mask, [&](const Collider2D& collider) {
+                return !t.accept || t.accept(collider);
+            });
+            if (met) alone |= 1u << i;
+        }
+        EXPECT_EQ(s.physics.anyOverlapBoxes(area, c.tests), alone);
+        EXPECT_NE(alone, 0u) << "no test meets anything";
+        EXPECT_NE(alone, (1u << c.tests.size()) - 1) << "every test meets something";
+    }
+}
+
 }  // namespace
