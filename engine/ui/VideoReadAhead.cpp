@@ -20,7 +20,7 @@ void VideoReadAhead::run() {
     std::unique_lock lock(mutex_);
     while (true) {
         changed_.wait(lock, [this] { return quit_ || slot_ == Slot::Wanted; });
-        if (quit_) break;
+        if (quit_) return;
         slot_ = Slot::Decoding;
         lock.unlock();
         const bool decoded = decoder_->decodeNext();
@@ -30,10 +30,6 @@ void VideoReadAhead::run() {
         readyTime_ = time;
         changed_.notify_all();
     }
-    // Freed here too: a decoder holds many large buffers, and the frame that ends a video
-    // should not wait for them.
-    lock.unlock();
-    decoder_.reset();
 }
 
 bool VideoReadAhead::next() {

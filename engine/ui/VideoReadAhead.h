@@ -39,7 +39,7 @@ private:
 
     void run();
 
-    std::unique_ptr<VideoDecoder> decoder_;  // the worker's while Decoding and at the end, the caller's otherwise
+    std::unique_ptr<VideoDecoder> decoder_;  // the worker's while Decoding, the caller's otherwise
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     Slot slot_ = Slot::Wanted;
