@@ -301,20 +301,58 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
     constexpr std::size_t kPassBytes = 96 * 1024;
     const int passRows = std::max(1, static_cast<int>(kPassBytes / (static_cast<std::size_t>(std::max(target.width, 1)) * 4)));
     std::vector<std::uint32_t> gathered;
+    std::vector<Span> spans;
     for (int passTop = top; passTop < bottom; passTop += passRows) {
-        drawPass(placed, target, passTop, std::min(bottom, passTop + passRows), gathered);
+        drawPass(placed, target, passTop, std::min(bottom, passTop + passRows), gathered, spans);
+    }
+}
+
+bool SoftwareCanvas::overwrites(const Placed& p) {
+    const Mode mode = p.op->mode == Mode::copy ? p.mode : p.op->mode;
+    return mode == Mode::clear || mode == Mode::copy || (mode == Mode::modulate && !p.op->blend);
+}
+
+void SoftwareCanvas::visibleSpans(const std::vector<Placed>& placed, int top, int bottom, std::vector<Span>& spans) {
+    // Back to front: [coveredLeft, coveredRight) are columns that later calls write over in every row of
+    // the pass without reading what lies below, so what an earlier call would put there never
+    // shows. One run is enough: what hides most of a frame is a wide opaque layer or two.
+    spans.assign(placed.size(), Span{});
+    int coveredLeft = 0, coveredRight = 0;
+    for (std::size_t i = placed.size(); i-- > 0;) {
+        const Placed& p = placed[i];
+        const int from = std::max(top, p.area.y), to = std::min(bottom, p.area.y + p.area.h);
+        if (from >= to) continue;
+        const int left = p.area.x, right = p.area.x + p.area.w;
+        Span visible{left, right};
+        if (coveredLeft <= left && right <= coveredRight) visible = {left, left};
+        else if (coveredLeft <= left && left < coveredRight) visible.left = coveredRight;
+        else if (coveredLeft < right && right <= coveredRight) visible.right = coveredLeft;
+        spans[i] = visible;
+        if (!overwrites(p) || from != top || to != bottom) continue;
+        if (coveredLeft >= coveredRight || left > coveredRight || right < coveredLeft) {
+            // Disjoint from the run so far: keep the wider of the two.
+            if (right - left > coveredRight - coveredLeft) coveredLeft = left, coveredRight = right;
+        } else {
+            coveredLeft = std::min(coveredLeft, left);
+            coveredRight = std::max(coveredRight, right);
+        }
     }
 }
 
 void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
-                              std::vector<std::uint32_t>& gathered) {
-    for (const Placed& p : placed) {
+                              std::vector<std::uint32_t>& gathered, std::vector<Span>& spans) {
+    visibleSpans(placed, top, bottom, spans);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        const Span span = spans[i];
+        if (span.left >= span.right) continue;
         const Op& op = *p.op;
         const Mode mode = op.mode == Mode::copy ? p.mode : op.mode;
         const int from = std::max(top, p.area.y), to = std::min(bottom, p.area.y + p.area.h);
+        const int skipped = span.left - p.area.x;  // columns hidden on the left
+        const int n = span.right - span.left;
         for (int y = from; y < to; ++y) {
-            std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + p.area.x;
-            const int n = p.area.w;
+            std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
             if (mode == Mode::clear) {
                 const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
                                         (std::uint32_t{op.colour.g} << 8) | op.colour.b;
@@ -327,10 +365,11 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
             }
             const std::uint32_t* row =
                 op.picture.pixels + static_cast<std::ptrdiff_t>(p.rows[static_cast<std::size_t>(y - p.area.y)]) * op.picture.pitch;
-            const std::uint32_t* src = row + p.firstColumn;
+            const std::uint32_t* src = row + p.firstColumn + skipped;
             if (!p.columns.empty()) {
                 gathered.resize(static_cast<std::size_t>(n));
-                for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[p.columns[static_cast<std::size_t>(x)]];
+                const int* const columns = p.columns.data() + skipped;
+                for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
             }
             switch (mode) {

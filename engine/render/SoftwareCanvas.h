@@ -35,8 +35,9 @@ struct Rgba {
 
 /// Composites clears, fills and copies in the order given, the way the software renderer
 /// would (same sampling, same blend arithmetic), but in horizontal strips drawn in parallel
-/// and with loops the compiler vectorises. Calls are kept until drawInto(); the pictures
-/// they copy from must stay alive and unchanged until then.
+/// and with loops the compiler vectorises; what a later call writes over without blending
+/// is not drawn at all. Calls are kept until drawInto(); the pictures they copy from must
+/// stay alive and unchanged until then.
 class SoftwareCanvas {
 public:
     /// Fills the whole target (the clip does not apply).
@@ -84,11 +85,20 @@ private:
         int firstColumn = 0;       // picture column of the first written column when contiguous
         std::vector<int> rows;     // picture row per written row
     };
+    /// The columns [left, right) of a call's area that are drawn in a pass.
+    struct Span {
+        int left = 0, right = 0;
+    };
     static std::optional<Placed> place(const Op& op, int width, int height);
+    /// The call writes its pixels without reading the ones below (nothing under it shows).
+    static bool overwrites(const Placed& p);
+    /// For each call, the columns of rows [top, bottom) that calls after it do not draw over.
+    static void visibleSpans(const std::vector<Placed>& placed, int top, int bottom, std::vector<Span>& spans);
     static void drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom);
-    /// Every call over rows [top, bottom); `gathered` is room for a row's stretched pixels.
+    /// Every call over rows [top, bottom), only where it shows; `gathered` is room for a row's
+    /// stretched pixels, `spans` for what shows of each call.
     static void drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
-                         std::vector<std::uint32_t>& gathered);
+                         std::vector<std::uint32_t>& gathered, std::vector<Span>& spans);
 
     std::vector<Op> ops_;
     std::optional<RectI> clip_;

@@ -129,6 +129,25 @@ std::vector<Case> cases() {
                      copyOf(kWhole, {15, 12, kPicW, kPicH}, true, kPlain.tinted({255, 255, 255, 200})),
                      copyOf({5, 5, 10, 10}, {20, 20, 31, 23}, true, kPlain.across()),
                      copyOf(kWhole, {18, 15, kPicW, kPicH}, true)}},
+        // What a later call writes over without blending is not drawn first: hidden whole, on
+        // one side or the other, or in some rows only, under copies as they are, stretched,
+        // mirrored or tinted, and under a clear.
+        {"hidden under a stretched copy as it is",
+         {copyOf(kWhole, {12, 10, kPicW, kPicH}, true), fillOf({14, 12, 8, 6}, {255, 0, 0, 160}),
+          copyOf(kWhole, {5, 5, 47, 37}, false)}},
+        {"hidden on either side and in some rows",
+         {fillOf({0, 0, kWidth, kHeight}, {30, 200, 90, 120}), copyOf(kWhole, {0, 10, kWidth, 30}, true),
+          copyOf(kWhole, {-4, 8, 30, 20}, false), copyOf(kWhole, {70, 12, 26, 26}, false),
+          copyOf({2, 2, 10, 5}, {40, 22, 10, 5}, false)}},
+        {"hidden under runs that meet",
+         {fillOf({0, 0, kWidth, kHeight}, {200, 40, 90, 90}), copyOf(kWhole, {0, 10, kWidth, 30}, true),
+          copyOf(kWhole, {10, 12, kPicW, kPicH}, false), copyOf(kWhole, {50, 12, kPicW, kPicH}, false),
+          copyOf(kWhole, {28, 14, 24, 12}, false, kPlain.across()),
+          copyOf(kWhole, {-5, 40, 30, 20}, false, kPlain.tinted({120, 255, 200, 255})),
+          copyOf(kWhole, {20, 30, kPicW, kPicH}, true)}},
+        {"drawn before a clear",
+         {copyOf(kWhole, {3, 3, 47, 37}, true), fillOf({4, 5, 30, 20}, {255, 0, 0, 255}), clearTo({90, 20, 200, 255}, std::nullopt),
+          copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
     };
 }
 
