@@ -147,6 +147,9 @@ void GameFrameVsFloor(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         s.engine.step();
+        // The game's frame counts until it is drawn: a headless frame is drawn on other
+        // threads after step() returns, and the floor would otherwise wait for it on its clock.
+        s.render.renderer()->flush();
         const auto t1 = Clock::now();
         floorFrame(s);
         const auto t2 = Clock::now();
