@@ -21,8 +21,8 @@ public:
     /// `isActive`; nullptr for an unknown name.
     engine::GameObject* GetMember(engine::Vec3 local, const std::string& templateName, bool isActive);
 
-    /// Every copy any pool has made and not lost to destruction, oldest first.
-    static std::size_t memberCount() { return members.size(); }
+    /// Every copy any pool has made and not lost to destruction (as of the last request).
+    static std::size_t memberCount();
     /// The copies made of one template.
     static std::size_t copiesOf(const std::string& templateName);
 
@@ -37,7 +37,6 @@ private:
     /// The oldest copy of `templateName` not in use, or nullptr.
     static engine::GameObject* freeCopy(const std::string& templateName);
 
-    static inline std::vector<engine::Ref<engine::GameObject>> members;
-    /// The same copies by template name, each list oldest first: a request looks at its own only.
+    /// Every copy by template name, each list oldest first: a request looks at its own only.
     static inline std::unordered_map<std::string, std::vector<Copy>> copiesByName;
 };

@@ -538,7 +538,20 @@ private:
     b2Transform identity_;
 };
 
+/// A box test whose worked-out `bounds` lie inside the gathered area is answered among the
+/// gathered colliders. Worked-out bounds are a rounding off the box's own: ask for a little
+/// more than they say.
+bool gatheredHolds(const QueryArea& area, const b2AABB& bounds, LayerMask mask) {
+    constexpr float kSlack = 0.01f;
+    const Vec2 slack{kSlack, kSlack};
+    return area.holds(fromB2(bounds.lowerBound) - slack, fromB2(bounds.upperBound) + slack, mask);
+}
+
 }  // namespace
+
+bool PhysicsWorld::mayMeet(const QueryArea::Near& near, const b2AABB& bounds, LayerMask mask) {
+    return (near.layer & mask) != 0 && !(near.wholeBounds && boundsApart(bounds, toB2(near.low), toB2(near.high)));
+}
 
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
                                  const std::function<bool(const Collider2D&)>& accept) {
@@ -635,18 +648,11 @@ bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, 
     const std::optional<Vec2> half = halfSides(size);
     if (!half) return false;
     const b2AABB bounds = turnedBoxBounds(center, half->x, half->y, toRadians(angleDegrees));
-    // Worked-out bounds are a rounding off the box's own: ask for a little more than they say.
-    constexpr float kSlack = 0.01f;
-    if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack}, fromB2(bounds.upperBound) + Vec2{kSlack, kSlack},
-                    mask))
-        return anyOverlapBox(center, size, angleDegrees, mask, accept);
+    if (!gatheredHolds(area, bounds, mask)) return anyOverlapBox(center, size, angleDegrees, mask, accept);
     // Inside: among those gathered, the test of anyOverlapBox over an OverlapArea.
     LazyBox box(center, half->x, half->y, angleDegrees);
-    for (const QueryArea::Near& near : area.near_) {
-        if ((near.layer & mask) == 0) continue;
-        if (near.wholeBounds && boundsApart(bounds, toB2(near.low), toB2(near.high))) continue;
-        if (box.meets(*near.fixture) && accept(*near.collider)) return true;
-    }
+    for (const QueryArea::Near& near : area.near_)
+        if (mayMeet(near, bounds, mask) && box.meets(*near.fixture) && accept(*near.collider)) return true;
     return false;
 }
 
@@ -669,9 +675,7 @@ std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<con
         const std::optional<Vec2> half = halfSides(test.size);
         if (!half) continue;
         const b2AABB bounds = turnedBoxBounds(test.center, half->x, half->y, 0.0f);
-        constexpr float kSlack = 0.01f;  // as in anyOverlapBox
-        if (!area.holds(fromB2(bounds.lowerBound) - Vec2{kSlack, kSlack},
-                        fromB2(bounds.upperBound) + Vec2{kSlack, kSlack}, test.mask)) {
+        if (!gatheredHolds(area, bounds, test.mask)) {
             if (anyOverlapBox(test.center, test.size, 0.0f, test.mask,
                               [&](const Collider2D& collider) { return accepts(test, collider); }))
                 met |= bit;
@@ -686,8 +690,7 @@ std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<con
             const int i = std::countr_zero(left);
             const BoxTest& test = tests[static_cast<std::size_t>(i)];
             const Prepared& p = prepared[static_cast<std::size_t>(i)];
-            if ((near.layer & test.mask) == 0) continue;
-            if (near.wholeBounds && boundsApart(p.bounds, toB2(near.low), toB2(near.high))) continue;
+            if (!mayMeet(near, p.bounds, test.mask)) continue;
             // Seldom reached: most are told apart by their bounds.
             if (LazyBox(test.center, p.hx, p.hy, 0.0f).meets(*near.fixture) && accepts(test, *near.collider)) {
                 met |= 1u << i;

@@ -10,6 +10,7 @@
 #include "engine/math/Vec.h"
 #include "engine/physics/PhysicsLayers.h"
 
+struct b2AABB;
 class b2Body;
 class b2Fixture;
 class b2World;
@@ -188,6 +189,9 @@ private:
     std::vector<SyncSlot> slots_;
     /// Copies the collider's shape state into its slot, after any change to it.
     void refreshSlot(const Collider2D& collider);
+    /// A gathered collider of a layer in `mask` whose bounds do not lie clearly apart from a
+    /// box test's `bounds`: only such a one needs the exact test.
+    static bool mayMeet(const QueryArea::Near& near, const b2AABB& bounds, LayerMask mask);
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;

@@ -27,10 +27,12 @@ struct Box {
 };
 
 // The body's test boxes for feet at `feet`.
-Box deadlyBox(Vec2 feet) { return {{feet.x, feet.y + 0.7f}, {2.0f * RunSim::halfWidth + 0.2f, 1.6f}}; }
-Box obstacleBox(Vec2 feet) { return {{feet.x + 0.05f, feet.y + 0.8f}, {2.0f * RunSim::halfWidth + 0.2f, 1.3f}}; }
-Box wallBox(Vec2 feet) { return {{feet.x, feet.y + 0.8f}, {2.0f * RunSim::halfWidth, 1.1f}}; }
-Box padBox(Vec2 feet) { return {{feet.x, feet.y + 0.5f}, {2.0f * RunSim::halfWidth, 0.9f}}; }
+constexpr Box deadlyBox(Vec2 feet) { return {{feet.x, feet.y + 0.7f}, {2.0f * RunSim::halfWidth + 0.2f, 1.6f}}; }
+constexpr Box obstacleBox(Vec2 feet) {
+    return {{feet.x + 0.05f, feet.y + 0.8f}, {2.0f * RunSim::halfWidth + 0.2f, 1.3f}};
+}
+constexpr Box wallBox(Vec2 feet) { return {{feet.x, feet.y + 0.8f}, {2.0f * RunSim::halfWidth, 1.1f}}; }
+constexpr Box padBox(Vec2 feet) { return {{feet.x, feet.y + 0.5f}, {2.0f * RunSim::halfWidth, 0.9f}}; }
 
 const engine::LayerMask kDeadly = engine::layerBit(layers::deadly);
 const engine::LayerMask kObstacle = engine::layerBit(layers::obstacle);
@@ -62,8 +64,20 @@ std::array<engine::BoxTest, 4> bodyTests(Vec2 feet) {
 
 /// The corners of the box about every body test and the next frame's ground rays, from the
 /// feet: what the four boxes above span, and the rays' reach below.
-constexpr Vec2 kFeetLow{-(RunSim::halfWidth + 0.1f), -kRayReach};
-constexpr Vec2 kFeetHigh{0.05f + RunSim::halfWidth + 0.1f, 1.5f};
+struct Span {
+    Vec2 low, high;
+};
+constexpr Span feetSpan() {
+    Span span{{0.0f, -kRayReach}, {0.0f, -kRayReach}};
+    for (const Box& box : {deadlyBox({}), obstacleBox({}), wallBox({}), padBox({})}) {
+        span.low = {std::min(span.low.x, box.centre.x - box.size.x * 0.5f),
+                    std::min(span.low.y, box.centre.y - box.size.y * 0.5f)};
+        span.high = {std::max(span.high.x, box.centre.x + box.size.x * 0.5f),
+                     std::max(span.high.y, box.centre.y + box.size.y * 0.5f)};
+    }
+    return span;
+}
+constexpr Span kFeetSpan = feetSpan();
 
 }  // namespace
 
@@ -80,7 +94,7 @@ void RunSim::keepNear(Vec2 low, Vec2 high) const {
     world_.gatherArea((aheadLow + aheadHigh) * 0.5f, aheadHigh - aheadLow, mask, near_);
 }
 
-void RunSim::keepNearFeet(Vec2 feet) const { keepNear(feet + kFeetLow, feet + kFeetHigh); }
+void RunSim::keepNearFeet(Vec2 feet) const { keepNear(feet + kFeetSpan.low, feet + kFeetSpan.high); }
 
 bool RunSim::groundBetween(float x, float from, float to, float& top) const {
     const engine::LayerMask mask = engine::layerBit(layers::ground) | engine::layerBit(layers::obstacle);
