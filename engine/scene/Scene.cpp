@@ -1,7 +1,11 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/scene/Behaviour.h"
 
@@ -46,18 +50,33 @@ void Scene::registerComponent(Component& component, std::type_index type, std::u
 namespace {
 
 /// The first slot from `i` (before `end`) whose state has every bit of `bits`, else `end`.
-/// Eight states at a time: most behaviours are asleep, and their runs are passed at once.
+/// Sixteen states at a time: most behaviours are asleep, and their runs are passed at once.
 /// Reads the states as they are now, so a hook's changes to later slots are seen.
 std::size_t nextWith(const std::vector<std::uint8_t>& states, std::size_t i, std::size_t end, std::uint8_t bits) {
+    const std::uint8_t* const data = states.data();
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(bits));
+    for (; i + 16 <= end; i += 16) {
+        const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto having = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(slots, wanted), wanted)));
+        if (having != 0) return i + static_cast<std::size_t>(std::countr_zero(having));
+    }
+#endif
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    const std::uint64_t wanted = kOnes * bits;
+    const std::uint64_t wanted8 = kOnes * bits;
     for (; i + 8 <= end; i += 8) {
         std::uint64_t word;
-        std::memcpy(&word, states.data() + i, sizeof word);
-        const std::uint64_t lacking = (word & wanted) ^ wanted;  // a zero byte: a slot with every bit
-        if (((lacking - kOnes) & ~lacking & (kOnes << 7)) != 0) break;
+        std::memcpy(&word, data + i, sizeof word);
+        const std::uint64_t lacking = (word & wanted8) ^ wanted8;  // a zero byte: a slot with every bit
+        // The lowest flagged byte is the first zero one (the flags above it may be false).
+        const std::uint64_t zero = (lacking - kOnes) & ~lacking & (kOnes << 7);
+        if (zero != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+            break;  // the bytes below find it
+        }
     }
-    while (i < end && (states[i] & bits) != bits) ++i;
+    while (i < end && (data[i] & bits) != bits) ++i;
     return i;
 }
 
