@@ -23,6 +23,26 @@ T sample(const std::vector<Keyframe<T>>& keys, float time, T fallback) {
     return span > 0.0f ? mix(prev->value, next->value, (time - prev->time) / span) : next->value;
 }
 
+/// std::fmod(t, length) for 0 <= t and 0 < length, bit for bit, without its slow loop: the
+/// whole number of lengths comes from doubles, where it times the length is exact while it
+/// is below 2^29, and so is the remainder, which a float holds.
+float wrapped(float t, float length) {
+    if (t < length) return t;
+    const double l = length;
+    double whole = std::floor(static_cast<double>(t) / l);
+    if (!(whole < 536870912.0)) return std::fmod(t, length);
+    double rest = static_cast<double>(t) - whole * l;
+    // The quotient may round to one lap too many or too few: step back and take it again.
+    if (rest < 0.0) {
+        whole -= 1.0;
+        rest = static_cast<double>(t) - whole * l;
+    } else if (rest >= l) {
+        whole += 1.0;
+        rest = static_cast<double>(t) - whole * l;
+    }
+    return static_cast<float>(rest);
+}
+
 }  // namespace
 
 float AnimationClip::sampleTime(float playedSeconds) const { return sampleClipTime(length, frameRate, loop, playedSeconds); }
@@ -30,7 +50,7 @@ float AnimationClip::sampleTime(float playedSeconds) const { return sampleClipTi
 float sampleClipTime(float length, float frameRate, bool loop, float playedSeconds) {
     if (length <= 0.0f) return 0.0f;
     float t = std::max(0.0f, playedSeconds);
-    t = loop ? std::fmod(t, length) : std::min(t, length);
+    t = loop ? wrapped(t, length) : std::min(t, length);
     if (frameRate > 0.0f) {
         // A small allowance keeps float error from dropping a whole frame.
         const float snapped = std::floor(t * frameRate + 1e-3f) / frameRate;

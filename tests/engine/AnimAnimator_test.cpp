@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -37,6 +42,28 @@ TEST(AnimClip, SampleTimeWrapsHoldsAndSnapsToFrames) {
         clip.loop = c.loop;
         EXPECT_NEAR(clip.sampleTime(c.played), c.expected, 1e-4);
     }
+}
+
+// A looping clip's time is the remainder std::fmod gives, to the bit: the animations a seed
+// plays must not drift with how the remainder is worked out.
+TEST(AnimClip, ALoopingClipWrapsItsTimeExactlyAsFmodDoes) {
+    const float lengths[] = {1.0f, 0.1f, 0.35f, 1.0f / 3.0f, 2.4f, 7.0f, 1e-3f, 1e-7f};
+    std::vector<float> played = {0.0f, 1e-9f, 0.1f, 0.35f, 1.0f, 2.25f, 59.99f, 600.0f, 3599.9f, 1e6f, 3e9f, 1e30f};
+    std::uint32_t state = 12345u;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        played.push_back(static_cast<float>(state >> 8) * 1e-3f);  // up to about 16777 s, every fraction
+    }
+    for (const float length : lengths)
+        for (const float base : played)
+            // Exact multiples of the length and the floats either side are where a quotient rounds.
+            for (const float t : {base, std::nextafter(base, 0.0f), std::nextafter(base, 1e38f),
+                                  std::floor(base / length) * length, std::nextafter(std::floor(base / length) * length, 0.0f)}) {
+                const float got = sampleClipTime(length, 0.0f, true, t);
+                const float want = std::fmod(std::max(0.0f, t), length);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+                    << "length " << length << ", played " << t << ": " << got << " instead of " << want;
+            }
 }
 
 TEST(AnimClip, CurvesInterpolateLinearlyAndHoldTheirEnds) {
