@@ -26,31 +26,36 @@ TransformMng::ContainResult TransformMng::GetContainResult(const engine::Transfo
     // A transform has at most one entry that matches it (Add keeps one, and the entry of a
     // destroyed one matches nothing), so any match is the one. A shuttle asks three times in a
     // row for its own entry, and entries asked for in their order are next to each other: try
-    // the one found last and the one after it before searching.
+    // the one found last and the one after it before the index.
     for (const std::size_t guess : {lastFound, lastFound + 1})
         if (guess < transporters.size() && transporters[guess].transform == transform) {
             lastFound = guess;
             return {static_cast<int>(guess), true};
         }
-    // The addresses lie side by side: the search reads them, not the whole entries.
-    for (std::size_t i = addresses.size(); i-- > 0;)
-        if (addresses[i] == transform && transporters[i].transform == transform) {
-            lastFound = i;
-            return {static_cast<int>(i), true};
-        }
-    return result;
+    if (slotsStale) reindex();
+    const auto slot = slots.find(transform);
+    if (slot == slots.end() || transporters[slot->second].transform != transform) return result;
+    lastFound = slot->second;
+    return {static_cast<int>(slot->second), true};
+}
+
+void TransformMng::reindex() const {
+    slots.clear();
+    for (std::size_t i = 0; i < transporters.size(); ++i)
+        if (const engine::Transform* const transform = transporters[i].transform.get()) slots[transform] = i;
+    slotsStale = false;
 }
 
 void TransformMng::Add(Transporter transporter) {
     if (!transporter.transform || GetContainResult(transporter.transform.get()).isContain) return;
-    addresses.push_back(transporter.transform.get());
+    if (!slotsStale) slots[transporter.transform.get()] = transporters.size();
     transporters.push_back(std::move(transporter));
 }
 
 void TransformMng::Remove(const engine::Transform* transform) {
     if (const ContainResult found = GetContainResult(transform); found.isContain) {
         transporters.erase(transporters.begin() + found.index);
-        addresses.erase(addresses.begin() + found.index);
+        slotsStale = true;  // the later entries moved down
     }
 }
 

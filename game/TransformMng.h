@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "core/Bhv.h"
@@ -44,9 +45,15 @@ private:
     ContainResult GetContainResult(const engine::Transform* transform) const;
     void Move();
 
+    /// Points each live transform at its entry again, once entries have moved.
+    void reindex() const;
+
     std::vector<Transporter> transporters;
-    // Each entry's transform address, in the same order as the entries.
-    std::vector<const engine::Transform*> addresses;
+    // The entry of each transform (a destroyed one's entry may still hold its address, which a
+    // newer transform can then have: that one's entry is the later, and the one kept here);
+    // rebuilt after a removal moves entries.
+    mutable std::unordered_map<const engine::Transform*, std::size_t> slots;
+    mutable bool slotsStale = false;
     // Where GetContainResult found an entry last: where it looks first next time.
     mutable std::size_t lastFound = 0;
     // Move's job arrays: the live entries of this frame.
