@@ -23,24 +23,16 @@ T sample(const std::vector<Keyframe<T>>& keys, float time, T fallback) {
     return span > 0.0f ? mix(prev->value, next->value, (time - prev->time) / span) : next->value;
 }
 
-/// std::fmod(t, length) for 0 <= t and 0 < length, bit for bit, without its slow loop: the
-/// whole number of lengths comes from doubles, where it times the length is exact while it
-/// is below 2^29, and so is the remainder, which a float holds.
+/// std::fmod(t, length) for 0 <= t and 0 < length, bit for bit, without its slow loop. Below
+/// 2^28 laps the quotient in doubles floors to the true number of laps (t lies at least a
+/// float step of the length away from any whole number of lengths, farther than the quotient
+/// rounds), that many lengths are exact in a double, and so is the remainder, a float's.
 float wrapped(float t, float length) {
     if (t < length) return t;
     const double l = length;
-    double whole = std::floor(static_cast<double>(t) / l);
-    if (!(whole < 536870912.0)) return std::fmod(t, length);
-    double rest = static_cast<double>(t) - whole * l;
-    // The quotient may round to one lap too many or too few: step back and take it again.
-    if (rest < 0.0) {
-        whole -= 1.0;
-        rest = static_cast<double>(t) - whole * l;
-    } else if (rest >= l) {
-        whole += 1.0;
-        rest = static_cast<double>(t) - whole * l;
-    }
-    return static_cast<float>(rest);
+    const double laps = std::floor(static_cast<double>(t) / l);
+    if (!(laps < 268435456.0)) return std::fmod(t, length);
+    return static_cast<float>(static_cast<double>(t) - laps * l);
 }
 
 }  // namespace
