@@ -387,15 +387,25 @@ bool queryBox(Vec2 center, Vec2 size, float angleDegrees, b2PolygonShape& box, b
     return true;
 }
 
-/// Whether the fixture's bounds lie clearly apart from the query box's `bounds` (both with
-/// their radius): then the shapes are too far apart to touch, whatever the exact test's
-/// rounding, and that test, the costly part of a box query, can be spared.
-bool boundsApart(const b2AABB& bounds, b2Vec2 ownLow, b2Vec2 ownHigh) {
+/// The gap between `bounds` and another's that tells them apart: far beyond the exact test's
+/// rounding at their size.
+float apartGap(const b2AABB& bounds) {
     const float extent = std::max({std::abs(bounds.lowerBound.x), std::abs(bounds.upperBound.x),
                                    std::abs(bounds.lowerBound.y), std::abs(bounds.upperBound.y)});
-    const float apart = 0.01f + extent * 1e-5f;  // far beyond the exact test's rounding at this size
-    return bounds.lowerBound.x > ownHigh.x + apart || ownLow.x > bounds.upperBound.x + apart ||
-           bounds.lowerBound.y > ownHigh.y + apart || ownLow.y > bounds.upperBound.y + apart;
+    return 0.01f + extent * 1e-5f;
+}
+
+/// Whether the fixture's bounds lie clearly apart (by `gap`, apartGap(bounds)) from the query
+/// box's `bounds` (both with their radius): then the shapes are too far apart to touch,
+/// whatever the exact test's rounding, and that test, the costly part of a box query, can be
+/// spared. The gap is worked out once for a box tested against many.
+bool boundsApart(const b2AABB& bounds, float gap, b2Vec2 ownLow, b2Vec2 ownHigh) {
+    return bounds.lowerBound.x > ownHigh.x + gap || ownLow.x > bounds.upperBound.x + gap ||
+           bounds.lowerBound.y > ownHigh.y + gap || ownLow.y > bounds.upperBound.y + gap;
+}
+
+bool boundsApart(const b2AABB& bounds, b2Vec2 ownLow, b2Vec2 ownHigh) {
+    return boundsApart(bounds, apartGap(bounds), ownLow, ownHigh);
 }
 
 /// Only shapes of one piece have their whole bounds in GetAABB(0).
@@ -549,8 +559,8 @@ bool gatheredHolds(const QueryArea& area, const b2AABB& bounds, LayerMask mask) 
 
 }  // namespace
 
-bool PhysicsWorld::mayMeet(const QueryArea::Near& near, const b2AABB& bounds, LayerMask mask) {
-    return (near.layer & mask) != 0 && !(near.wholeBounds && boundsApart(bounds, toB2(near.low), toB2(near.high)));
+bool PhysicsWorld::mayMeet(const QueryArea::Near& near, const b2AABB& bounds, float gap, LayerMask mask) {
+    return (near.layer & mask) != 0 && !(near.wholeBounds && boundsApart(bounds, gap, toB2(near.low), toB2(near.high)));
 }
 
 bool PhysicsWorld::anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
@@ -651,8 +661,9 @@ bool PhysicsWorld::anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, 
     if (!gatheredHolds(area, bounds, mask)) return anyOverlapBox(center, size, angleDegrees, mask, accept);
     // Inside: among those gathered, the test of anyOverlapBox over an OverlapArea.
     LazyBox box(center, half->x, half->y, angleDegrees);
+    const float gap = apartGap(bounds);
     for (const QueryArea::Near& near : area.near_)
-        if (mayMeet(near, bounds, mask) && box.meets(*near.fixture) && accept(*near.collider)) return true;
+        if (mayMeet(near, bounds, gap, mask) && box.meets(*near.fixture) && accept(*near.collider)) return true;
     return false;
 }
 
@@ -663,6 +674,7 @@ std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<con
     // lie outside the gathered box, else tested against the gathered colliders below.
     struct Prepared {
         b2AABB bounds;
+        float gap;  // apartGap(bounds)
         float hx, hy;
     };
     std::array<Prepared, kMostTests> prepared;  // those of the open tests are set
@@ -681,7 +693,7 @@ std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<con
                 met |= bit;
             continue;
         }
-        prepared[i] = {bounds, half->x, half->y};
+        prepared[i] = {bounds, apartGap(bounds), half->x, half->y};
         open |= bit;
     }
     for (const QueryArea::Near& near : area.near_) {
@@ -690,7 +702,7 @@ std::uint32_t PhysicsWorld::anyOverlapBoxes(const QueryArea& area, std::span<con
             const int i = std::countr_zero(left);
             const BoxTest& test = tests[static_cast<std::size_t>(i)];
             const Prepared& p = prepared[static_cast<std::size_t>(i)];
-            if (!mayMeet(near, p.bounds, test.mask)) continue;
+            if (!mayMeet(near, p.bounds, p.gap, test.mask)) continue;
             // Seldom reached: most are told apart by their bounds.
             if (LazyBox(test.center, p.hx, p.hy, 0.0f).meets(*near.fixture) && accepts(test, *near.collider)) {
                 met |= 1u << i;

@@ -190,8 +190,8 @@ private:
     /// Copies the collider's shape state into its slot, after any change to it.
     void refreshSlot(const Collider2D& collider);
     /// A gathered collider of a layer in `mask` whose bounds do not lie clearly apart from a
-    /// box test's `bounds`: only such a one needs the exact test.
-    static bool mayMeet(const QueryArea::Near& near, const b2AABB& bounds, LayerMask mask);
+    /// box test's `bounds` (by `gap`, their own margin): only such a one needs the exact test.
+    static bool mayMeet(const QueryArea::Near& near, const b2AABB& bounds, float gap, LayerMask mask);
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;
