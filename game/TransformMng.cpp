@@ -48,7 +48,7 @@ void TransformMng::reindex() const {
 
 void TransformMng::Add(Transporter transporter) {
     if (!transporter.transform || GetContainResult(transporter.transform.get()).isContain) return;
-    if (!slotsStale) slots[transporter.transform.get()] = transporters.size();
+    slots[transporter.transform.get()] = transporters.size();  // the look above left the index fresh
     transporters.push_back(std::move(transporter));
 }
 
