@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/GpuDevices.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -36,6 +37,16 @@ bool prepareHeadless() {
     return true;
 }
 
+/// A desktop with no GPU: its OpenGL would be a software rasteriser, slow to start (about
+/// 100 ms under Xvfb) and no faster than the engine's canvas. The window then goes straight
+/// to SDL's software renderer, its pixels kept in memory. A renderer the user names in
+/// SDL_RENDER_DRIVER is still tried first.
+bool softwareOnly() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || windowMayHaveGpu()) return false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the environment's own value wins
+    return true;
+}
+
 /// Stops video; the last subsystem out also shuts SDL down, which releases what SDL keeps
 /// process-wide (its session-bus connection, its hints).
 void quitVideo() {
@@ -60,7 +71,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
         return nullptr;
     }
     SDL_Renderer* renderer = nullptr;
-    if (!options.headless) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!options.headless && !softwareOnly()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         Log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
