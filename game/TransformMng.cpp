@@ -24,18 +24,10 @@ TransformMng::ContainResult TransformMng::GetContainResult(const engine::Transfo
     ContainResult result;
     if (!transform) return result;
     // A transform has at most one entry that matches it (Add keeps one, and the entry of a
-    // destroyed one matches nothing), so any match is the one. A shuttle asks three times in a
-    // row for its own entry, and entries asked for in their order are next to each other: try
-    // the one found last and the one after it before the index.
-    for (const std::size_t guess : {lastFound, lastFound + 1})
-        if (guess < transporters.size() && transporters[guess].transform == transform) {
-            lastFound = guess;
-            return {static_cast<int>(guess), true};
-        }
+    // destroyed one matches nothing): the index points at it.
     if (slotsStale) reindex();
     const auto slot = slots.find(transform);
     if (slot == slots.end() || transporters[slot->second].transform != transform) return result;
-    lastFound = slot->second;
     return {static_cast<int>(slot->second), true};
 }
 

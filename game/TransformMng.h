@@ -54,8 +54,6 @@ private:
     // rebuilt after a removal moves entries.
     mutable std::unordered_map<const engine::Transform*, std::size_t> slots;
     mutable bool slotsStale = false;
-    // Where GetContainResult found an entry last: where it looks first next time.
-    mutable std::size_t lastFound = 0;
     // Move's job arrays: the live entries of this frame.
     std::vector<engine::Transform*> moved;
     std::vector<engine::Vec3> directions;
