@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/GpuDevices.h"
+#include "engine/platform/ScreenDrivers.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -61,6 +62,18 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::error(std::string("Cannot start SDL video: ") + SDL_GetError());
         return nullptr;
+    }
+    if (!options.headless) {
+        // With no display to reach, SDL starts a driver that shows nothing: the game would
+        // run unseen, at full speed, until killed.
+        const char* const current = SDL_GetCurrentVideoDriver();
+        const char* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (current && landedOffScreen(current, asked ? asked : "")) {
+            Log::error(std::string("Cannot open a window: no display could be reached (SDL fell back to its ") +
+                       current + " driver); set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+            quitVideo();
+            return nullptr;
+        }
     }
     const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
     SDL_Window* const window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
