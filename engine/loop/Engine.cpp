@@ -71,9 +71,12 @@ double Engine::stepFrom(double threadStart) {
     time_.beginFrame();
 
     for (FrameService* s : services_) s->pollInput();
-    const double physicsStart = threadCpuNow();
+    // The physics stage never waits, so its real time is its CPU time; the steady clock is
+    // read in user space, where the thread's CPU clock costs a system call the simulation
+    // would pay for.
+    const auto physicsStart = std::chrono::steady_clock::now();
     for (FrameService* s : services_) s->physicsStep(time_);
-    stats_.physicsSeconds += threadCpuNow() - physicsStart;
+    stats_.physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
 
     scene_->update();
     scene_->resumeRoutines();

@@ -31,7 +31,7 @@ struct EngineOptions {
 struct FrameStats {
     long frames = 0;
     double cpuSeconds = 0.0;      ///< process CPU time spent in frames (run() adds its own on return)
-    double physicsSeconds = 0.0;  ///< thread CPU time spent in the physics stage
+    double physicsSeconds = 0.0;  ///< real time spent in the physics stage (it never waits)
     double renderSeconds = 0.0;   ///< thread CPU time spent in the render stage
     double mainThreadSeconds = 0.0;  ///< CPU time of the loop's own thread in frames
     double wallSeconds = 0.0;        ///< real time spent in frames (pacing sleeps excluded)

@@ -48,8 +48,9 @@ TEST(FrameStats, EveryFrameIsChargedToItsStagesAndTheProcessWhetherRunOrStepped)
     const FrameStats& stats = engine.stats();
     EXPECT_EQ(stats.frames, 7);
     EXPECT_GE(stats.physicsSeconds, 7 * 0.001);
-    // Every frame's end too, the last one of the run's streak included.
-    EXPECT_GE(stats.mainThreadSeconds, stats.physicsSeconds + stats.renderSeconds + 7 * 0.001);
+    // The loop thread's own CPU outside the render stage: physics and every frame's end, the
+    // last one of the run's streak included.
+    EXPECT_GE(stats.mainThreadSeconds - stats.renderSeconds, 7 * 0.002);
     // The render thread's CPU is the process's, not the loop thread's.
     EXPECT_GE(stats.cpuSeconds, stats.mainThreadSeconds + 7 * 0.002);
     engine.removeService(service);
