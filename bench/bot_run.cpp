@@ -3,14 +3,18 @@
 // one line per run: how fast against real time, what the frame cost, the start, the peak
 // memory (the process's own maximum resident set) and the outcome, which must not differ.
 //
-//   build/bin/bench_bot_run [--frames N] [--sizes 960x540,1920x1080] [RUNNER...]
+//   build/bin/bench_bot_run [--frames N] [--sizes 960x540,1920x1080] [--rounds R] [RUNNER...]
 //
-// Without a RUNNER it measures build/bin/runner beside itself.
+// Without a RUNNER it measures build/bin/runner beside itself. With R warm rounds, each round
+// runs every size and runner once, in turn, so that a machine that drifts (other tenants, its
+// clock) weighs on all of them alike; then the median and the range of each figure over the
+// rounds close the report.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +111,38 @@ void print(const std::string& runner, const std::string& size, const char* cache
                 column(figure(s, "deaths"), 0, 0).c_str());
 }
 
+/// The median, smallest and largest of `values` as "median (low-high)", or "-" for none.
+std::string spread(std::vector<double> values, int decimals) {
+    if (values.empty()) return "-";
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, median, decimals, values.front(), decimals, values.back());
+    return text;
+}
+
+/// What the warm rounds of one runner at one size gave.
+struct Rounds {
+    std::vector<double> realTime;
+    std::vector<double> sim;
+    std::vector<double> draw;
+    std::vector<double> start;
+    int failed = 0;
+
+    void add(const Run& run, long frames) {
+        if (!run.ok) {
+            ++failed;
+            return;
+        }
+        if (const std::optional<double> wall = figure(run.summary, "wall_s"); wall && *wall > 0.0)
+            realTime.push_back(static_cast<double>(frames) / 60.0 / *wall);
+        if (const std::optional<double> v = figure(run.summary, "sim_us_per_frame")) sim.push_back(*v);
+        if (const std::optional<double> v = figure(run.summary, "render_us_per_frame")) draw.push_back(*v);
+        if (const std::optional<double> v = figure(run.summary, "start_ms")) start.push_back(*v);
+    }
+};
+
 std::vector<std::string> split(const std::string& list) {
     std::vector<std::string> parts;
     std::stringstream in(list);
@@ -119,6 +155,7 @@ std::vector<std::string> split(const std::string& list) {
 
 int main(int argc, char** argv) {
     long frames = 36000;
+    long rounds = 1;
     std::vector<std::string> sizes{"960x540", "1920x1080"};
     std::vector<fs::path> runners;
     for (int i = 1; i < argc; ++i) {
@@ -127,36 +164,57 @@ int main(int argc, char** argv) {
             frames = std::strtol(argv[++i], nullptr, 10);
         } else if (arg == "--sizes" && i + 1 < argc) {
             sizes = split(argv[++i]);
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::strtol(argv[++i], nullptr, 10);
         } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "usage: %s [--frames N] [--sizes WxH,...] [RUNNER...]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--sizes WxH,...] [--rounds R] [RUNNER...]\n", argv[0]);
             return 2;
         } else {
             runners.emplace_back(arg);
         }
     }
     if (runners.empty()) runners.push_back(fs::absolute(fs::path(argv[0])).parent_path() / "runner");
-    if (frames <= 0) return 2;
+    if (frames <= 0 || rounds <= 0) return 2;
 
     std::printf("%-40s %-10s %-5s %9s %7s %7s %7s %7s %7s %8s  %s\n", "runner", "window", "cache", "process",
                 "loop s", "x real", "sim us", "draw us", "start", "peak KB", "meter/coin/gem/deaths");
-    bool allRan = true;
+    struct Pair {
+        std::string size;
+        fs::path runner;
+        fs::path cache;  // the raster cache, cold for the first run and warm after it
+        Rounds warm;
+    };
+    std::vector<Pair> pairs;
     for (const std::string& size : sizes)
-        for (const fs::path& runner : runners) {
-            const fs::path cache = freshFolder("bench-cache-");
-            const std::string shown = runner.string();
-            for (const char* state : {"cold", "warm"}) {
-                const fs::path data = freshFolder("bench-data-");
-                const std::vector<std::string> args{"--headless", "--autoplay", "--seed", "1",
-                                                    "--frames", std::to_string(frames), "--window", size,
-                                                    "--data-dir", data.string(), "--summary"};
-                const Run run = runOnce(runner, args, cache, data / "summary.json");
-                print(shown, size, state, run, frames);
-                allRan = allRan && run.ok;
-                std::error_code ec;
-                fs::remove_all(data, ec);
-            }
-            std::error_code ec;
-            fs::remove_all(cache, ec);
-        }
+        for (const fs::path& runner : runners) pairs.push_back({size, runner, freshFolder("bench-cache-"), {}});
+    bool allRan = true;
+    const auto runAt = [&](Pair& pair, const char* state) {
+        const fs::path data = freshFolder("bench-data-");
+        const std::vector<std::string> args{"--headless", "--autoplay", "--seed", "1",
+                                            "--frames", std::to_string(frames), "--window", pair.size,
+                                            "--data-dir", data.string(), "--summary"};
+        const Run run = runOnce(pair.runner, args, pair.cache, data / "summary.json");
+        print(pair.runner.string(), pair.size, state, run, frames);
+        allRan = allRan && run.ok;
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        return run;
+    };
+    for (Pair& pair : pairs) runAt(pair, "cold");
+    for (long round = 0; round < rounds; ++round)
+        for (Pair& pair : pairs) pair.warm.add(runAt(pair, "warm"), frames);
+    if (rounds > 1) {
+        std::printf("\nwarm, %ld rounds: median (lowest-highest)\n%-40s %-10s %-24s %-24s %-24s %-24s\n", rounds, "runner",
+                    "window", "x real", "sim us", "draw us", "start ms");
+        for (const Pair& pair : pairs)
+            std::printf("%-40s %-10s %-24s %-24s %-24s %-24s%s\n", pair.runner.string().c_str(), pair.size.c_str(),
+                        spread(pair.warm.realTime, 1).c_str(), spread(pair.warm.sim, 1).c_str(),
+                        spread(pair.warm.draw, 1).c_str(), spread(pair.warm.start, 1).c_str(),
+                        pair.warm.failed ? "  (some runs failed)" : "");
+    }
+    for (const Pair& pair : pairs) {
+        std::error_code ec;
+        fs::remove_all(pair.cache, ec);
+    }
     return allRan ? 0 : 1;
 }
