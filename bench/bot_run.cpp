@@ -94,6 +94,13 @@ std::optional<double> figure(const nlohmann::json& summary, const char* key) {
     return it->get<double>();
 }
 
+/// How many times faster than real time (60 frames a second) the run's frames went.
+std::optional<double> realTimeOf(const nlohmann::json& summary, long frames) {
+    const std::optional<double> wall = figure(summary, "wall_s");
+    if (!wall || *wall <= 0.0) return std::nullopt;
+    return static_cast<double>(frames) / 60.0 / *wall;
+}
+
 void print(const std::string& runner, const std::string& size, const char* cache, const Run& run, long frames) {
     if (!run.ok) {
         std::printf("%-40s %-10s %-5s failed\n", runner.c_str(), size.c_str(), cache);
@@ -101,8 +108,7 @@ void print(const std::string& runner, const std::string& size, const char* cache
     }
     const nlohmann::json& s = run.summary;
     const std::optional<double> wall = figure(s, "wall_s");
-    std::optional<double> realTime;
-    if (wall && *wall > 0.0) realTime = static_cast<double>(frames) / 60.0 / *wall;
+    const std::optional<double> realTime = realTimeOf(s, frames);
     std::printf("%-40s %-10s %-5s %7.1f s %s %s%s %s %s %s %8ld  %s/%s/%s/%s\n", runner.c_str(), size.c_str(), cache,
                 run.processSeconds, column(wall, 7, 1).c_str(), column(realTime, 6, 1).c_str(), realTime ? "x" : " ",
                 column(figure(s, "sim_us_per_frame"), 7, 1).c_str(), column(figure(s, "render_us_per_frame"), 7, 1).c_str(),
@@ -135,8 +141,7 @@ struct Rounds {
             ++failed;
             return;
         }
-        if (const std::optional<double> wall = figure(run.summary, "wall_s"); wall && *wall > 0.0)
-            realTime.push_back(static_cast<double>(frames) / 60.0 / *wall);
+        if (const std::optional<double> v = realTimeOf(run.summary, frames)) realTime.push_back(*v);
         if (const std::optional<double> v = figure(run.summary, "sim_us_per_frame")) sim.push_back(*v);
         if (const std::optional<double> v = figure(run.summary, "render_us_per_frame")) draw.push_back(*v);
         if (const std::optional<double> v = figure(run.summary, "start_ms")) start.push_back(*v);
