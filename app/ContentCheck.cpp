@@ -14,7 +14,7 @@
 #include "engine/content/ObjectPath.h"
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 

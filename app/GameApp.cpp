@@ -9,6 +9,7 @@
 
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
+#include "app/IntroDoorOpeners.h"
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
@@ -40,13 +41,13 @@
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
-#include "game/bot/AutoPlay.h"
-#include "meta/quest/QuestMng.h"
-#include "meta/quest/QuestUploader.h"
+#include "bot/AutoPlay.h"
+#include "meta/model/QuestMng.h"
+#include "meta/model/QuestUploader.h"
 #include "meta/rating/RatingPanel.h"
-#include "meta/LimitEquipCfg.h"
-#include "meta/bot/RewardBot.h"
-#include "meta/bot/ShopBot.h"
+#include "meta/model/LimitEquipCfg.h"
+#include "bot/RewardBot.h"
+#include "bot/ShopBot.h"
 #include "ui/UIPause.h"
 #include "ui/screens/SaveNotice.h"
 #include "ui/screens/UITutorial.h"
@@ -126,6 +127,7 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     // The screens wait for the records: the UI manager reads the tutorial flag when it wakes.
     engine::GameObject& uiObject = scene.createObject("UI", nullptr, false);
     UIMng& ui = uiObject.addComponent<UIMng>();
+    ui.introDoors = shippedIntroDoors();
     uiObject.addComponent<SaveNotice>();  // tells the player when progress cannot be saved
     if (const auto authored = content.loadConfig<UICfg>("ui")) {
         ui.uiCfg = std::make_shared<UICfg>(*authored);
@@ -140,6 +142,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     web.checksum = server.checksum;
     quests.post = questPostThrough(web);
     quests.checksum = server.checksum;
+    quests.signToken = [game = engine::Ref<GameMng>(manager)]() -> std::optional<std::string> {
+        const GameMng* const live = game.get();
+        return live ? live->getSignToken() : std::nullopt;
+    };
     RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");

@@ -13,7 +13,7 @@
 #include "game/GameMng.h"
 #include "io/SaveSlot.h"
 #include "meta/daily/DailyRewardData.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 #include "meta/spin/SpinData.h"
 #include "services/Pool.h"
 #include "ui/UIMng.h"

@@ -19,7 +19,7 @@
 #include "game/ThemeParallax.h"
 #include "game/Track.h"
 #include "game/TransformMng.h"
-#include "meta/quest/QuestBase.h"
+#include "meta/model/QuestBase.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
 

@@ -6,11 +6,14 @@
 #include "game/GiveBack.h"
 #include "game/Player.h"
 #include "game/PlayerCfg.h"
+#include "meta/model/QuestMng.h"
 #include "services/AudioMng.h"
 #include "services/Pool.h"
 
 namespace {
 static_assert(Cfg::audioData == AudioMng::kSaveKey, "one key for the audio record");
+static_assert(Cfg::questData == QuestMng::kSaveKey, "one key for the quest record");
+static_assert(Cfg::questUpload == QuestMng::kUploadKey, "one key for the undelivered quest counts");
 using GameStateChannel = Eventon<GameState>;
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "game/Wallet.h"
 #include "services/AudioMng.h"
 #include "io/SaveSlot.h"
-#include "meta/quest/QuestReport.h"
+#include "meta/model/QuestReport.h"
 
 void GameMng::loadGameData() {
     gameData = GameData{};

@@ -4,7 +4,7 @@
 #include "game/GameMng.h"
 #include "game/GiveBack.h"
 #include "game/Player.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "services/Pool.h"
 
 void GameMng::rideVehicle() {

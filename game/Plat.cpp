@@ -1,6 +1,6 @@
 #include "game/Plat.h"
 
-#include "meta/quest/QuestReport.h"
+#include "meta/model/QuestReport.h"
 
 #include "core/Eventon.h"
 #include "core/Singleton.h"

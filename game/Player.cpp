@@ -1,6 +1,6 @@
 #include "game/Player.h"
 
-#include "meta/quest/QuestReport.h"
+#include "meta/model/QuestReport.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "game/GameMng.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "meta/UIVehicle.h"
 
 void LimitEquip::OnEnable() {

@@ -3,7 +3,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "meta/BtnShopTab.h"
 #include "meta/LimitEquip.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "meta/PlayerUI.h"
 #include "meta/ShopEquip.h"
 #include "meta/ShopPanel.h"

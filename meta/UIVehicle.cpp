@@ -3,7 +3,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "game/GameMng.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 
 namespace {
 using AcceptChannel = Eventon<ShopPanelAcceptEvent>;

@@ -1,33 +1,40 @@
 #include "ui/UIIntro.h"
 
-#include "ui/UIPlay.h"
-
-#include "account/UISetting.h"
-
+#include <functional>
 #include <string>
 
 #include "core/Eventon.h"
 #include "core/Events.h"
 #include "core/Singleton.h"
 #include "core/States.h"
-#include "meta/daily/UIDailyReward.h"
-#include "meta/quest/QuestMng.h"
-#include "meta/quest/UIQuest.h"
-#include "meta/spin/UISpin.h"
-#include "meta/UIResShop.h"
+#include "meta/model/QuestMng.h"
 #include "services/AudioMng.h"
+#include "ui/UIMng.h"
+#include "ui/UIPlay.h"
+
+namespace {
+
+/// A door's press: the opener the app put in the UI manager's table, when there is one.
+std::function<void()> opener(std::function<void()> IntroDoors::*door) {
+    return [door] {
+        const UIMng* const manager = UIMng::Instance();
+        if (manager && manager->introDoors.*door) (manager->introDoors.*door)();
+    };
+}
+
+}  // namespace
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
     if (engine::ui::Button* const setting = btnSetting.get())
-        settingBinding = setting->onClick().add([] { UISetting::show(); });
+        settingBinding = setting->onClick().add(opener(&IntroDoors::setting));
     if (engine::ui::Button* const start = btnStart.get())
         startBinding = start->onClick().add([this] { onStartPressed(); });
-    missionBinding.bind(btnMission.get(), [] { UIQuest::show(); });
-    sevenDayBinding.bind(btn7Day.get(), [] { UIDailyReward::show(); });
-    spinBinding.bind(btnSpin.get(), [] { UISpin::show(); });
+    missionBinding.bind(btnMission.get(), opener(&IntroDoors::mission));
+    sevenDayBinding.bind(btn7Day.get(), opener(&IntroDoors::sevenDay));
+    spinBinding.bind(btnSpin.get(), opener(&IntroDoors::spin));
     showQuestMark();
-    shopDoor.bind(btnShop.get(), [] { UIResShop::show(); });
+    shopDoor.bind(btnShop.get(), opener(&IntroDoors::shop));
     enableContainer(true);
     if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, true);
 }

@@ -9,6 +9,7 @@
 #include "engine/content/Template.h"
 #include "engine/scene/Behaviour.h"
 #include "ui/DialogBase.h"
+#include "ui/IntroDoors.h"
 #include "ui/RunScreensUi.h"
 #include "ui/UICfg.h"
 
@@ -26,6 +27,8 @@ public:
     std::vector<std::shared_ptr<const engine::content::Template>> menus;
     std::vector<std::shared_ptr<const engine::content::Template>> dialogs;
     std::shared_ptr<UICfg> uiCfg;
+    /// The dialogs the intro's doors open, filled in by the app.
+    IntroDoors introDoors;
 
     /// The registered manager, or nullptr.
     static UIMng* Instance() { return mInstance.get(); }

@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 #include "ui/screens/UIGetItem.h"
 
 namespace {

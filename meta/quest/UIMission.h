@@ -6,7 +6,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
-#include "meta/quest/QuestBase.h"
+#include "meta/model/QuestBase.h"
 #include "ui/widgets/ClickBinding.h"
 #include "ui/Dialog.h"
 

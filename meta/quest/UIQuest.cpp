@@ -1,7 +1,7 @@
 #include "meta/quest/UIQuest.h"
 
 #include "core/Singleton.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 
 void UIQuest::OnEnable() {
     closeBinding.bind(btnClose.get(), [] { Close(); });

@@ -1,6 +1,6 @@
 #include "RunFixture.h"
 
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 
 namespace {
 

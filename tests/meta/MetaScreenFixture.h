@@ -30,7 +30,7 @@
 #include "engine/ui/UiSystem.h"
 #include "app/AppContent.h"
 #include "game/GameMng.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 #include "ui/UICfg.h"
 #include "ui/UIMng.h"
 

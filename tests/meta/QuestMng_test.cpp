@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "MetaFixture.h"
-#include "game/Cfg.h"
 #include "io/XmlIO.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 
 namespace {
 
@@ -44,6 +43,8 @@ struct QuestFixture : MetaFixture {
         quests->post = [this](QuestMng::Form form, std::function<void(QuestUploadAnswer)> answered) {
             return recordPost(&sent, engine.time().frameCount(), std::move(form), std::move(answered));
         };
+        // The account's token comes from the game manager's record, as the scene wiring hands it.
+        quests->signToken = [this] { return manager->getSignToken(); };
         questObject->setActive(true);
         return *quests;
     }
@@ -69,7 +70,7 @@ TEST_F(QuestFixture, TheDayRecordIsKeptOnTheSameDayAndRebuiltOnALaterDate) {
         QuestData stored;
         stored.yearData = c.stored;
         stored.dataBases = {{"Chạy", 7, 100, false}, {"Nhảy", 3, 3, true}, {"Lượn", 0, 0, false}};
-        XmlIO::SetPrefs(Cfg::questData, stored);
+        XmlIO::SetPrefs(QuestMng::kSaveKey, stored);
         const QuestMng& loaded = make();
         ASSERT_EQ(loaded.questData.dataBases.size(), 3u) << c.what;
         EXPECT_EQ(loaded.questData.dataBases[0].collected, c.kept ? 7 : 0) << c.what;

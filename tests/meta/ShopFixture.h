@@ -20,7 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/EquipCfg.h"
 #include "meta/LimitEquip.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "meta/ShopEquip.h"
 #include "meta/UIHat.h"
 #include "meta/UIResShop.h"

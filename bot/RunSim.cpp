@@ -1,4 +1,4 @@
-#include "game/bot/RunSim.h"
+#include "bot/RunSim.h"
 
 #include <algorithm>
 #include <array>

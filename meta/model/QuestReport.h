@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 
 /// What each quest index counts; the catalogue lists its quests in this order.
 enum class QuestKind : int { distance = 0, jumps = 1, glides = 2, rushes = 3, crabs = 4, sellers = 5 };

@@ -1,4 +1,4 @@
-#include "meta/quest/QuestUploader.h"
+#include "meta/model/QuestUploader.h"
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Layers.h"
-#include "game/bot/RunSim.h"
+#include "bot/RunSim.h"
 
 namespace {
 

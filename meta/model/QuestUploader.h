@@ -1,6 +1,6 @@
 #pragma once
 
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 
 class WebIO;
 

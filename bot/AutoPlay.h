@@ -5,8 +5,8 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Behaviour.h"
-#include "game/bot/AccountBot.h"
-#include "game/bot/RunSim.h"
+#include "bot/AccountBot.h"
+#include "bot/RunSim.h"
 
 class GameMng;
 class Player;

@@ -1,4 +1,4 @@
-#include "game/bot/AccountBot.h"
+#include "bot/AccountBot.h"
 
 #include <array>
 

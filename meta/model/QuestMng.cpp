@@ -1,14 +1,12 @@
-#include "meta/quest/QuestMng.h"
+#include "meta/model/QuestMng.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "core/Eventon.h"
-#include "core/Singleton.h"
 #include "engine/platform/LocalTime.h"
+#include "engine/scene/GameObject.h"
 #include "engine/store/SettingsStore.h"
-#include "game/Cfg.h"
-#include "game/GameMng.h"
 #include "io/SaveSlot.h"
 #include "io/XmlIO.h"
 
@@ -54,7 +52,7 @@ QuestData QuestMng::freshRecord(const YearData& date) const {
 }
 
 void QuestMng::Load() {
-    std::optional<QuestData> stored = saveslot::load<QuestData>(Cfg::questData);
+    std::optional<QuestData> stored = saveslot::load<QuestData>(kSaveKey);
     QuestData record = stored ? std::move(*stored) : freshRecord(YearData{});
     const YearData now = today();
     if (!isSameDayOrEarlier(now, record.yearData)) record = freshRecord(now);
@@ -62,7 +60,7 @@ void QuestMng::Load() {
 }
 
 void QuestMng::loadUploads() {
-    const std::optional<QuestUploadData> stored = saveslot::load<QuestUploadData>(Cfg::questUpload);
+    const std::optional<QuestUploadData> stored = saveslot::load<QuestUploadData>(kUploadKey);
     if (!stored) return;
     const std::size_t count = std::min(stored->pending.size(), questCache.size());
     for (std::size_t i = 0; i < count; ++i) questCache[i] = std::max(0, stored->pending[i]);
@@ -72,20 +70,20 @@ void QuestMng::saveUploads() {
     if (questCache.empty()) return;
     const QuestUploadData uploads{questCache};
     keptUploads_ = toXml(uploads);
-    XmlIO::SetPrefs(Cfg::questUpload, uploads);
+    XmlIO::SetPrefs(kUploadKey, uploads);
 }
 
 void QuestMng::keep() {
     if (std::string record = toXml(questData); record != keptRecord_) {
         keptRecord_ = std::move(record);
-        XmlIO::SetPrefs(Cfg::questData, questData);
+        XmlIO::SetPrefs(kSaveKey, questData);
     }
     if (!questCache.empty() && toXml(QuestUploadData{questCache}) != keptUploads_) saveUploads();
 }
 
 void QuestMng::Save() {
     keptRecord_ = toXml(questData);
-    XmlIO::SetPrefs(Cfg::questData, questData);
+    XmlIO::SetPrefs(kSaveKey, questData);
     saveUploads();
     Eventon<QuestData*>::Trigger(&questData);
     if (questCoroutine) stopRoutine(questCoroutine);
@@ -172,8 +170,8 @@ int QuestMng::GetRewards() const {
 
 void QuestMng::resetData() {
     Load();
-    if (engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->has(Cfg::questData))
-        store->remove(Cfg::questData);
+    if (engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->has(kSaveKey))
+        store->remove(kSaveKey);
 }
 
 bool QuestMng::isUploading(int index) const {
@@ -181,11 +179,9 @@ bool QuestMng::isUploading(int index) const {
 }
 
 engine::Routine QuestMng::uploadChain(int index) {
-    if (!gameObject().activeInHierarchy() || !post || index >= getBases()) co_return;
-    GameMng* const manager = Singleton<GameMng>::Ins();
-    if (!manager) co_return;
+    if (!gameObject().activeInHierarchy() || !post || !signToken || index >= getBases()) co_return;
     co_await engine::Wait(kUploadStep);
-    const std::optional<std::string> token = manager->getSignToken();
+    const std::optional<std::string> token = signToken();
     if (!token) co_return;  // the counters wait for a save that finds a token
     const auto slot = static_cast<std::size_t>(index);
     if (!inFlight_[slot]) {

@@ -1,10 +1,10 @@
-#include "meta/bot/ShopBot.h"
+#include "bot/ShopBot.h"
 
 #include <functional>
 #include <string>
 
 #include "core/Singleton.h"
-#include "game/bot/BotPress.h"
+#include "bot/BotPress.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/EquipCfg.h"
@@ -13,7 +13,7 @@
 #include "meta/BtnShopTab.h"
 #include "meta/EquipUI.h"
 #include "meta/LimitEquip.h"
-#include "meta/LimitEquipCfg.h"
+#include "meta/model/LimitEquipCfg.h"
 #include "meta/ShopEquip.h"
 #include "meta/UIHat.h"
 #include "meta/UIResShop.h"

@@ -1,4 +1,4 @@
-#include "game/bot/AutoPlay.h"
+#include "bot/AutoPlay.h"
 
 #include <algorithm>
 
@@ -12,8 +12,8 @@
 #include "game/Cfg.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
-#include "meta/bot/RewardBot.h"
-#include "meta/bot/ShopBot.h"
+#include "bot/RewardBot.h"
+#include "bot/ShopBot.h"
 #include "engine/core/Random.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"

@@ -4,13 +4,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/Bhv.h"
 #include "engine/routine/Routine.h"
-#include "meta/quest/QuestBase.h"
-#include "meta/quest/QuestData.h"
+#include "meta/model/QuestBase.h"
+#include "meta/model/QuestData.h"
 
 /// How the game server took one quest upload.
 enum class QuestUploadAnswer {
@@ -33,7 +34,13 @@ public:
     /// the quest manager. Set by the scene wiring (the web client); tests give their own.
     using Post = std::function<engine::Routine(Form form, std::function<void(QuestUploadAnswer)> answered)>;
 
+    /// The sign-in token of the linked account, if any. Set by the scene wiring (the game
+    /// manager's account record); without one nothing is uploaded.
+    using SignToken = std::function<std::optional<std::string>()>;
+
     static constexpr double kUploadStep = 0.2;  ///< game seconds between two quests' requests
+    static constexpr std::string_view kSaveKey = "quest_data";     ///< the day's record
+    static constexpr std::string_view kUploadKey = "quest_upload";  ///< the undelivered counts
 
     std::vector<QuestBase> bases;  ///< the catalogue, in index order
     QuestData questData;
@@ -41,6 +48,7 @@ public:
     /// Counted and not yet delivered, per quest (stored under "quest_upload").
     std::vector<std::int32_t> questCache;
     Post post;
+    SignToken signToken;
     std::string checksum;  ///< the deployment's checksum sent with every request
 
     void Init();
