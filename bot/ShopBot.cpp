@@ -176,7 +176,7 @@ int ShopBot::characterToBuy(const GameMng& manager) {
     int bestPrice = 0;
     for (int i = 0; i < manager.cfg.playerCfg->getPlayer(); ++i) {
         const int price = manager.cfg.playerCfg->getPlayerBase(i).price;
-        if (manager.isPlayer(i) || !manager.canPay("coin", price)) continue;
+        if (manager.isPlayer(i) || !manager.canPay(Currency::coin, price)) continue;
         if (best < 0 || price < bestPrice) {
             best = i;
             bestPrice = price;

@@ -30,10 +30,10 @@ void GameMng::Enable() {
 void GameMng::OnStart() {
     reset();
     // The records exist from the first frame on, read from the save store.
-    loadGameData();
-    loadSignData();
-    loadHatData();
-    loadVehicleData();
+    records_.loadGameData();
+    records_.loadSignData();
+    records_.loadHatData();
+    records_.loadVehicleData();
 }
 
 void GameMng::OnUpdate() {
@@ -45,18 +45,11 @@ void GameMng::Disable() {
     GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&GameMng::onGameState>(this));
 }
 
-RunFreeze GameMng::getFreeze() const {
-    return screenFreeze.with(Freeze::stuck, isStuck)
-        .with(Freeze::intro, gameState == GameState::intro)
-        .with(Freeze::idle, gameState != GameState::intro && gameState != GameState::play);
-}
-
 void GameMng::startGame() {
     // The intro's count-down publishes play.
     if (screens) screens->showIntro();
-    gameState = GameState::intro;  // never published: subscribers see only play and reset
-    runCoins = runGems = runMeter = 0;
-    newBest = false;
+    run_.state = GameState::intro;  // never published: subscribers see only play and reset
+    score_.start();
     genMdlCombos();
     if (!player) initPlayer();
     Pool* const pool = Singleton<Pool>::Ins();
@@ -68,29 +61,25 @@ void GameMng::startGame() {
 }
 
 void GameMng::onGameState(GameState state) {
-    gameState = state;
+    run_.state = state;
     if (state == GameState::reset) endRide();
     if (state == GameState::reset) reset();
     if (state == GameState::play) rideVehicle();
 }
 
 void GameMng::reset() {
-    for (const engine::Ref<engine::Transform>& piece : mdls)
-        if (engine::Transform* const transform = piece.get()) giveBack(*transform);
-    mdls.clear();
-    mdlCombos.clear();
+    course_.clear();
     player.reset();
-    mdl = 0;
-    isStuck = false;
+    run_.isStuck = false;
     if (gameCoroutine) stopRoutine(gameCoroutine);
-    gameState = GameState::none;
+    run_.state = GameState::none;
 }
 
 engine::Transform* GameMng::initPlayer() {
     if (Player* const current = player.get()) giveBack(current->transform());
     Pool* const pool = Singleton<Pool>::Ins();
     if (!cfg.playerCfg || !pool) return nullptr;
-    const int selected = gameData ? gameData->player : 0;
+    const int selected = getUsingPlayer();
     const std::string name = cfg.playerCfg->getPlayerBase(selected).pTemplate;
     const engine::Vec3 at = transform().position();
     engine::GameObject* const copy = pool->GetMember(at, name, true);
@@ -116,7 +105,7 @@ engine::Routine GameMng::onDelayEnableElement(float delay) {
 
 engine::Routine GameMng::OnStartUI() {
     co_await engine::Wait(0.02);
-    if (gameData && gameData->tutorial == "jump") {
+    if (getTutorial() == "jump") {
         // A first launch: the splash, silent until it is left.
         if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->silent(Audio::All, true);
         if (screens) screens->showSplash();
@@ -136,7 +125,7 @@ engine::Routine GameMng::onGenMdlCombos(float delay) {
 engine::Routine GameMng::onStuckEnd(float delay) {
     co_await engine::Wait(delay);
     stopRoutine(gameCoroutine);
-    isStuck = false;
+    run_.isStuck = false;
     Eventon<InitMdlEvent>::Trigger(InitMdlEvent{false});
     if (screens) screens->enableCloud(false);
 }

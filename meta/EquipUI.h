@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/Wallet.h"
 #include "ui/widgets/InfinityItem.h"
 
 /// The widgets of one shop row, all set in the row's layout.
@@ -54,8 +55,11 @@ struct EquipUI {
 
 namespace shop {
 
-/// The currency a price is paid in: an empty or "coin" text is coins, any other text gems.
-inline std::string payCurrency(const std::string& unlock) { return unlock.empty() || unlock == "coin" ? "coin" : "gem"; }
+/// The currency a hat's price is paid in, read from the catalogue's text: an empty or "coin"
+/// text is coins, any other text gems.
+inline Currency payCurrency(const std::string& unlock) {
+    return unlock.empty() || unlock == "coin" ? Currency::coin : Currency::gem;
+}
 
 /// Sets the picture of the Image on `button`'s own object (its background).
 inline void setButtonSprite(engine::ui::Button* button, std::shared_ptr<const engine::Sprite> sprite) {

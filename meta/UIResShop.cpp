@@ -175,7 +175,7 @@ void UIResShop::onSelect() {
     const int c = middleCharacter();
     if (!manager || c < 0) return;
     if (!manager->isPlayer(c)) {
-        if (!manager->cfg.playerCfg || !manager->pay("coin", manager->cfg.playerCfg->getPlayerBase(c).price)) return;
+        if (!manager->cfg.playerCfg || !manager->pay(Currency::coin, manager->cfg.playerCfg->getPlayerBase(c).price)) return;
     }
     manager->selectPlayer(c);
     if (engine::ui::Button* const button = btnSelect.get()) button->gameObject().setActive(false);

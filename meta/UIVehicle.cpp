@@ -63,7 +63,7 @@ void UIVehicle::addVehicle() {
     const int held = getHolded(index);
     if ((entry.limit > 0 && held >= entry.limit) || index < 0 || index >= static_cast<int>(data.items->size())) return;
     const ShopPanel* const panel = shopPanel.get();
-    if (!manager->pay("coin", panel ? panel->getPrice() : 0)) return;
+    if (!manager->pay(Currency::coin, panel ? panel->getPrice() : 0)) return;
     (*data.items)[static_cast<std::size_t>(index)] += 1;
     manager->addVehicle(data, true);
     Eventon<LimitEquipDisplayEvent>::Trigger(LimitEquipDisplayEvent{});

@@ -9,6 +9,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "game/GameMng.h"
+#include "game/Pickup.h"
 #include "io/XmlIO.h"
 
 namespace {
@@ -179,7 +180,8 @@ TEST_F(Progress, APriceIsPaidOnlyFromABalanceThatHoldsIt) {
         SCOPED_TRACE(std::string(c.currency) + " " + std::to_string(c.balance) + " for " + std::to_string(c.price));
         GameMng& m = launch();
         m.collect(c.currency, c.balance - m.getItem(c.currency), false);
-        EXPECT_EQ(m.pay(c.currency, c.price), c.paid);
+        const std::optional<Currency> currency = currencyNamed(c.currency);  // "point" is none
+        EXPECT_EQ(currency && m.pay(*currency, c.price), c.paid);
         EXPECT_EQ(m.getItem(c.currency), c.left);
         EXPECT_EQ(store->has("game_data"), c.paid) << "a payment saves; a refusal changes nothing";
         store->remove("game_data");

@@ -8,6 +8,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "game/GameMng.h"
+#include "game/Pickup.h"
 #include "game/Wallet.h"
 #include "io/XmlIO.h"
 
@@ -31,7 +32,56 @@ TEST(Wallet, AddsWithinZeroAndTheTop) {
         {-5, 0, 0},
         {kTop, -1, kTop - 1},
     };
-    for (const auto& c : cases) EXPECT_EQ(wallet::add(c.have, c.add), c.expected) << c.have << " + " << c.add;
+    for (const auto& c : cases) EXPECT_EQ(Wallet::sum(c.have, c.add), c.expected) << c.have << " + " << c.add;
+}
+
+// The one table of names that collect, getItem and the prices take.
+TEST(Wallet, NamesStandForTheirCountsCurrenciesAndEffects) {
+    using enum Pickup::Effect;
+    const struct {
+        const char* name;
+        std::optional<Count> count;
+        std::optional<Currency> currency;
+        Pickup::Effect effect;
+        bool known;
+    } cases[] = {
+        {"coin", Count::coin, Currency::coin, none, true},
+        {"gem", Count::gem, Currency::gem, none, true},
+        {"point", Count::point, std::nullopt, none, true},
+        {"meter", Count::meter, std::nullopt, none, true},
+        {"magnet", std::nullopt, std::nullopt, magnet, true},
+        {"punch", std::nullopt, std::nullopt, punch, true},
+        {"sneak", std::nullopt, std::nullopt, none, false},  // an item of its own rules, no pickup
+        {"Coin", std::nullopt, std::nullopt, none, false},
+        {"", std::nullopt, std::nullopt, none, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Pickup> pickup = pickupNamed(c.name);
+        ASSERT_EQ(pickup.has_value(), c.known);
+        EXPECT_EQ(countNamed(c.name), c.count);
+        EXPECT_EQ(currencyNamed(c.name), c.currency);
+        if (!pickup) continue;
+        EXPECT_EQ(pickup->count, c.count);
+        EXPECT_EQ(pickup->effect, c.effect);
+    }
+}
+
+TEST(Wallet, WithoutARecordItHoldsNothingAndPaysNothing) {
+    std::optional<GameData> record;
+    Wallet wallet(record);
+    wallet.add(Count::coin, 50);
+    EXPECT_EQ(wallet.count(Count::coin), 0);
+    EXPECT_FALSE(wallet.canPay(Currency::coin, 0));
+
+    record.emplace();  // the records are read: the same wallet now keeps its counts there
+    wallet.add(Count::coin, 50);
+    wallet.add(Count::meter, 7);
+    EXPECT_EQ(record->coin, 50);
+    EXPECT_EQ(record->meter, 7);
+    EXPECT_TRUE(wallet.canPay(Currency::coin, 50));
+    EXPECT_FALSE(wallet.canPay(Currency::gem, 1));
+    EXPECT_FALSE(wallet.canPay(Currency::coin, -1)) << "a negative price would pay the player";
 }
 
 struct WalletOfAGame : ::testing::Test {
@@ -77,12 +127,12 @@ TEST_F(WalletOfAGame, APurchaseNeverPaysThePlayer) {
     XmlIO::SetPrefs("game_data", stored);
     GameMng& manager = launch();
     for (const int price : {-50, std::numeric_limits<std::int32_t>::min()}) {
-        EXPECT_FALSE(manager.pay("coin", price)) << price;
+        EXPECT_FALSE(manager.pay(Currency::coin, price)) << price;
         EXPECT_EQ(manager.getItem("coin"), 100) << price;
     }
-    EXPECT_TRUE(manager.pay("coin", 100));
+    EXPECT_TRUE(manager.pay(Currency::coin, 100));
     EXPECT_EQ(manager.getItem("coin"), 0);
-    EXPECT_FALSE(manager.pay("coin", 1));
+    EXPECT_FALSE(manager.pay(Currency::coin, 1));
 }
 
 TEST_F(WalletOfAGame, StoredCountsOutsideTheRangeReadClamped) {

@@ -1,0 +1,67 @@
+#include "game/PlayerRecords.h"
+
+#include <algorithm>
+
+#include "game/Cfg.h"
+#include "game/Wallet.h"
+#include "io/SaveSlot.h"
+#include "io/XmlIO.h"
+
+void PlayerRecords::loadGameData() {
+    gameData = GameData{};
+    if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
+    Wallet::clamp(*gameData);  // a negative or edited count reads within range
+    // An empty tutorial flag would start no game at all: it reads as a new record's.
+    if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
+    // What was read counts as saved: a save point writes only what changed since.
+    saves_.read(Cfg::gameData, toXml(*gameData));
+}
+
+void PlayerRecords::loadSignData() {
+    signData = SignData{};
+    if (std::optional<SignData> stored = saveslot::loadProtected<SignData>(Cfg::signData))
+        signData = std::move(*stored);
+    saves_.read(Cfg::signData, toXml(*signData));
+}
+
+void PlayerRecords::loadHatData() {
+    hatData = EquiptData{};
+    if (std::optional<EquiptData> stored = saveslot::load<EquiptData>(Cfg::hatData)) hatData = std::move(*stored);
+    saves_.read(Cfg::hatData, toXml(*hatData));
+}
+
+void PlayerRecords::loadVehicleData() {
+    vehicleData = LimitData{};
+    if (std::optional<LimitData> stored = saveslot::load<LimitData>(Cfg::vehicleData))
+        vehicleData = std::move(*stored);
+    saves_.read(Cfg::vehicleData, toXml(*vehicleData));
+}
+
+// Each save tells the keeper how it went: a failed one keeps the record in memory, marks it
+// for the next save point and has the player told.
+void PlayerRecords::saveGameData() {
+    if (!gameData) return;
+    lowestSavedCoin_ = std::min(lowestSavedCoin_, gameData->coin);
+    saves_.saved(Cfg::gameData, toXml(*gameData), XmlIO::SetPrefs(Cfg::gameData, *gameData));
+}
+
+void PlayerRecords::saveSignData() {
+    if (signData) saves_.saved(Cfg::signData, toXml(*signData), saveslot::saveProtected(Cfg::signData, *signData));
+}
+
+void PlayerRecords::saveHatData() {
+    if (hatData) saves_.saved(Cfg::hatData, toXml(*hatData), XmlIO::SetPrefs(Cfg::hatData, *hatData));
+}
+
+void PlayerRecords::saveVehicleData() {
+    if (vehicleData)
+        saves_.saved(Cfg::vehicleData, toXml(*vehicleData), XmlIO::SetPrefs(Cfg::vehicleData, *vehicleData));
+}
+
+void PlayerRecords::saveChanged() {
+    saves_.restartClock();
+    if (gameData && saves_.changed(Cfg::gameData, toXml(*gameData))) saveGameData();
+    if (hatData && saves_.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
+    if (signData && saves_.changed(Cfg::signData, toXml(*signData))) saveSignData();
+    if (vehicleData && saves_.changed(Cfg::vehicleData, toXml(*vehicleData))) saveVehicleData();
+}
