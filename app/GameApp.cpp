@@ -22,6 +22,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/AppIdentity.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/FolderLock.h"
@@ -59,6 +60,10 @@
 #include "ui/UIMng.h"
 
 namespace {
+
+/// The game's name to the system: it names the data and cache folders, the lock file, the
+/// secret store's schema and the window. Changing it would leave every player's saves behind.
+constexpr const char* kAppName = "runner";
 
 /// On the first piece's ground (its top at y = -3.5): the runner and the chaser start standing.
 constexpr engine::Vec3 kManagerPosition{2.0f, -3.5f, 0.0f};
@@ -189,6 +194,7 @@ void printErrors(const engine::content::ContentErrors& errors) {
 int runGame(const CommandLine& options, std::chrono::steady_clock::time_point started) {
     // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
     engine::installStopSignals();
+    engine::AppIdentity::setName(kAppName);
     engine::DataPaths::setUserDataFolder(options.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
     // Rasterised pictures are kept between launches in the user's cache folder; what is still

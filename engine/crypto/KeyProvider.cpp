@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/crypto/SecretBox.h"
+#include "engine/platform/AppIdentity.h"
 
 namespace engine::crypto {
 
@@ -21,9 +22,11 @@ namespace {
 
 constexpr auto kServiceTimeout = std::chrono::milliseconds(1500);
 
+/// The schema of the application's keys, "NAME.StoreKey": made once, from the name the app set.
 const SecretSchema* keySchema() {
+    static const std::string name = AppIdentity::name() + ".StoreKey";
     static const SecretSchema schema = {
-        "runner.StoreKey",
+        name.c_str(),
         SECRET_SCHEMA_NONE,
         {{"data-folder", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -78,7 +81,7 @@ void lookUpOrCreate(const std::shared_ptr<ServiceCall>& call, const std::string&
         sodium_bin2base64(text.data(), text.size(), fresh.bytes().data(), SecretKey::kSize,
                           sodium_base64_VARIANT_ORIGINAL);
         GError* storeError = nullptr;
-        const std::string label = "runner settings key (" + folder + ")";
+        const std::string label = AppIdentity::name() + " settings key (" + folder + ")";
         if (secret_password_store_sync(keySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(),
                                        call->cancellable, &storeError, "data-folder", folder.c_str(), nullptr))
             key = fresh;

@@ -59,7 +59,7 @@ public:
     bool simulated() const { return simulated_; }
     void setSimulated(bool simulated);
 
-    /// On by default: a runner's characters do not tip over.
+    /// On by default: side-on characters do not tip over.
     bool fixedRotation() const { return fixedRotation_; }
     void setFixedRotation(bool fixed);
 

@@ -1,5 +1,7 @@
 #include "engine/platform/DataPaths.h"
 
+#include "engine/platform/AppIdentity.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -22,17 +24,17 @@ std::filesystem::path& appOverride() {
 std::filesystem::path DataPaths::defaultUserDataFolder() {
     // XDG base directories must be absolute: a relative value is ignored.
     if (const char* const xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "runner";
+        return std::filesystem::path(xdg) / AppIdentity::name();
     if (const char* const home = std::getenv("HOME"); home && home[0] != '\0')
-        return std::filesystem::path(home) / ".local" / "share" / "runner";
-    return std::filesystem::current_path() / "runner-data";
+        return std::filesystem::path(home) / ".local" / "share" / AppIdentity::name();
+    return std::filesystem::current_path() / (AppIdentity::name() + "-data");
 }
 
 std::filesystem::path DataPaths::cacheFolder() {
     if (const char* const xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "runner";
+        return std::filesystem::path(xdg) / AppIdentity::name();
     if (const char* const home = std::getenv("HOME"); home && home[0] != '\0')
-        return std::filesystem::path(home) / ".cache" / "runner";
+        return std::filesystem::path(home) / ".cache" / AppIdentity::name();
     return {};
 }
 

@@ -6,8 +6,9 @@ namespace engine {
 
 /// The two folders the game reads and writes files in, and the cache folder.
 ///
-/// - The user data folder holds the settings store and the key file: `$XDG_DATA_HOME/runner`,
-///   else `~/.local/share/runner`; the `--data-dir` flag replaces it.
+/// - The user data folder holds the settings store and the key file: `$XDG_DATA_HOME/NAME`,
+///   else `~/.local/share/NAME`, NAME being the application's (AppIdentity); the app may
+///   replace it (a command-line flag).
 /// - The application data folder holds the shipped content; by default the folder of the
 ///   running executable, set by the app once it knows where the content lies.
 ///
@@ -16,14 +17,14 @@ class DataPaths {
 public:
     /// The user data folder in force: the one set with setUserDataFolder, else the default.
     static std::filesystem::path userDataFolder();
-    /// Replaces the user data folder (the --data-dir flag); an empty path restores the default.
+    /// Replaces the user data folder; an empty path restores the default.
     static void setUserDataFolder(std::filesystem::path folder);
-    /// `$XDG_DATA_HOME/runner` when that variable holds an absolute path, else
-    /// `$HOME/.local/share/runner`, else `./runner-data` when HOME is unset too.
+    /// `$XDG_DATA_HOME/NAME` when that variable holds an absolute path, else
+    /// `$HOME/.local/share/NAME`, else `./NAME-data` when HOME is unset too.
     static std::filesystem::path defaultUserDataFolder();
 
-    /// Files the game can make again (rasterised pictures): `$XDG_CACHE_HOME/runner` when that
-    /// variable holds an absolute path, else `$HOME/.cache/runner`; empty when HOME is unset too.
+    /// Files the application can make again (rasterised pictures): `$XDG_CACHE_HOME/NAME` when
+    /// that variable holds an absolute path, else `$HOME/.cache/NAME`; empty when HOME is unset too.
     static std::filesystem::path cacheFolder();
 
     static std::filesystem::path appDataFolder();

@@ -7,13 +7,17 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/platform/AppIdentity.h"
+
 namespace engine {
+
+std::string FolderLock::fileName() { return AppIdentity::name() + ".lock"; }
 
 FolderLock::Result FolderLock::acquire(const std::filesystem::path& folder) {
     Result result;
     std::error_code made;
     std::filesystem::create_directories(folder, made);
-    const std::filesystem::path file = folder / kFileName;
+    const std::filesystem::path file = folder / fileName();
     // Never truncated and never removed: removing it would let a third process lock a new
     // file while the first still holds the old one.
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);

@@ -7,12 +7,14 @@
 namespace engine {
 
 /// An exclusive hold on a data folder, so that two processes never write one folder's saves
-/// at once: a lock on the file "runner.lock" in the folder, kept while this object lives.
+/// at once: a lock on the file NAME.lock in the folder (NAME the application's, AppIdentity),
+/// kept while this object lives.
 /// The system drops the lock when the process ends, also when it is killed, so a crash never
 /// leaves the folder locked.
 class FolderLock {
 public:
-    static constexpr const char* kFileName = "runner.lock";
+    /// The lock file's name: the application's name and ".lock".
+    static std::string fileName();
 
     enum class Outcome {
         Held,         ///< this process holds the folder

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AppIdentity.h"
 #include "engine/platform/GpuDevices.h"
 #include "engine/platform/ScreenDrivers.h"
 #include "engine/render/Renderer.h"
@@ -76,7 +77,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
         }
     }
     const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    SDL_Window* const window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const std::string& title = options.title.empty() ? AppIdentity::name() : options.title;
+    SDL_Window* const window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                 options.width, options.height, flags);
     if (!window) {
         Log::error(std::string("Cannot open the window: ") + SDL_GetError());

@@ -14,7 +14,7 @@ class Renderer;
 struct WindowOptions {
     int width = 960;
     int height = 540;
-    std::string title = "runner";
+    std::string title;  ///< empty: the application's name (AppIdentity)
     /// No screen: SDL's offscreen video driver and the software renderer (tests, bots, benchmarks).
     bool headless = false;
     /// On SDL's software renderer the engine composes the frame itself; false leaves every
@@ -22,7 +22,7 @@ struct WindowOptions {
     bool engineCanvas = true;
 };
 
-/// The game's window and its renderer. Owns SDL's video subsystem while it lives.
+/// The application's window and its renderer. Owns SDL's video subsystem while it lives.
 class Window {
 public:
     /// Opens the window; nullptr, with a logged error, when SDL cannot.

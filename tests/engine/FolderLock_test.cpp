@@ -34,7 +34,7 @@ TEST(FolderLock, HeldByOneProcessUntilItDies) {
     const FolderLock::Result refused = FolderLock::acquire(folder);
     EXPECT_EQ(refused.outcome, FolderLock::Outcome::HeldElsewhere);
     EXPECT_EQ(refused.lock, nullptr);
-    EXPECT_NE(refused.error.find(FolderLock::kFileName), std::string::npos) << refused.error;
+    EXPECT_NE(refused.error.find(FolderLock::fileName()), std::string::npos) << refused.error;
 
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
