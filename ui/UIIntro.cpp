@@ -26,10 +26,8 @@ std::function<void()> opener(std::function<void()> IntroDoors::*door) {
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    if (engine::ui::Button* const setting = btnSetting.get())
-        settingBinding = setting->onClick().add(opener(&IntroDoors::setting));
-    if (engine::ui::Button* const start = btnStart.get())
-        startBinding = start->onClick().add([this] { onStartPressed(); });
+    settingBinding.bind(btnSetting.get(), opener(&IntroDoors::setting));
+    startBinding.bind(btnStart.get(), [this] { onStartPressed(); });
     missionBinding.bind(btnMission.get(), opener(&IntroDoors::mission));
     sevenDayBinding.bind(btn7Day.get(), opener(&IntroDoors::sevenDay));
     spinBinding.bind(btnSpin.get(), opener(&IntroDoors::spin));
@@ -40,11 +38,8 @@ void UIIntro::OnEnable() {
 }
 
 void UIIntro::OnDisable() {
-    if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
-    startBinding.reset();
-    if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
-        setting->onClick().remove(*settingBinding);
-    settingBinding.reset();
+    startBinding.unbind();
+    settingBinding.unbind();
     shopDoor.unbind();
     missionBinding.unbind();
     sevenDayBinding.unbind();

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <tuple>
-#include <vector>
 
 #include "engine/reflect/Fields.h"
 #include "engine/routine/Routine.h"
@@ -12,7 +10,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
 #include "ui/Dialog.h"
 #include "ui/widgets/ClickBinding.h"
 
@@ -69,10 +66,10 @@ private:
     void showQuestMark();
 
     engine::Ref<AudioMng> audio;
-    std::optional<engine::ui::UiEvent<>::Id> startBinding;
+    ClickBinding startBinding;
     ClickBinding missionBinding;
     ClickBinding sevenDayBinding;
     ClickBinding spinBinding;
-    std::optional<engine::ui::UiEvent<>::Id> settingBinding;
+    ClickBinding settingBinding;
     ClickBinding shopDoor;
 };
