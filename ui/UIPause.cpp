@@ -21,20 +21,19 @@ void UIPause::OnEnable() {
     setTimeScale(0.0f);
     // A paused game is often a game about to be left: keep its progress now.
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->savePoint();
-    if (engine::ui::Button* const button = btnClose.get()) {
-        button->onClick().clear();
-        button->onClick().add([this] { onResume(); });
-    }
-    for (engine::ui::Button* const button : {btnReset.get(), btnIntro.get()})
-        if (button) {
-            button->onClick().clear();
-            button->onClick().add([this] { restartGame(); });
-        }
+    closeBinding.bind(btnClose.get(), [this] { onResume(); });
+    resetBinding.bind(btnReset.get(), [this] { restartGame(); });
+    introBinding.bind(btnIntro.get(), [this] { restartGame(); });
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
 
-void UIPause::OnDisable() { holdRun(Freeze::pause, false); }
+void UIPause::OnDisable() {
+    closeBinding.unbind();
+    resetBinding.unbind();
+    introBinding.unbind();
+    holdRun(Freeze::pause, false);
+}
 
 void UIPause::showDelay() {
     if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));

@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The pause dialog: freezes game time while open, offers resume, restart and back to the
 /// intro, and resumes only after a count-down of three seconds of real time.
@@ -55,4 +56,7 @@ private:
 
     engine::RoutineHandle pauseCoroutine;
     std::int32_t delay = 3;
+    ClickBinding closeBinding;
+    ClickBinding resetBinding;
+    ClickBinding introBinding;
 };
