@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ui/CountDown.h"
 #include "ui/Dialog.h"
 #include "ui/widgets/ClickBinding.h"
 
@@ -59,8 +60,6 @@ protected:
 
 private:
     void onStartPressed();
-    /// One count-down step: `time` real seconds, then one less.
-    engine::Routine onDelayCount(float time);
     void showDelay();
     /// The quest door's mark: a quest is done today, or a reward waits.
     void showQuestMark();
@@ -72,4 +71,5 @@ private:
     ClickBinding spinBinding;
     ClickBinding settingBinding;
     ClickBinding shopDoor;
+    CountDown countDown{*this, delay, pauseCoroutine, txtDelay, [this] { onClose(); }};
 };

@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "ui/CountDown.h"
 #include "ui/Dialog.h"
 #include "ui/widgets/ClickBinding.h"
 
@@ -51,7 +52,6 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Routine onDelayCount(float time);
     void showDelay();
 
     engine::RoutineHandle pauseCoroutine;
@@ -59,4 +59,5 @@ private:
     ClickBinding closeBinding;
     ClickBinding resetBinding;
     ClickBinding introBinding;
+    CountDown countDown{*this, delay, pauseCoroutine, txtDelay, [this] { onClose(); }};
 };
