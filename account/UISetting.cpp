@@ -15,22 +15,17 @@ void showButton(const engine::Ref<engine::ui::Button>& button, bool isEnable) {
 }  // namespace
 
 void UISetting::OnEnable() {
-    bind(btnClose, [] { Close(); });
-    bind(btnReg, [this] { onReg(); });
-    bind(btnSign, [this] { onSign(); });
-    bind(btnExit, [this] { onExit(); });
-    bind(btnCopy, [this] { onCopy(); });
+    closeBinding.bind(btnClose.get(), [] { Close(); });
+    regBinding.bind(btnReg.get(), [this] { onReg(); });
+    signBinding.bind(btnSign.get(), [this] { onSign(); });
+    exitBinding.bind(btnExit.get(), [this] { onExit(); });
+    copyBinding.bind(btnCopy.get(), [this] { onCopy(); });
     display();
 }
 
 void UISetting::OnDisable() {
-    for (const auto& [button, id] : bindings)
-        if (engine::ui::Button* const live = button.get()) live->onClick().remove(id);
-    bindings.clear();
-}
-
-void UISetting::bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> action) {
-    if (engine::ui::Button* const live = button.get()) bindings.emplace_back(button, live->onClick().add(std::move(action)));
+    for (ClickBinding* const binding : {&closeBinding, &regBinding, &signBinding, &exitBinding, &copyBinding})
+        binding->unbind();
 }
 
 void UISetting::display() {

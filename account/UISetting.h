@@ -1,16 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <tuple>
-#include <utility>
-#include <vector>
 
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The settings dialog: whether an account is linked (registration and sign-in, or the user
 /// id with sign-out and copy), and the three volume sliders.
@@ -52,11 +49,14 @@ protected:
     void OnDisable() override;
 
 private:
-    void bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> action);
     /// Shows the sign dialog with one of its forms.
     static void openSign(bool registration);
     /// Shows register and sign-in, hides sign-out, copy and the label, or the opposite.
     void showSignedIn(bool signedIn);
 
-    std::vector<std::pair<engine::Ref<engine::ui::Button>, engine::ui::UiEvent<>::Id>> bindings;
+    ClickBinding closeBinding;
+    ClickBinding regBinding;
+    ClickBinding signBinding;
+    ClickBinding exitBinding;
+    ClickBinding copyBinding;
 };

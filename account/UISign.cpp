@@ -43,11 +43,11 @@ void setText(const engine::Ref<engine::ui::Text>& text, const std::string& value
 }  // namespace
 
 void UISign::OnEnable() {
-    bind(btnClose, [] { Close(); });
-    bind(btnSign, [this] { onSignIn(); });
-    bind(btnSignInputReset, [this] { resetSign(); });
-    bind(btnReg, [this] { onRegister(); });
-    bind(btnRegInputReset, [this] { resetReg(); });
+    closeBinding.bind(btnClose.get(), [] { Close(); });
+    signBinding.bind(btnSign.get(), [this] { onSignIn(); });
+    signResetBinding.bind(btnSignInputReset.get(), [this] { resetSign(); });
+    regBinding.bind(btnReg.get(), [this] { onRegister(); });
+    regResetBinding.bind(btnRegInputReset.get(), [this] { resetReg(); });
     enableSign(false);
     enableReg(false);
     enableAsyncPanel(false);
@@ -58,15 +58,10 @@ void UISign::OnEnable() {
 }
 
 void UISign::OnDisable() {
-    for (const auto& [button, id] : bindings)
-        if (engine::ui::Button* const live = button.get()) live->onClick().remove(id);
-    bindings.clear();
+    for (ClickBinding* const binding : {&closeBinding, &signBinding, &signResetBinding, &regBinding, &regResetBinding})
+        binding->unbind();
     if (subscribed) Eventon<SignEvent>::unsubscribe(Eventon<SignEvent>::Delegate::of<&UISign::onSign>(this));
     subscribed = false;
-}
-
-void UISign::bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> action) {
-    if (engine::ui::Button* const live = button.get()) bindings.emplace_back(button, live->onClick().add(std::move(action)));
 }
 
 void UISign::enableSign(bool isEnable) {

@@ -12,8 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 struct SignEvent;
 
@@ -110,8 +110,11 @@ protected:
 private:
     /// Posts `form` to `path` as this dialog's routine, with the waiting overlay.
     void post(std::string_view path, std::vector<std::pair<std::string, std::string>> fields);
-    void bind(const engine::Ref<engine::ui::Button>& button, std::function<void()> action);
 
-    std::vector<std::pair<engine::Ref<engine::ui::Button>, engine::ui::UiEvent<>::Id>> bindings;
+    ClickBinding closeBinding;
+    ClickBinding signBinding;
+    ClickBinding signResetBinding;
+    ClickBinding regBinding;
+    ClickBinding regResetBinding;
     bool subscribed = false;
 };

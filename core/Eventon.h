@@ -102,6 +102,15 @@ public:
         });
     }
 
+    /// subscribe when `on`, else unsubscribe: one call site for a receiver's activation and
+    /// deactivation alike.
+    static void subscribeIf(bool on, Delegate handler) {
+        if (on)
+            subscribe(handler);
+        else
+            unsubscribe(handler);
+    }
+
     /// Subscribes `handler` for one delivery (onAction +=): the next Trigger calls it, then a
     /// remover right behind it takes out exactly that subscription and itself.
     static void subscribeOnce(Delegate handler) {

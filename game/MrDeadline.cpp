@@ -19,14 +19,6 @@ constexpr float kStrikeReach = 2.0f;    // a dead runner this close is struck
 constexpr float kFollowBehind = 4.0f;   // placement behind the runner after a rebuild
 constexpr float kSimulatedReach = 2.0f; // within normalDistance + this the body is simulated
 constexpr double kPlaceDelay = 0.02;
-
-template <class T>
-void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
-    if (on)
-        Eventon<T>::subscribe(handler);
-    else
-        Eventon<T>::unsubscribe(handler);
-}
 }  // namespace
 
 void MrDeadline::Enable() {
@@ -40,14 +32,14 @@ void MrDeadline::Enable() {
 void MrDeadline::Disable() { listen(false); }
 
 void MrDeadline::listen(bool on) {
-    subscribeIf<InitMdlEvent>(on, Eventon<InitMdlEvent>::Delegate::of<&MrDeadline::onInitMdl>(this));
-    subscribeIf<PlatEvent::Collision>(
+    Eventon<InitMdlEvent>::subscribeIf(on, Eventon<InitMdlEvent>::Delegate::of<&MrDeadline::onInitMdl>(this));
+    Eventon<PlatEvent::Collision>::subscribeIf(
         on, Eventon<PlatEvent::Collision>::Delegate::of<&MrDeadline::onPlatCollision>(this));
-    subscribeIf<PlayerEvent::State>(
+    Eventon<PlayerEvent::State>::subscribeIf(
         on, Eventon<PlayerEvent::State>::Delegate::of<&MrDeadline::onPlayerEventState>(this));
-    subscribeIf<PlayerState>(on, Eventon<PlayerState>::Delegate::of<&MrDeadline::onPlayerState>(this));
-    subscribeIf<GameState>(on, Eventon<GameState>::Delegate::of<&MrDeadline::onGameState>(this));
-    subscribeIf<SetPositionEvent>(
+    Eventon<PlayerState>::subscribeIf(on, Eventon<PlayerState>::Delegate::of<&MrDeadline::onPlayerState>(this));
+    Eventon<GameState>::subscribeIf(on, Eventon<GameState>::Delegate::of<&MrDeadline::onGameState>(this));
+    Eventon<SetPositionEvent>::subscribeIf(
         on, Eventon<SetPositionEvent>::Delegate::of<&MrDeadline::onSetPosition>(this));
 }
 

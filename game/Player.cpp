@@ -27,14 +27,6 @@ constexpr int kMaxJumpIndex = 2;  // jumps 0, 1 and 2 are accepted before touchi
 constexpr engine::Color kOpaque{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr engine::Color kClear{0.0f, 0.0f, 0.0f, 0.0f};
 
-template <class T>
-void subscribeIf(bool on, typename Eventon<T>::Delegate handler) {
-    if (on)
-        Eventon<T>::subscribe(handler);
-    else
-        Eventon<T>::unsubscribe(handler);
-}
-
 /// The intro game state stands for the intro dialog being open: the runner waits for `play`.
 bool isIntroOpen(const GameMng& manager) { return manager.getFreeze().has(Freeze::intro); }
 
@@ -43,24 +35,20 @@ RunScreens* screensOf(const GameMng* manager) { return manager ? manager->getScr
 
 void Player::Enable() {
     reset();
-    if (!gameObject().activeInHierarchy()) return;
-    subscribeIf<MrDeadlineHitEvent>(true, Eventon<MrDeadlineHitEvent>::Delegate::of<&Player::onMrDeadlineHit>(this));
-    subscribeIf<ShopPanelAcceptEvent>(true,
-                                      Eventon<ShopPanelAcceptEvent>::Delegate::of<&Player::onShopPanelAccept>(this));
-    subscribeIf<InitMdlEvent>(true, Eventon<InitMdlEvent>::Delegate::of<&Player::onInitMdl>(this));
-    subscribeIf<PlayerState>(true, Eventon<PlayerState>::Delegate::of<&Player::onPlayerState>(this));
-    subscribeIf<GameState>(true, Eventon<GameState>::Delegate::of<&Player::onGameState>(this));
-    subscribeIf<SetPositionEvent>(true, Eventon<SetPositionEvent>::Delegate::of<&Player::onSetPosition>(this));
+    if (gameObject().activeInHierarchy()) listen(true);
 }
 
-void Player::Disable() {
-    subscribeIf<MrDeadlineHitEvent>(false, Eventon<MrDeadlineHitEvent>::Delegate::of<&Player::onMrDeadlineHit>(this));
-    subscribeIf<ShopPanelAcceptEvent>(false,
-                                      Eventon<ShopPanelAcceptEvent>::Delegate::of<&Player::onShopPanelAccept>(this));
-    subscribeIf<InitMdlEvent>(false, Eventon<InitMdlEvent>::Delegate::of<&Player::onInitMdl>(this));
-    subscribeIf<PlayerState>(false, Eventon<PlayerState>::Delegate::of<&Player::onPlayerState>(this));
-    subscribeIf<GameState>(false, Eventon<GameState>::Delegate::of<&Player::onGameState>(this));
-    subscribeIf<SetPositionEvent>(false, Eventon<SetPositionEvent>::Delegate::of<&Player::onSetPosition>(this));
+void Player::Disable() { listen(false); }
+
+void Player::listen(bool on) {
+    Eventon<MrDeadlineHitEvent>::subscribeIf(
+        on, Eventon<MrDeadlineHitEvent>::Delegate::of<&Player::onMrDeadlineHit>(this));
+    Eventon<ShopPanelAcceptEvent>::subscribeIf(
+        on, Eventon<ShopPanelAcceptEvent>::Delegate::of<&Player::onShopPanelAccept>(this));
+    Eventon<InitMdlEvent>::subscribeIf(on, Eventon<InitMdlEvent>::Delegate::of<&Player::onInitMdl>(this));
+    Eventon<PlayerState>::subscribeIf(on, Eventon<PlayerState>::Delegate::of<&Player::onPlayerState>(this));
+    Eventon<GameState>::subscribeIf(on, Eventon<GameState>::Delegate::of<&Player::onGameState>(this));
+    Eventon<SetPositionEvent>::subscribeIf(on, Eventon<SetPositionEvent>::Delegate::of<&Player::onSetPosition>(this));
 }
 
 void Player::reset() {

@@ -68,6 +68,8 @@ private:
     void onPlayerState(PlayerState state);
     void onSetPosition(SetPositionEvent event);
 
+    /// Subscribes (or unsubscribes) the six handlers, in order.
+    void listen(bool on);
     void reset();
     void control();
     void displayHat();

@@ -12,15 +12,15 @@
 
 void UIEnd::OnEnable() {
     holdRun(Freeze::end, true);
-    if (engine::ui::Button* const button = btnIntro.get()) {
-        button->onClick().clear();
-        button->onClick().add([this] { restartGame(); });
-    }
+    introBinding.bind(btnIntro.get(), [this] { restartGame(); });
     display();
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->collect("coin", 0, true);
 }
 
-void UIEnd::OnDisable() { holdRun(Freeze::end, false); }
+void UIEnd::OnDisable() {
+    introBinding.unbind();
+    holdRun(Freeze::end, false);
+}
 
 void UIEnd::display() {
     engine::ui::Text* const title = txtTitle.get();

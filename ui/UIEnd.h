@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The end of a run, once the chaser has caught the runner: a teasing title drawn at random,
 /// a crying sound, the record saved, and the way back to the intro.
@@ -39,4 +40,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    ClickBinding introBinding;
 };

@@ -1,7 +1,6 @@
 #include "ui/UIIntro.h"
 
 #include <functional>
-#include <string>
 
 #include "core/Eventon.h"
 #include "core/Events.h"
@@ -26,10 +25,8 @@ std::function<void()> opener(std::function<void()> IntroDoors::*door) {
 
 void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
-    if (engine::ui::Button* const setting = btnSetting.get())
-        settingBinding = setting->onClick().add(opener(&IntroDoors::setting));
-    if (engine::ui::Button* const start = btnStart.get())
-        startBinding = start->onClick().add([this] { onStartPressed(); });
+    settingBinding.bind(btnSetting.get(), opener(&IntroDoors::setting));
+    startBinding.bind(btnStart.get(), [this] { onStartPressed(); });
     missionBinding.bind(btnMission.get(), opener(&IntroDoors::mission));
     sevenDayBinding.bind(btn7Day.get(), opener(&IntroDoors::sevenDay));
     spinBinding.bind(btnSpin.get(), opener(&IntroDoors::spin));
@@ -40,11 +37,8 @@ void UIIntro::OnEnable() {
 }
 
 void UIIntro::OnDisable() {
-    if (engine::ui::Button* const start = btnStart.get(); start && startBinding) start->onClick().remove(*startBinding);
-    startBinding.reset();
-    if (engine::ui::Button* const setting = btnSetting.get(); setting && settingBinding)
-        setting->onClick().remove(*settingBinding);
-    settingBinding.reset();
+    startBinding.unbind();
+    settingBinding.unbind();
     shopDoor.unbind();
     missionBinding.unbind();
     sevenDayBinding.unbind();
@@ -62,26 +56,10 @@ void UIIntro::showQuestMark() {
 void UIIntro::onStartPressed() {
     showDelay();
     enableContainer(false);
-    stop();
-    pauseCoroutine = startRoutine(onDelayCount(1.0f));
+    countDown.restart(1.0f);
     if (AudioMng* const manager = audio.get()) manager->silent(Audio::Theme, false);
     // The runner puts on the hat it wears.
     Eventon<ShopPanelAcceptEvent>::Trigger(ShopPanelAcceptEvent{});
-}
-
-engine::Routine UIIntro::onDelayCount(float time) {
-    if (!gameObject().activeInHierarchy()) co_return;
-    co_await engine::WaitRealtime(time);
-    // The handle is this very step: stopping it ends the step at its next wait, after the
-    // lines below have run.
-    stop();
-    --delay;
-    showDelay();
-    if (delay <= 0)
-        onClose();
-    else
-        pauseCoroutine = startRoutine(onDelayCount(time));
-    if (AudioMng* const manager = Singleton<AudioMng>::Ins()) manager->Play(Audio::Sound, "click", false);
 }
 
 void UIIntro::onClose() {
@@ -94,11 +72,6 @@ void UIIntro::enableContainer(bool isEnable) {
     if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
 }
 
-void UIIntro::stop() {
-    if (pauseCoroutine) stopRoutine(pauseCoroutine);
-    pauseCoroutine = {};
-}
+void UIIntro::stop() { countDown.stop(); }
 
-void UIIntro::showDelay() {
-    if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));
-}
+void UIIntro::showDelay() { countDown.showDelay(); }

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <tuple>
-#include <vector>
 
 #include "engine/reflect/Fields.h"
 #include "engine/routine/Routine.h"
@@ -12,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiEvent.h"
+#include "ui/CountDown.h"
 #include "ui/Dialog.h"
 #include "ui/widgets/ClickBinding.h"
 
@@ -62,17 +60,16 @@ protected:
 
 private:
     void onStartPressed();
-    /// One count-down step: `time` real seconds, then one less.
-    engine::Routine onDelayCount(float time);
     void showDelay();
     /// The quest door's mark: a quest is done today, or a reward waits.
     void showQuestMark();
 
     engine::Ref<AudioMng> audio;
-    std::optional<engine::ui::UiEvent<>::Id> startBinding;
+    ClickBinding startBinding;
     ClickBinding missionBinding;
     ClickBinding sevenDayBinding;
     ClickBinding spinBinding;
-    std::optional<engine::ui::UiEvent<>::Id> settingBinding;
+    ClickBinding settingBinding;
     ClickBinding shopDoor;
+    CountDown countDown{*this, delay, pauseCoroutine, txtDelay, [this] { onClose(); }};
 };

@@ -1,13 +1,10 @@
 #include "ui/UIPause.h"
 
-#include <string>
-
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "core/States.h"
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
-#include "services/AudioMng.h"
 #include "ui/RunScreensUi.h"
 
 namespace {
@@ -21,43 +18,26 @@ void UIPause::OnEnable() {
     setTimeScale(0.0f);
     // A paused game is often a game about to be left: keep its progress now.
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->savePoint();
-    if (engine::ui::Button* const button = btnClose.get()) {
-        button->onClick().clear();
-        button->onClick().add([this] { onResume(); });
-    }
-    for (engine::ui::Button* const button : {btnReset.get(), btnIntro.get()})
-        if (button) {
-            button->onClick().clear();
-            button->onClick().add([this] { restartGame(); });
-        }
+    closeBinding.bind(btnClose.get(), [this] { onResume(); });
+    resetBinding.bind(btnReset.get(), [this] { restartGame(); });
+    introBinding.bind(btnIntro.get(), [this] { restartGame(); });
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
 
-void UIPause::OnDisable() { holdRun(Freeze::pause, false); }
-
-void UIPause::showDelay() {
-    if (engine::ui::Text* const text = txtDelay.get()) text->setText(std::to_string(delay));
+void UIPause::OnDisable() {
+    closeBinding.unbind();
+    resetBinding.unbind();
+    introBinding.unbind();
+    holdRun(Freeze::pause, false);
 }
+
+void UIPause::showDelay() { countDown.showDelay(); }
 
 void UIPause::onResume() {
     showDelay();
     enableContainer(false);
-    stop();
-    pauseCoroutine = startRoutine(onDelayCount(1.0f));
-}
-
-engine::Routine UIPause::onDelayCount(float time) {
-    if (!gameObject().activeInHierarchy()) co_return;
-    co_await engine::WaitRealtime(time);
-    stop();
-    --delay;
-    showDelay();
-    if (delay <= 0)
-        onClose();
-    else
-        pauseCoroutine = startRoutine(onDelayCount(time));
-    if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "click", false);
+    countDown.restart(1.0f);
 }
 
 void UIPause::onClose() {
@@ -79,7 +59,4 @@ void UIPause::enableContainer(bool isEnable) {
     if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
 }
 
-void UIPause::stop() {
-    if (pauseCoroutine) stopRoutine(pauseCoroutine);
-    pauseCoroutine = {};
-}
+void UIPause::stop() { countDown.stop(); }

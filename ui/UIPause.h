@@ -9,7 +9,9 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "ui/CountDown.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The pause dialog: freezes game time while open, offers resume, restart and back to the
 /// intro, and resumes only after a count-down of three seconds of real time.
@@ -50,9 +52,12 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Routine onDelayCount(float time);
     void showDelay();
 
     engine::RoutineHandle pauseCoroutine;
     std::int32_t delay = 3;
+    ClickBinding closeBinding;
+    ClickBinding resetBinding;
+    ClickBinding introBinding;
+    CountDown countDown{*this, delay, pauseCoroutine, txtDelay, [this] { onClose(); }};
 };

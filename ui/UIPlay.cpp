@@ -24,14 +24,8 @@ Player* currentRunner() {
 std::string UIPlay::meterText(float meter) { return std::to_string(roundMeter(meter)) + " mét"; }
 
 void UIPlay::OnEnable() {
-    if (engine::ui::Button* const button = btnPause.get()) {
-        button->onClick().clear();
-        button->onClick().add([this] { onPause(); });
-    }
-    if (engine::ui::Button* const button = btnRush.get()) {
-        button->onClick().clear();
-        button->onClick().add([this] { onRush(); });
-    }
+    pauseBinding.bind(btnPause.get(), [this] { onPause(); });
+    rushBinding.bind(btnRush.get(), [this] { onRush(); });
     activePower(false);
     gameTouches_.clear();
     if (gameObject().activeInHierarchy())
@@ -39,6 +33,8 @@ void UIPlay::OnEnable() {
 }
 
 void UIPlay::OnDisable() {
+    pauseBinding.unbind();
+    rushBinding.unbind();
     GameStateChannel::unsubscribe(GameStateChannel::Delegate::of<&UIPlay::onGameState>(this));
 }
 

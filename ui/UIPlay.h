@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The run's HUD, open for the whole run: the rush gauge and the metres run, the pause and
 /// rush buttons, the jump input (a press on the play area no button takes, or Space), and
@@ -64,6 +65,8 @@ private:
     void onRush();
     void readJumpInput();
 
+    ClickBinding pauseBinding;
+    ClickBinding rushBinding;
     std::set<int> gameTouches_;  ///< touches that went down on the play area, not lifted yet
     std::string shownMeter_;     ///< the metre text last made, for shownMetres_
     int shownMetres_ = 0;

@@ -6,19 +6,14 @@
 #include "services/AudioMng.h"
 
 void UISplash::OnEnable() {
-    if (engine::ui::Button* const next = btnNext.get()) {
-        next->gameObject().setActive(false);
-        nextBinding = next->onClick().add([this] { onNextPressed(); });
-    }
+    if (engine::ui::Button* const next = btnNext.get()) next->gameObject().setActive(false);
+    nextBinding.bind(btnNext.get(), [this] { onNextPressed(); });
     // The player starts the clip by itself; the splash only needs its length.
     if (const engine::ui::VideoPlayer* const video = videoPlayer.get())
         startRoutine(onNext(static_cast<float>(video->lengthSeconds())));
 }
 
-void UISplash::OnDisable() {
-    if (engine::ui::Button* const next = btnNext.get(); next && nextBinding) next->onClick().remove(*nextBinding);
-    nextBinding.reset();
-}
+void UISplash::OnDisable() { nextBinding.unbind(); }
 
 engine::Routine UISplash::onNext(float delay) {
     if (!gameObject().activeInHierarchy()) co_return;

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <optional>
 #include <tuple>
 
 #include "engine/reflect/Fields.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/UiEvent.h"
 #include "engine/ui/VideoPlayer.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// The first launch's splash: plays the introductory video and, once the video's length has
 /// passed, shows the button that leads on to the intro.
@@ -35,5 +34,5 @@ private:
     engine::Routine onNext(float delay);
     void onNextPressed();
 
-    std::optional<engine::ui::UiEvent<>::Id> nextBinding;
+    ClickBinding nextBinding;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/platform/UrlOpener.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "io/SaveSlot.h"
 #include "io/XmlIO.h"
@@ -69,12 +70,9 @@ void RatingPanel::bindStars() {
     engine::Transform* const stars = grid.get();
     if (!stars) return;
     forEachStar(*stars, [this](int position, engine::ui::Button& button, engine::GameObject&) {
-        bindings_.push_back({engine::Ref<engine::ui::Button>(button), button.onClick().add([this, position] { OnRating(position); })});
+        bindings_.emplace_back().bind(&button, [this, position] { OnRating(position); });
     });
 }
 
-void RatingPanel::unbindStars() {
-    for (const StarBinding& binding : bindings_)
-        if (engine::ui::Button* const button = binding.button.get()) button->onClick().remove(binding.id);
-    bindings_.clear();
-}
+// A binding unbinds its star as it goes.
+void RatingPanel::unbindStars() { bindings_.clear(); }

@@ -1,17 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <tuple>
-#include <vector>
 
 #include "core/Bhv.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiEvent.h"
 #include "meta/rating/RatingData.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// A row of rating stars: a press lights that star and those before it, and a rating at or
 /// above the goal opens the game's store page. The rating is kept, so stars once given stay
@@ -53,9 +52,6 @@ private:
     void bindStars();
     void unbindStars();
 
-    struct StarBinding {
-        engine::Ref<engine::ui::Button> button;
-        engine::ui::UiEvent<>::Id id = 0;
-    };
-    std::vector<StarBinding> bindings_;
+    // A deque: bindings cannot move, and a deque grows without moving its elements.
+    std::deque<ClickBinding> bindings_;
 };

@@ -4,8 +4,10 @@
 #include "../engine/UiFixture.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "services/AudioMng.h"
+#include "ui/widgets/BtnHideInp.h"
 #include "ui/widgets/FPS.h"
 #include "ui/widgets/JellyButton.h"
 #include "ui/widgets/SafeAreaPanel.h"
@@ -57,6 +59,25 @@ TEST_F(Widgets, AJellyButtonSwellsWhilePressedUnlessItCannotBePressed) {
     EXPECT_EQ(object.transform().localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
     release();
     EXPECT_EQ(object.transform().localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
+}
+
+TEST_F(Widgets, AHideInputButtonShownManyTimesTogglesTheFieldOncePerPress) {
+    GameObject& canvas = makeCanvas(1);
+    ui::InputField& field = makeBox(canvas, "field", {400, 80}).addComponent<ui::InputField>();
+    GameObject& object = makeBox(canvas, "hide", {80, 80});
+    object.setActive(false);
+    ui::Button& button = object.addComponent<ui::Button>();
+    BtnHideInp& hide = object.addComponent<BtnHideInp>();
+    hide.inp = &field;
+    hide.btn = &button;
+    for (int i = 0; i < 3; ++i) {
+        object.setActive(true);
+        object.setActive(false);
+    }
+    EXPECT_EQ(button.onClick().size(), 0u) << "a hidden button listens to nothing";
+    object.setActive(true);
+    button.click();
+    EXPECT_TRUE(field.hideMobileInput()) << "toggled once, not once per showing";
 }
 
 TEST(SafeArea, APanelIsAnchoredToTheSafeAreaOnActivation) {

@@ -19,13 +19,7 @@ void UIGetItem::display(std::shared_ptr<const engine::Sprite> sprItem, const std
 }
 
 void UIGetItem::OnEnable() {
-    if (engine::ui::Button* const button = btnClose.get()) {
-        listenedTo = button;
-        closeId = button->onClick().add([] { Close(); });
-    }
+    closeBinding.bind(btnClose.get(), [] { Close(); });
 }
 
-void UIGetItem::OnDisable() {
-    if (engine::ui::Button* const button = listenedTo.get()) button->onClick().remove(closeId);
-    listenedTo.reset();
-}
+void UIGetItem::OnDisable() { closeBinding.unbind(); }

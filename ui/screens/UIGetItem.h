@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 namespace engine {
 class Sprite;
@@ -45,6 +46,5 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Ref<engine::ui::Button> listenedTo;
-    engine::ui::UiEvent<>::Id closeId = 0;
+    ClickBinding closeBinding;
 };

@@ -15,13 +15,7 @@ void UINotify::display(const std::string& noti) {
 }
 
 void UINotify::OnEnable() {
-    if (engine::ui::Button* const button = btnClose.get()) {
-        listenedTo = button;
-        closeId = button->onClick().add([] { Close(); });
-    }
+    closeBinding.bind(btnClose.get(), [] { Close(); });
 }
 
-void UINotify::OnDisable() {
-    if (engine::ui::Button* const button = listenedTo.get()) button->onClick().remove(closeId);
-    listenedTo.reset();
-}
+void UINotify::OnDisable() { closeBinding.unbind(); }

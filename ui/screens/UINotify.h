@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "ui/Dialog.h"
+#include "ui/widgets/ClickBinding.h"
 
 /// A one-line notice with a close button.
 class UINotify : public Dialog<UINotify> {
@@ -40,6 +41,5 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Ref<engine::ui::Button> listenedTo;
-    engine::ui::UiEvent<>::Id closeId = 0;
+    ClickBinding closeBinding;
 };

@@ -4,17 +4,11 @@
 #include "engine/ui/Image.h"
 
 void BtnHideInp::OnEnable() {
-    if (engine::ui::Button* const button = btn.get()) {
-        listenedTo = button;
-        clickId = button->onClick().add([this] { toggle(); });
-    }
+    clickBinding.bind(btn.get(), [this] { toggle(); });
     display();
 }
 
-void BtnHideInp::OnDisable() {
-    if (engine::ui::Button* const button = listenedTo.get()) button->onClick().remove(clickId);
-    listenedTo.reset();
-}
+void BtnHideInp::OnDisable() { clickBinding.unbind(); }
 
 void BtnHideInp::toggle() {
     engine::ui::InputField* const field = inp.get();

@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "ui/widgets/ClickBinding.h"
 
 namespace engine {
 class Sprite;
@@ -38,6 +39,5 @@ protected:
     void OnDisable() override;
 
 private:
-    engine::Ref<engine::ui::Button> listenedTo;
-    engine::ui::UiEvent<>::Id clickId = 0;
+    ClickBinding clickBinding;
 };
