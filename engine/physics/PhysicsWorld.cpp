@@ -53,6 +53,14 @@ private:
     bool& flag_;
 };
 
+/// Applies a changed layer or layer matrix to the fixture's contacts.
+void refilter(b2Fixture& fixture) {
+    fixture.Refilter();
+    b2Body* const body = fixture.GetBody();
+    // Refilter alone pairs it only at the end of the next step; a pose set pairs it at its start.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Vec2 gravity) {
@@ -93,8 +101,7 @@ void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
     if (layers_.collides(a, b) == collide) return;
     layers_.set(a, b, collide);
     for (Collider2D* c : colliders_)
-        if (c->fixture_) c->fixture_->Refilter();
-    refiltered_ = true;
+        if (c->fixture_) refilter(*c->fixture_);
 }
 
 void PhysicsWorld::physicsStep(const Time& time) {
@@ -232,15 +239,15 @@ void PhysicsWorld::buildShape(Collider2D& collider) {
 }
 
 void PhysicsWorld::syncForQuery() {
-    if (!membersChanged_ && !refiltered_ && pendingBuilds_ == 0 && syncedChanges_ == Transform::changeCount()) return;
+    if (!membersChanged_ && pendingBuilds_ == 0 && syncedChanges_ == Transform::changeCount()) return;
     syncFromScene();
 }
 
 void PhysicsWorld::syncFromScene() {
     membersChanged_ = false;
     syncedChanges_ = Transform::changeCount();
-    bool moved = false;  // proxies moved or refiltered: their new pairs are wanted in this step
-    // Transforms moved by code since the last sync teleport their bodies.
+    // Transforms moved by code since the last sync teleport their bodies (the step starts by
+    // pairing a body set to a pose, so its contacts begin in that step).
     for (Rigidbody2D* rb : bodies_) {
         const Transform& t = rb->transform();
         const std::uint64_t version = t.worldVersion();
@@ -252,7 +259,6 @@ void PhysicsWorld::syncFromScene() {
         b2Body* const body = rb->body_;
         body->SetTransform(toB2(position), toRadians(rotation));
         if (body->GetType() != b2_staticBody) body->SetAwake(true);
-        moved = true;
         rb->syncedPosition_ = position;
         rb->syncedRotation_ = rotation;
         rb->bodyPosition_ = fromB2(body->GetPosition());
@@ -268,8 +274,7 @@ void PhysicsWorld::syncFromScene() {
             Collider2D* const c = colliders_[i];
             c->layer_ = layer;
             slot.layer = layer;
-            c->fixture_->Refilter();
-            moved = true;
+            refilter(*c->fixture_);
         }
         if (!slot.own) continue;
         const Transform& t = slot.object->transform();
@@ -283,7 +288,6 @@ void PhysicsWorld::syncFromScene() {
         c->ownBody_->SetTransform(toB2(position), toRadians(rotation));
         c->ownPosition_ = position;
         c->ownRotation_ = rotation;
-        moved = true;
     }
     if (pendingBuilds_ > 0) {
         for (Collider2D* c : colliders_) {
@@ -292,12 +296,6 @@ void PhysicsWorld::syncFromScene() {
             buildShape(*c);
         }
         pendingBuilds_ = 0;
-    }
-    // Box2D would pair moved proxies only at the end of the step, so that their contacts
-    // began a step late; pair them now. New fixtures are paired by the step itself.
-    if (moved || refiltered_) {
-        const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
-        refiltered_ = false;
     }
 }
 

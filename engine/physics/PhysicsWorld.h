@@ -195,7 +195,6 @@ private:
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;
-    bool refiltered_ = false;  // the layer matrix changed since the last sync
     // Queries sync with the scene only when something may have changed since the last sync.
     std::uint64_t syncedChanges_ = ~0ull;
     bool membersChanged_ = true;  // bodies or colliders came or went
