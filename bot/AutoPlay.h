@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/PhysicsArea.h"
 #include "engine/scene/Behaviour.h"
 #include "bot/AccountBot.h"
 #include "bot/RunSim.h"
@@ -42,7 +42,7 @@ private:
     bool errs() const;
     RunnerPose readPose(Player& runner) const;
 
-    engine::QueryArea near_;      ///< the colliders about the runner, gathered anew each frame
+    engine::PhysicsArea near_;    ///< the colliders about the runner, gathered anew each frame
     SimTrace trace_;              ///< a plan's run that others go on from (kept for its buffers)
     std::vector<BotInput> plan_;  ///< what is left of the current plan, frames from now
     int endFrames_ = 0;

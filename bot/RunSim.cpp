@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/PhysicsArea.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/Layers.h"
@@ -81,7 +81,7 @@ constexpr Span kFeetSpan = feetSpan();
 
 }  // namespace
 
-RunSim::RunSim(engine::PhysicsWorld& world, engine::QueryArea& near) : world_(world), near_(near) { near_.forget(); }
+RunSim::RunSim(engine::PhysicsWorld& world, engine::PhysicsArea& near) : world_(world), near_(near) { near_.forget(); }
 
 void RunSim::keepNear(Vec2 low, Vec2 high) const {
     const engine::LayerMask mask = kDeadly | kObstacle | kGround;
@@ -106,7 +106,7 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
         // Triggers (pads) stop a ray too: step over them by casting again below.
         float start = from;
         for (int tries = 0; tries < 3; ++tries) {
-            const auto hit = world_.raycast(near_, {origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
+            const auto hit = near_.raycast({origin.x, start}, {0.0f, -1.0f}, std::max(0.001f, start - to), mask);
             if (!hit || !hit->collider) break;
             if (hit->collider->isTrigger() || isMoving(*hit->collider)) {
                 start = hit->point.y - 0.01f;
@@ -123,12 +123,12 @@ bool RunSim::groundBetween(float x, float from, float to, float& top) const {
 
 bool RunSim::meets(Test test, Vec2 feet) const {
     const engine::BoxTest box = bodyTests(feet)[static_cast<std::size_t>(test)];
-    return world_.anyOverlapBox(near_, box.center, box.size, 0.0f, box.mask, box.accept);
+    return near_.anyOverlapBoxes(std::span(&box, 1)) != 0;
 }
 
 RunSim::Contacts RunSim::contactsAt(Vec2 feet) const {
     const std::array<engine::BoxTest, 4> tests = bodyTests(feet);
-    const std::uint32_t met = world_.anyOverlapBoxes(near_, tests);
+    const std::uint32_t met = near_.anyOverlapBoxes(tests);
     const auto has = [met](Test test) { return (met >> static_cast<int>(test) & 1u) != 0; };
     return {has(Test::deadly) || has(Test::obstacle) || has(Test::wall), has(Test::pad)};
 }

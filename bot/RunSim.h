@@ -5,8 +5,8 @@
 #include "engine/math/Vec.h"
 
 namespace engine {
+class PhysicsArea;
 class PhysicsWorld;
-class QueryArea;
 }
 
 /// What the bot presses, frame by frame from now: a jump, and a hold that starts once the
@@ -77,7 +77,7 @@ public:
     /// Asks `world` through `near`, the colliders gathered about the runner as the queries
     /// need them (forgotten here). The world must not change while this RunSim is asked: make
     /// a new one each frame.
-    RunSim(engine::PhysicsWorld& world, engine::QueryArea& near);
+    RunSim(engine::PhysicsWorld& world, engine::PhysicsArea& near);
 
     /// Runs `plan` from `pose` for at most `horizon` frames; a landing counts as safe once the
     /// runner has stood `runOn` frames on ground afterwards.
@@ -117,5 +117,5 @@ private:
     Contacts contactsAt(engine::Vec2 feet) const;
 
     engine::PhysicsWorld& world_;
-    engine::QueryArea& near_;  // answers the same as the world, only sooner
+    engine::PhysicsArea& near_;  // answers the same as the world, only sooner
 };

@@ -68,6 +68,7 @@ protected:
 
 private:
     friend class ContactDispatcher;
+    friend class PhysicsArea;
     friend class PhysicsWorld;
 
     PhysicsWorld* world_ = nullptr;  // set while registered with a world

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "engine/loop/FrameService.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RaycastHit2D.h"
 
-struct b2AABB;
 class b2Body;
-class b2Fixture;
 class b2World;
 
 namespace engine {
@@ -20,64 +17,8 @@ namespace engine {
 class Collider2D;
 class ContactDispatcher;
 class GameObject;
+class PhysicsArea;
 class Rigidbody2D;
-
-/// The colliders near one spot, gathered once for several box tests there (see
-/// PhysicsWorld::gatherBox). Valid until the world next changes: use it at once.
-class OverlapArea {
-public:
-    std::size_t size() const { return fixtures_.size(); }
-
-private:
-    friend class PhysicsWorld;
-    std::vector<b2Fixture*> fixtures_;
-};
-
-/// An OverlapArea with the box and the mask it was gathered for (PhysicsWorld::gatherArea), so
-/// that short rays inside the box can be answered among its colliders too.
-class QueryArea {
-public:
-    /// Whether the box from `low` to `high` lies inside the gathered box, on layers of `mask`.
-    bool holds(Vec2 low, Vec2 high, LayerMask mask) const {
-        return valid_ && (mask & ~mask_) == 0 && low.x >= low_.x && low.y >= low_.y && high.x <= high_.x &&
-               high.y <= high_.y;
-    }
-    /// Forgets what was gathered (the world may have changed): every query goes to the world.
-    void forget() { valid_ = false; }
-
-private:
-    friend class PhysicsWorld;
-    /// What the queries read of a gathered collider, copied out at the gather so that a query
-    /// walks one short array instead of each fixture's collider and proxy.
-    struct Near {
-        b2Fixture* fixture = nullptr;
-        Collider2D* collider = nullptr;
-        Vec2 low, high;            // the fixture's bounds (its first child's), skin included
-        LayerMask layer = 0;       // the collider's layer bit
-        bool wholeBounds = false;  // a shape of one piece: the bounds are all of it
-        bool oneChild = false;
-    };
-    std::vector<Near> near_;
-    Vec2 low_;
-    Vec2 high_;
-    LayerMask mask_ = 0;
-    bool valid_ = false;  // gathered for a box of some area
-};
-
-/// One of several unturned box tests asked at once (PhysicsWorld::anyOverlapBoxes).
-struct BoxTest {
-    Vec2 center;
-    Vec2 size;
-    LayerMask mask = kAllLayers;
-    bool (*accept)(const Collider2D&) = nullptr;  ///< asked about a collider the box meets; none: any
-};
-
-struct RaycastHit2D {
-    Collider2D* collider = nullptr;  ///< valid until the end of the frame's destroys
-    Vec2 point;
-    Vec2 normal;
-    float distance = 0.0f;
-};
 
 /// The 2D physics world: one per process at a time, a frame service of the Engine.
 /// Each frame with a time scale above 0 runs one step of 1/60 s: transforms moved by code
@@ -114,37 +55,14 @@ public:
     /// The nearest collider hit by the ray from `origin` along `direction` within `maxDistance`,
     /// among colliders on the layers of `mask`. Triggers are hit too.
     std::optional<RaycastHit2D> raycast(Vec2 origin, Vec2 direction, float maxDistance, LayerMask mask = kAllLayers);
-    /// Every collider that overlaps the box (centre, full size, angle in degrees).
+    /// Every collider on the layers of `mask` that overlaps the box (centre, full size, angle
+    /// in degrees).
     std::vector<Collider2D*> overlapBox(Vec2 center, Vec2 size, float angleDegrees = 0.0f, LayerMask mask = kAllLayers);
-    /// Whether a collider on the layers of `mask` that overlaps the box passes `accept`; stops
-    /// at the first one and makes no list (for look-ahead queries asked many times a frame).
-    bool anyOverlapBox(Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
-                       const std::function<bool(const Collider2D&)>& accept);
-    /// Gathers into `area` the colliders on the layers of `mask` whose bounds meet the unturned
-    /// box: one search of the tree that several box tests inside it then share.
-    void gatherBox(Vec2 center, Vec2 size, LayerMask mask, OverlapArea& area);
-    /// anyOverlapBox among the colliders of `area` only: the same answer for a box inside the
-    /// gathered one, on layers of the gathered mask.
-    bool anyOverlapBox(const OverlapArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
-                       const std::function<bool(const Collider2D&)>& accept);
-    /// Every collider that contains the point.
+    /// Every collider on the layers of `mask` that contains the point.
     std::vector<Collider2D*> overlapPoint(Vec2 point, LayerMask mask = kAllLayers);
-
-    /// gatherBox, keeping the box and the mask in `area` for the rays below.
-    void gatherArea(Vec2 center, Vec2 size, LayerMask mask, QueryArea& area);
-    /// raycast answered among the colliders of `area` when the ray lies inside its box, on
-    /// layers of its mask, and at most one collider there can be hit: then it is the same hit
-    /// as raycast gives, found without a search of the whole world. Otherwise it asks the world.
-    std::optional<RaycastHit2D> raycast(const QueryArea& area, Vec2 origin, Vec2 direction, float maxDistance,
-                                        LayerMask mask);
-    /// anyOverlapBox among the colliders of `area` when the box lies inside the gathered one, on
-    /// layers of its mask; colliders whose bounds lie clear of the box are passed over without
-    /// the exact test. Otherwise it asks the whole world. The same answer either way.
-    bool anyOverlapBox(const QueryArea& area, Vec2 center, Vec2 size, float angleDegrees, LayerMask mask,
-                       const std::function<bool(const Collider2D&)>& accept);
-    /// anyOverlapBox(area, ...) for each of `tests` at an angle of 0, bit i of the answer for
-    /// tests[i]: one walk of the gathered colliders serves them all (at most 8 tests).
-    std::uint32_t anyOverlapBoxes(const QueryArea& area, std::span<const BoxTest> tests);
+    /// Gathers into `area` the colliders on the layers of `mask` whose bounds meet the unturned
+    /// box: one search of the world that many short queries inside the box then share.
+    void gatherArea(Vec2 center, Vec2 size, LayerMask mask, PhysicsArea& area);
 
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
@@ -189,13 +107,9 @@ private:
     std::vector<SyncSlot> slots_;
     /// Copies the collider's shape state into its slot, after any change to it.
     void refreshSlot(const Collider2D& collider);
-    /// A gathered collider of a layer in `mask` whose bounds do not lie clearly apart from a
-    /// box test's `bounds` (by `gap`, their own margin): only such a one needs the exact test.
-    static bool mayMeet(const QueryArea::Near& near, const b2AABB& bounds, float gap, LayerMask mask);
     std::size_t pendingBuilds_ = 0;
     long steps_ = 0;
     bool stepping_ = false;
-    bool refiltered_ = false;  // the layer matrix changed since the last sync
     // Queries sync with the scene only when something may have changed since the last sync.
     std::uint64_t syncedChanges_ = ~0ull;
     bool membersChanged_ = true;  // bodies or colliders came or went

@@ -6,6 +6,7 @@
 
 #include "engine/loop/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsArea.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/Layers.h"
 #include "bot/RunSim.h"
@@ -54,7 +55,7 @@ std::string describe(const SimOutcome& o) {
 
 TEST(RunSim, APlanGoingOnFromAnothersRunEndsAsItsOwnRun) {
     Course course;
-    engine::QueryArea near;
+    engine::PhysicsArea near;
     const RunSim sim(course.physics, near);
     RunnerPose ground;
     ground.feet = {1, 0};

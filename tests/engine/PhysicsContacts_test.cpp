@@ -218,6 +218,40 @@ TEST(PhysicsLayerMatrix, LayerChangesTakeEffectOnTheNextStep) {
     EXPECT_EQ(runnerCalls.back(), "exit:zone");
 }
 
+// A contact made possible between two steps begins on the very next one, whatever made it
+// possible: a body or a static collider moved by code, or the layer matrix.
+TEST(PhysicsTriggers, AContactMadePossibleBetweenStepsBeginsOnTheNextStep) {
+    struct Case {
+        const char* name;
+        void (*keepApart)(Overlapping&);
+        void (*bringTogether)(Overlapping&);
+    };
+    const Case cases[] = {
+        {"the body teleported in", [](Overlapping& s) { s.runner.transform().setPosition({10, 0, 0}); },
+         [](Overlapping& s) { s.runner.transform().setPosition({0, 0, 0}); }},
+        {"the static zone moved onto the body", [](Overlapping& s) { s.zone.transform().setPosition({10, 0, 0}); },
+         [](Overlapping& s) { s.zone.transform().setPosition({0.5f, 0, 0}); }},
+        {"the matrix let their layers meet",
+         [](Overlapping& s) {
+             s.zone.setLayer(5);
+             s.physics.setLayersCollide(0, 5, false);
+         },
+         [](Overlapping& s) { s.physics.setLayersCollide(0, 5, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Calls runnerCalls, zoneCalls;
+        Overlapping s(runnerCalls, zoneCalls);
+        c.keepApart(s);
+        s.steps(2);
+        ASSERT_TRUE(runnerCalls.empty());
+        c.bringTogether(s);
+        s.steps(1);
+        EXPECT_EQ(runnerCalls, (Calls{"enter:zone", "stay:zone"}));
+        EXPECT_EQ(zoneCalls, (Calls{"enter:runner", "stay:runner"}));
+    }
+}
+
 TEST(PhysicsCollisions, CallbacksReachTheBodyObjectOfAChildCollider) {
     Calls calls;
     PhysicsScene s;

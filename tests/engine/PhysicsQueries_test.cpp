@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "PhysicsTestScene.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsArea.h"
 
 using namespace physics_test;
 
@@ -67,6 +70,28 @@ std::vector<std::string> names(const std::vector<Collider2D*>& colliders) {
     return n;
 }
 
+/// The world's own answer to a box test: whether its list for the box holds a collider the
+/// test accepts.
+bool worldMeets(PhysicsWorld& world, const BoxTest& test) {
+    const std::vector<Collider2D*> listed = world.overlapBox(test.center, test.size, test.angleDegrees, test.mask);
+    const auto accepted = [&](const Collider2D* c) { return !test.accept || test.accept(*c); };
+    return std::any_of(listed.begin(), listed.end(), accepted);
+}
+
+/// One box test asked of an area.
+bool areaMeets(const PhysicsArea& area, const BoxTest& test) { return area.anyOverlapBoxes(std::span(&test, 1)) != 0; }
+
+/// A box test's accept is a plain function: this one keeps what it was asked, and accepts the
+/// name wanted (any, when none is).
+struct Asking {
+    static inline std::vector<std::string> asked;
+    static inline std::string wanted;
+    static bool accept(const Collider2D& collider) {
+        asked.push_back(collider.gameObject().name());
+        return wanted.empty() || collider.gameObject().name() == wanted;
+    }
+};
+
 TEST(PhysicsOverlap, BoxAndPointFindEveryColliderOnTheMask) {
     Course s;
     using Names = std::vector<std::string>;
@@ -88,9 +113,10 @@ struct AnyBoxCase {
     LayerMask mask;
 };
 
-// The first-match query agrees with the full list: it finds a collider exactly when the list
-// has it, asks only about colliders in that list, and stops at the first one accepted.
-TEST(PhysicsOverlap, AnyBoxAgreesWithTheListAndStopsAtTheFirstAccepted) {
+// A box test agrees with the world's full list, whether the area answers it among the
+// colliders it gathered about the box or asks the world: it finds a collider exactly when the
+// list has it, asks only about colliders in that list, and stops at the first one accepted.
+TEST(PhysicsArea, ABoxTestAgreesWithTheListAndStopsAtTheFirstAccepted) {
     Course s;
     const AnyBoxCase cases[] = {
         {"both", {4.5f, 0.5f}, {4, 0.2f}, 0, kAllLayers},
@@ -101,52 +127,61 @@ TEST(PhysicsOverlap, AnyBoxAgreesWithTheListAndStopsAtTheFirstAccepted) {
         {"no area", {3, 0.5f}, {0, 0}, 0, kAllLayers},
     };
     for (const AnyBoxCase& c : cases) {
-        SCOPED_TRACE(c.name);
         const std::vector<std::string> listed = names(s.physics.overlapBox(c.centre, c.size, c.angle, c.mask));
-        for (const char* wanted : {"obstacle", "block", "hidden"}) {
-            std::vector<std::string> asked;
-            const bool found = s.physics.anyOverlapBox(c.centre, c.size, c.angle, c.mask, [&](const Collider2D& collider) {
-                asked.push_back(collider.gameObject().name());
-                return collider.gameObject().name() == wanted;
-            });
-            EXPECT_EQ(found, std::count(listed.begin(), listed.end(), wanted) == 1) << wanted;
-            for (const std::string& name : asked)
-                EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << "asked about " << name;
-            if (found) {
-                EXPECT_EQ(asked.back(), wanted) << "went on after the match";
+        const float side = std::max(c.size.x, c.size.y) + 1.0f;
+        for (const bool around : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (around ? ", gathered about the box" : ", asking the world"));
+            PhysicsArea area;
+            s.physics.gatherArea(around ? c.centre : Vec2{100, 100}, {side, side}, kAllLayers, area);
+            ASSERT_EQ(area.holds(c.centre - c.size * 0.5f, c.centre + c.size * 0.5f, c.mask), around);
+            const BoxTest test{c.centre, c.size, c.mask, Asking::accept, c.angle};
+            for (const char* wanted : {"obstacle", "block", "hidden"}) {
+                Asking::asked.clear();
+                Asking::wanted = wanted;
+                const bool found = areaMeets(area, test);
+                EXPECT_EQ(found, std::count(listed.begin(), listed.end(), wanted) == 1) << wanted;
+                for (const std::string& name : Asking::asked)
+                    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << "asked about " << name;
+                if (found) {
+                    EXPECT_EQ(Asking::asked.back(), wanted) << "went on after the match";
+                }
             }
-        }
-        int calls = 0;
-        const bool any = s.physics.anyOverlapBox(c.centre, c.size, c.angle, c.mask, [&](const Collider2D&) { return ++calls > 0; });
-        EXPECT_EQ(any, !listed.empty());
-        EXPECT_EQ(calls, listed.empty() ? 0 : 1);
-
-        // Among colliders gathered once around the box: the same answers.
-        OverlapArea around;
-        s.physics.gatherBox(c.centre, {std::max(c.size.x, c.size.y) + 1.0f, std::max(c.size.x, c.size.y) + 1.0f},
-                            kAllLayers, around);
-        for (const char* wanted : {"obstacle", "block"}) {
-            const bool found = s.physics.anyOverlapBox(around, c.centre, c.size, c.angle, c.mask, [&](const Collider2D& collider) {
-                return collider.gameObject().name() == wanted;
-            });
-            EXPECT_EQ(found, std::count(listed.begin(), listed.end(), wanted) == 1) << "gathered: " << wanted;
+            Asking::asked.clear();
+            Asking::wanted.clear();
+            EXPECT_EQ(areaMeets(area, test), !listed.empty());
+            EXPECT_EQ(Asking::asked.size(), listed.empty() ? 0u : 1u);
         }
     }
 }
 
-TEST(PhysicsOverlap, AGatheredAreaHoldsOnlyCollidersOnItsMaskNearIt) {
+TEST(PhysicsArea, AGatheredAreaHoldsOnlyCollidersOnItsMaskNearIt) {
     Course s;
-    OverlapArea area;
-    const auto any = [&](Vec2 centre, Vec2 size) {
-        return s.physics.anyOverlapBox(area, centre, size, 0, kAllLayers, [](const Collider2D&) { return true; });
-    };
-    s.physics.gatherBox({4.5f, 0.5f}, {6, 2}, layerBit(kGround), area);
-    EXPECT_EQ(area.size(), 1u);
-    EXPECT_TRUE(any({6, 0.5f}, {0.5f, 0.5f})) << "the block";
-    EXPECT_FALSE(any({3, 0.5f}, {0.5f, 0.5f})) << "the obstacle is on another layer";
-    s.physics.gatherBox({20, 0.5f}, {2, 2}, kAllLayers, area);
+    PhysicsArea area;
+    s.physics.gatherArea({4.5f, 0.5f}, {6, 2}, layerBit(kGround), area);
+    EXPECT_EQ(area.size(), 1u) << "the block; the obstacle is on another layer";
+    EXPECT_TRUE(areaMeets(area, {{6, 0.5f}, {0.5f, 0.5f}, layerBit(kGround)})) << "the block";
+    EXPECT_FALSE(area.holds({2.75f, 0.25f}, {3.25f, 0.75f}, layerBit(kObstacle)));
+    EXPECT_TRUE(areaMeets(area, {{3, 0.5f}, {0.5f, 0.5f}, layerBit(kObstacle)})) << "the world's obstacle";
+    s.physics.gatherArea({20, 0.5f}, {2, 2}, kAllLayers, area);
     EXPECT_EQ(area.size(), 0u) << "gathered again: nothing out there";
-    EXPECT_FALSE(any({6, 0.5f}, {0.5f, 0.5f}));
+    EXPECT_FALSE(area.holds({5.75f, 0.25f}, {6.25f, 0.75f}, layerBit(kGround)));
+}
+
+// An area forgotten after the world changed asks the world: what it gathered is out of date.
+TEST(PhysicsArea, AForgottenAreaAsksTheWorld) {
+    PhysicsScene s;
+    GameObject& block = s.box("block", {6, 0.5f}, {1, 1});
+    PhysicsArea area;
+    s.physics.gatherArea({7, 0.5f}, {6, 4}, kAllLayers, area);
+    block.transform().setPosition({8.5f, 0.5f, 0});  // still inside the gathered box
+    area.forget();
+    EXPECT_FALSE(area.holds({8, 0}, {9, 1}, kAllLayers));
+    EXPECT_TRUE(areaMeets(area, {{8.5f, 0.5f}, {0.5f, 0.5f}})) << "where it is now";
+    EXPECT_FALSE(areaMeets(area, {{6, 0.5f}, {0.5f, 0.5f}})) << "not where it was";
+    const auto hit = area.raycast({8.5f, 1.5f}, {0, -1}, 1, kAllLayers);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, block.getComponent<BoxCollider2D>());
+    EXPECT_FALSE(area.raycast({6, 1.5f}, {0, -1}, 1, kAllLayers).has_value());
 }
 
 TEST(PhysicsOverlap, QueriesSeeCollidersAddedAndMovedThisFrame) {
@@ -197,14 +232,15 @@ TEST(PhysicsOverlap, BoxQueriesMeetShapesWhereTheyAreNow) {
         {"a query box turned upright onto the ball", {8, -1.95f}, {1.2f, 0.1f}, true, 90},
         {"a query box turned upright above the ball", {8, -1.75f}, {1.2f, 0.1f}, false, 90},
     };
-    const auto accept = [](const Collider2D&) { return true; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(!s.physics.overlapBox(c.centre, c.size, c.angle).empty(), c.meets);
-        EXPECT_EQ(s.physics.anyOverlapBox(c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
-        OverlapArea around;
-        s.physics.gatherBox(c.centre, {4, 4}, kAllLayers, around);
-        EXPECT_EQ(s.physics.anyOverlapBox(around, c.centre, c.size, c.angle, kAllLayers, accept), c.meets);
+        const BoxTest test{c.centre, c.size, kAllLayers, nullptr, c.angle};
+        PhysicsArea area;
+        s.physics.gatherArea(c.centre, {4, 4}, kAllLayers, area);
+        EXPECT_EQ(areaMeets(area, test), c.meets) << "among the gathered";
+        s.physics.gatherArea(c.centre + Vec2{100, 0}, {4, 4}, kAllLayers, area);
+        EXPECT_EQ(areaMeets(area, test), c.meets) << "asking the world";
     }
 }
 
@@ -228,7 +264,7 @@ TEST(PhysicsOverlap, DegenerateShapesWarnAndStillWork) {
     EXPECT_TRUE(s.physics.overlapBox({0, 0}, {0, 0}).empty());  // a query with no area finds nothing
 }
 
-// Short look-ahead queries answered among colliders gathered once (QueryArea) must give exactly
+// Short look-ahead queries answered among colliders gathered once (PhysicsArea) must give exactly
 // what the whole world's search gives, bit for bit: the bot's decisions rest on them.
 struct Stretch : PhysicsScene {
     Stretch() {
@@ -251,7 +287,7 @@ struct AreaRayCase {
     const char* expected;  // what the world's own search hits; nullptr: nothing
 };
 
-TEST(PhysicsQueryArea, RaysGiveTheWorldsOwnHit) {
+TEST(PhysicsArea, RaysGiveTheWorldsOwnHit) {
     Stretch s;
     const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
     const Vec2 centre{3, 1.5f}, size{7, 3};
@@ -271,10 +307,10 @@ TEST(PhysicsQueryArea, RaysGiveTheWorldsOwnHit) {
     };
     for (const AreaRayCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QueryArea area;
+        PhysicsArea area;
         s.physics.gatherArea(c.areaCentre, c.areaSize, c.areaMask, area);
         const auto world = s.physics.raycast(c.origin, c.direction, c.length, c.mask);
-        const auto near = s.physics.raycast(area, c.origin, c.direction, c.length, c.mask);
+        const auto near = area.raycast(c.origin, c.direction, c.length, c.mask);
         ASSERT_EQ(world.has_value(), c.expected != nullptr);
         ASSERT_EQ(near.has_value(), world.has_value());
         if (!world) continue;
@@ -286,8 +322,11 @@ TEST(PhysicsQueryArea, RaysGiveTheWorldsOwnHit) {
         EXPECT_EQ(near->normal.y, world->normal.y);
         EXPECT_EQ(near->distance, world->distance);
     }
-    QueryArea never;  // gathered for nothing: every ray goes to the world
-    EXPECT_TRUE(s.physics.raycast(never, {1.3f, 1.1f}, {0, -1}, 0.3f, solid).has_value());
+    PhysicsArea nothing;
+    s.physics.gatherArea(centre, {0, 0}, solid, nothing);  // gathered for no box: every ray goes to the world
+    EXPECT_TRUE(nothing.raycast({1.3f, 1.1f}, {0, -1}, 0.3f, solid).has_value());
+    const PhysicsArea never;
+    EXPECT_THROW(never.raycast({1.3f, 1.1f}, {0, -1}, 0.3f, solid), std::logic_error) << "no world to ask";
 }
 
 struct AreaBoxCase {
@@ -299,7 +338,7 @@ struct AreaBoxCase {
     bool expected;  // the world's own answer
 };
 
-TEST(PhysicsQueryArea, BoxTestsGiveTheWorldsOwnAnswer) {
+TEST(PhysicsArea, BoxTestsGiveTheWorldsOwnAnswer) {
     Stretch s;
     const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
     const Vec2 centre{3, 1.5f}, size{7, 3};
@@ -316,22 +355,21 @@ TEST(PhysicsQueryArea, BoxTestsGiveTheWorldsOwnAnswer) {
          true},
         {"far along the course, clear", {3000, 1}, {3, 2}, solid, {3000.37f, 1.13f}, {0.5f, 0.2f}, solid, false},
     };
-    const auto any = [](const Collider2D&) { return true; };
+    bool (*const spike)(const Collider2D&) = [](const Collider2D& collider) {
+        return collider.gameObject().name() == "spike";
+    };
     for (const AreaBoxCase& c : cases) {
         SCOPED_TRACE(c.name);
-        QueryArea area;
+        PhysicsArea area;
         s.physics.gatherArea(c.areaCentre, c.areaSize, c.areaMask, area);
-        ASSERT_EQ(s.physics.anyOverlapBox(c.centre, c.size, 0, c.mask, any), c.expected);
-        EXPECT_EQ(s.physics.anyOverlapBox(area, c.centre, c.size, 0, c.mask, any), c.expected);
+        const BoxTest any{c.centre, c.size, c.mask};
+        ASSERT_EQ(worldMeets(s.physics, any), c.expected);
+        EXPECT_EQ(areaMeets(area, any), c.expected);
         // The answer turns on what is accepted, not on the first collider met.
-        const bool spikeOnly = s.physics.anyOverlapBox(c.centre, c.size, 0, c.mask, [](const Collider2D& collider) {
-            return collider.gameObject().name() == "spike";
-        });
-        EXPECT_EQ(s.physics.anyOverlapBox(area, c.centre, c.size, 0, c.mask,
-                                          [](const Collider2D& collider) { return collider.gameObject().name() == "spike"; }),
-                  spikeOnly);
+        const BoxTest spikeOnly{c.centre, c.size, c.mask, spike};
+        EXPECT_EQ(areaMeets(area, spikeOnly), worldMeets(s.physics, spikeOnly));
     }
-    QueryArea area;
+    PhysicsArea area;
     s.physics.gatherArea(centre, size, solid, area);
     EXPECT_TRUE(area.holds({0, 0}, {6, 3}, layerBit(kGround)));
     EXPECT_FALSE(area.holds({0, 0}, {6.6f, 3}, layerBit(kGround)));
@@ -340,7 +378,7 @@ TEST(PhysicsQueryArea, BoxTestsGiveTheWorldsOwnAnswer) {
 
 // Several box tests asked in one walk of a gathered area: each bit is what that box test asked
 // alone of the whole world gives, whatever the other tests, their filters, or where they lie.
-TEST(PhysicsQueryArea, BoxTestsAskedTogetherGiveEachOnesOwnAnswer) {
+TEST(PhysicsArea, BoxTestsAskedTogetherGiveEachOnesOwnAnswer) {
     Stretch s;
     const LayerMask solid = layerBit(kGround) | layerBit(kObstacle);
     bool (*const triggers)(const Collider2D&) = [](const Collider2D& collider) { return collider.isTrigger(); };
@@ -375,20 +413,22 @@ TEST(PhysicsQueryArea, BoxTestsAskedTogetherGiveEachOnesOwnAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QueryArea area;
+        PhysicsArea area;
         s.physics.gatherArea(c.areaCentre, c.areaSize, solid, area);
         std::uint32_t alone = 0;
         for (std::size_t i = 0; i < c.tests.size(); ++i) {
-            const BoxTest& t = c.tests[i];
-            const bool met = s.physics.anyOverlapBox(t.center, t.size, 0, t.mask, [&](const Collider2D& collider) {
-                return !t.accept || t.accept(collider);
-            });
+            const bool met = worldMeets(s.physics, c.tests[i]);
+            EXPECT_EQ(areaMeets(area, c.tests[i]), met) << "test " << i << " alone";
             if (met) alone |= 1u << i;
         }
-        EXPECT_EQ(s.physics.anyOverlapBoxes(area, c.tests), alone);
+        EXPECT_EQ(area.anyOverlapBoxes(c.tests), alone);
         EXPECT_NE(alone, 0u) << "no test meets anything";
         EXPECT_NE(alone, (1u << c.tests.size()) - 1) << "every test meets something";
     }
+    PhysicsArea area;
+    s.physics.gatherArea(centre, size, solid, area);
+    const std::vector<BoxTest> tooMany(PhysicsArea::kMostBoxTests + 1, BoxTest{{1, 1.2f}, {0.5f, 0.4f}});
+    EXPECT_THROW(area.anyOverlapBoxes(tooMany), std::invalid_argument);
 }
 
 }  // namespace
