@@ -7,33 +7,28 @@
 #include "io/SaveSlot.h"
 #include "io/XmlIO.h"
 
+// What was read counts as saved: a save point writes only what changed since.
+
 void PlayerRecords::loadGameData() {
-    gameData = GameData{};
-    if (std::optional<GameData> stored = saveslot::load<GameData>(Cfg::gameData)) gameData = std::move(*stored);
+    gameData = saveslot::load<GameData>(Cfg::gameData).value_or(GameData{});
     Wallet::clamp(*gameData);  // a negative or edited count reads within range
     // An empty tutorial flag would start no game at all: it reads as a new record's.
     if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
-    // What was read counts as saved: a save point writes only what changed since.
     saves_.read(Cfg::gameData, toXml(*gameData));
 }
 
 void PlayerRecords::loadSignData() {
-    signData = SignData{};
-    if (std::optional<SignData> stored = saveslot::loadProtected<SignData>(Cfg::signData))
-        signData = std::move(*stored);
+    signData = saveslot::loadProtected<SignData>(Cfg::signData).value_or(SignData{});
     saves_.read(Cfg::signData, toXml(*signData));
 }
 
 void PlayerRecords::loadHatData() {
-    hatData = EquiptData{};
-    if (std::optional<EquiptData> stored = saveslot::load<EquiptData>(Cfg::hatData)) hatData = std::move(*stored);
+    hatData = saveslot::load<EquiptData>(Cfg::hatData).value_or(EquiptData{});
     saves_.read(Cfg::hatData, toXml(*hatData));
 }
 
 void PlayerRecords::loadVehicleData() {
-    vehicleData = LimitData{};
-    if (std::optional<LimitData> stored = saveslot::load<LimitData>(Cfg::vehicleData))
-        vehicleData = std::move(*stored);
+    vehicleData = saveslot::load<LimitData>(Cfg::vehicleData).value_or(LimitData{});
     saves_.read(Cfg::vehicleData, toXml(*vehicleData));
 }
 
