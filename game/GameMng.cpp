@@ -30,10 +30,7 @@ void GameMng::Enable() {
 void GameMng::OnStart() {
     reset();
     // The records exist from the first frame on, read from the save store.
-    records_.loadGameData();
-    records_.loadSignData();
-    records_.loadHatData();
-    records_.loadVehicleData();
+    records_.load();
 }
 
 void GameMng::OnUpdate() {

@@ -52,7 +52,6 @@ public:
     // "point", "meter"; "magnet" and "punch" for `collect`).
     bool collect(const std::string& item, int number, bool isSave);
     int getItem(const std::string& item) const;
-    const Wallet& wallet() const { return wallet_; }
     bool isHat(int index) const;
     bool selectHat(int index, bool isSave);
     bool unlockHat(int index);

@@ -7,6 +7,13 @@
 #include "io/SaveSlot.h"
 #include "io/XmlIO.h"
 
+void PlayerRecords::load() {
+    loadGameData();
+    loadSignData();
+    loadHatData();
+    loadVehicleData();
+}
+
 // What was read counts as saved: a save point writes only what changed since.
 
 void PlayerRecords::loadGameData() {

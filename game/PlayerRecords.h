@@ -19,11 +19,9 @@ public:
     std::optional<SignData> signData;
     std::optional<LimitData> vehicleData;
 
-    /// Reads the four records: a missing or unreadable one is a new record.
-    void loadGameData();
-    void loadSignData();
-    void loadHatData();
-    void loadVehicleData();
+    /// Reads the four records, in the order game, sign, hat, vehicle: a missing or unreadable
+    /// one is a new record.
+    void load();
 
     void saveGameData();
     void saveSignData();
@@ -41,6 +39,11 @@ public:
     int lowestSavedCoin() const { return lowestSavedCoin_; }
 
 private:
+    void loadGameData();
+    void loadSignData();
+    void loadHatData();
+    void loadVehicleData();
+
     SaveKeeper saves_;
     int lowestSavedCoin_ = 0;
 };

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/Wallet.h"
+#include "game/Pickup.h"
 #include "ui/widgets/InfinityItem.h"
 
 /// The widgets of one shop row, all set in the row's layout.
@@ -58,7 +58,7 @@ namespace shop {
 /// The currency a hat's price is paid in, read from the catalogue's text: an empty or "coin"
 /// text is coins, any other text gems.
 inline Currency payCurrency(const std::string& unlock) {
-    return unlock.empty() || unlock == "coin" ? Currency::coin : Currency::gem;
+    return unlock.empty() ? Currency::coin : currencyNamed(unlock).value_or(Currency::gem);
 }
 
 /// Sets the picture of the Image on `button`'s own object (its background).

@@ -1,7 +1,6 @@
 #include "engine/platform/AppIdentity.h"
 
-#include <filesystem>
-#include <system_error>
+#include "engine/platform/Executable.h"
 
 namespace engine {
 
@@ -13,9 +12,8 @@ std::string& chosenName() {
 }
 
 std::string programName() {
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error || exe.filename().empty() ? std::string("app") : exe.filename().string();
+    const std::string file = executablePath().filename().string();
+    return file.empty() ? std::string("app") : file;
 }
 
 }  // namespace

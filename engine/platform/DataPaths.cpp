@@ -1,9 +1,9 @@
 #include "engine/platform/DataPaths.h"
 
-#include "engine/platform/AppIdentity.h"
-
 #include <cstdlib>
-#include <system_error>
+
+#include "engine/platform/AppIdentity.h"
+#include "engine/platform/Executable.h"
 
 namespace engine {
 
@@ -46,9 +46,8 @@ void DataPaths::setUserDataFolder(std::filesystem::path folder) { userOverride()
 
 std::filesystem::path DataPaths::appDataFolder() {
     if (!appOverride().empty()) return appOverride();
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : exe.parent_path();
+    const std::filesystem::path exe = executablePath();
+    return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
 }
 
 void DataPaths::setAppDataFolder(std::filesystem::path folder) { appOverride() = std::move(folder); }
