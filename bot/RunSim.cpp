@@ -133,24 +133,9 @@ RunSim::Contacts RunSim::contactsAt(Vec2 feet) const {
     return {has(Test::deadly) || has(Test::obstacle) || has(Test::wall), has(Test::pad)};
 }
 
-bool RunSim::deadlyAt(Vec2 feet) const {
-    keepNearFeet(feet);
-    return meets(Test::deadly, feet);
-}
-
-bool RunSim::obstacleAt(Vec2 feet) const {
-    keepNearFeet(feet);
-    return meets(Test::obstacle, feet);
-}
-
 bool RunSim::wallAt(Vec2 feet) const {
     keepNearFeet(feet);
     return meets(Test::wall, feet);
-}
-
-bool RunSim::padAt(Vec2 feet) const {
-    keepNearFeet(feet);
-    return meets(Test::pad, feet);
 }
 
 namespace {

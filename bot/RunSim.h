@@ -91,11 +91,8 @@ public:
 
     /// The top of solid ground under (x, from) down to `to`, if any.
     bool groundBetween(float x, float from, float to, float& top) const;
-    /// What the runner's body meets with its feet at `feet`.
-    bool deadlyAt(engine::Vec2 feet) const;
-    bool obstacleAt(engine::Vec2 feet) const;
+    /// Whether the runner's body, with its feet at `feet`, meets a wall of solid ground.
     bool wallAt(engine::Vec2 feet) const;
-    bool padAt(engine::Vec2 feet) const;
 
 private:
     /// Runs `plan` on from `state` at frame `first`; keeps the state of every frame in `starts`.
