@@ -5,15 +5,25 @@
 
 namespace protocol {
 
-/// The three requests the game sends, each a form POST to the base address + path, with its
-/// fields in the order they are sent.
+/// The requests the game sends, each a form POST to the base address + path, with its fields in
+/// the order they are sent.
 inline constexpr std::string_view loginPath = "/player/login";
 inline constexpr std::string_view registerPath = "/player/register";
 inline constexpr std::string_view questPath = "/player/quest";
+inline constexpr std::string_view logoutPath = "/player/logout";
 
 inline constexpr std::array<std::string_view, 3> loginFields = {"username", "password", "checksum"};
 inline constexpr std::array<std::string_view, 4> registerFields = {"username", "password", "email", "checksum"};
+/// The quest upload of games older than the request id: the server still takes it, booked on
+/// its own day and without the repeat check.
 inline constexpr std::array<std::string_view, 4> questFields = {"token", "id", "value", "checksum"};
+/// The quest upload as the game sends it: "request" is a random id the amount keeps until it is
+/// answered (a repeat is answered 200 and not counted again), "day" the local date the amount
+/// was counted on, YYYY-MM-DD.
+inline constexpr std::array<std::string_view, 6> questRequestFields = {
+    "token", "id", "value", "checksum", "request", "day"};
+/// Ends the session of the token.
+inline constexpr std::array<std::string_view, 2> logoutFields = {"token", "checksum"};
 
 /// Quests are numbered 1 to questCount in uploads ("id" = quest index + 1).
 inline constexpr int questCount = 6;
@@ -21,5 +31,11 @@ inline constexpr int questCount = 6;
 /// The answer's "status" texts the game acts on.
 inline constexpr std::string_view statusOk = "200";
 inline constexpr std::string_view statusRefused = "400";
+/// The token is unknown or its session ended: sign in again (same envelope and message).
+inline constexpr std::string_view statusSignedOut = "401";
+/// Too many requests for now: try later; an upload keeps its amount.
+inline constexpr std::string_view statusTooMany = "429";
+/// The server failed; an upload keeps its amount.
+inline constexpr std::string_view statusFailed = "500";
 
 }  // namespace protocol
