@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "engine/render/SizeLimits.h"
@@ -31,6 +33,29 @@ bool parseBotAccount(const std::string& text, CommandLine::BotAccount& out) {
     out.password = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
     out.email = second == std::string::npos ? std::string() : text.substr(second + 1);
     return !out.name.empty() && !out.password.empty() && (second == std::string::npos || !out.email.empty());
+}
+
+/// Why `file` cannot be the server's CA, or empty: it must read and hold a PEM certificate.
+/// Said at once, rather than as a refused TLS handshake at the first request.
+std::string caFileProblem(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return "--ca-file " + file + ": cannot be read";
+    constexpr std::size_t kMostRead = 1 << 20;
+    std::string text;
+    text.resize(kMostRead);
+    in.read(text.data(), static_cast<std::streamsize>(kMostRead));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+        return "--ca-file " + file + ": holds no PEM certificate (-----BEGIN CERTIFICATE-----)";
+    return {};
+}
+
+/// Flags that only the bot reads: without --autoplay they would be ignored in silence.
+std::string botFlagProblem(const CommandLine& o) {
+    if (o.autoplay) return {};
+    if (o.botMeta) return "--bot-meta needs --autoplay: only the bot shops between runs";
+    if (o.botAccount) return "--bot-account needs --autoplay: only the bot signs in by itself";
+    return {};
 }
 
 }  // namespace
@@ -131,8 +156,15 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (flag == "--server") {
             if (!value(o.serverUrl)) return result;
+            // Empty would fall back to the deployment's server without a word; any other address
+            // that is not https is refused by the web client, in plain words, when it would send.
+            if (o.serverUrl.empty()) {
+                result.error = "--server needs the game server's https address, for example https://127.0.0.1:8443";
+                return result;
+            }
         } else if (flag == "--ca-file") {
             if (!value(o.caFile)) return result;
+            if (result.error = caFileProblem(o.caFile); !result.error.empty()) return result;
         } else if (flag == "--bot-account") {
             if (!value(text)) return result;
             CommandLine::BotAccount account;
@@ -149,5 +181,6 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    result.error = botFlagProblem(o);
     return result;
 }

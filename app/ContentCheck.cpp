@@ -1,15 +1,19 @@
 #include "app/ContentCheck.h"
 
+#include "app/CatalogueCheck.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string_view>
 
 #include "engine/anim/AnimatorController.h"
 #include "engine/content/ComponentType.h"
+#include "engine/content/ContentError.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ObjectPath.h"
 #include "game/MdlCfg.h"
@@ -17,6 +21,7 @@
 #include "meta/model/LimitEquipCfg.h"
 #include "services/AudioCfg.h"
 #include "services/PoolCfg.h"
+#include "ui/UICfg.h"
 
 namespace {
 
@@ -29,6 +34,10 @@ constexpr std::array<std::string_view, 13> kSounds = {"click",    "collect",    
                                                       "crash",    "collision",   "bone_break", "plat_run_on",
                                                       "chainsaw", "cheer",       "baby_crying", "beach_theme",
                                                       "street_theme"};
+// Every screen the game opens, by the class its layout's root holds.
+constexpr std::array<std::string_view, 17> kScreens = {
+    "UISplash", "UIIntro",  "UIPlay",        "UIPause",     "UIEnd",   "UITutorial", "UINotify", "UIGetItem", "UISign",
+    "UISetting", "UIQuest", "UIMission",     "UIResShop",   "UIHat",   "UIVehicle",  "UISpin",   "UIDailyReward"};
 constexpr std::array<std::string_view, 5> kRunnerStates = {"Idle", "Run", "Jump_1", "Hit", "Die"};
 constexpr std::array<std::string_view, 3> kChaserStates = {"Move", "Move2", "Hit"};
 
@@ -62,7 +71,7 @@ public:
     explicit Checker(engine::content::ContentLibrary& library) : library_(library) {}
 
     std::vector<std::string> run() {
-        for (const auto& error : library_.checkAll()) problems_.push_back(error.message());
+        reportLoadErrors(library_.checkAll());
 
         const auto authoredPool = library_.loadConfig<PoolCfg>("pool");
         if (!authoredPool) {
@@ -81,6 +90,8 @@ public:
         checkCombos();
         checkPlayers();
         checkVehicles();
+        checkScreens();
+        for (std::string& problem : checkCatalogues(library_.root())) problems_.push_back(std::move(problem));
         for (const std::string_view name : kRunTemplates) requireTemplate(std::string(name), "the run");
         for (const std::string_view name : kSounds) requireSound(std::string(name), "the game");
         if (const auto chaser = pool_.GetTemplate("mr_deadline"))
@@ -90,6 +101,50 @@ public:
     }
 
 private:
+    /// Every load problem, but a missing file once, however many places ask for it: one lost
+    /// picture of the ground would otherwise fill the report with a line per tile.
+    void reportLoadErrors(const engine::content::ContentErrors& errors) {
+        struct Missing {
+            std::size_t users = 0;
+            std::string firstUser;
+        };
+        std::map<std::string, Missing> missing;
+        std::vector<std::string> order;
+        for (const auto& error : errors) {
+            const auto file = engine::content::missingAssetOf(error.problem);
+            if (!file) {
+                problems_.push_back(error.message());
+                continue;
+            }
+            Missing& entry = missing[*file];
+            if (entry.users++ == 0) {
+                entry.firstUser = error.message();
+                order.push_back(*file);
+            }
+        }
+        for (const std::string& file : order) {
+            const Missing& entry = missing[file];
+            problems_.push_back(file + ": the file is missing; " + std::to_string(entry.users) +
+                                (entry.users == 1 ? " place asks" : " places ask") + " for it, the first: " +
+                                entry.firstUser);
+        }
+    }
+
+    void checkScreens() {
+        const auto authored = library_.loadConfig<UICfg>("ui");
+        if (!authored) return problems_.push_back("config/ui.json: missing or unreadable; no screen can be checked");
+        UICfg ui = *authored;
+        ui.Load(library_);
+        for (const std::string_view screen : kScreens) {
+            const bool found = std::any_of(ui.dialogs.begin(), ui.dialogs.end(), [&](const auto& layout) {
+                return layout && findComponent(layout->root(), screen) != nullptr;
+            });
+            if (!found)
+                problems_.push_back("templates/" + ui.path + "/" + std::string(screen) + ".json: missing; no layout in '" +
+                                    ui.path + "' has the screen " + std::string(screen) + " at its root");
+        }
+    }
+
     void checkCombos() {
         const auto mdl = library_.loadConfig<MdlCfg>("mdl");
         if (!mdl) return problems_.push_back("config/mdl.json: missing or unreadable");
@@ -130,15 +185,34 @@ private:
         }
     }
 
+    /// A missing template is told once, with how many more places ask for it: a piece that
+    /// does not load is named by every combo that lays it.
     std::shared_ptr<const Template> requireTemplate(const std::string& name, const std::string& askedBy) {
         auto found = name.empty() ? nullptr : pool_.GetTemplate(name);
-        if (!found)
-            problems_.push_back(askedBy + ": pool template '" + name + "' is not in any folder of config/pool.json");
+        if (!found) {
+            const auto [told, first] = missingTemplates_.try_emplace(name, problems_.size());
+            if (first) {
+                problems_.push_back(askedBy + ": pool template '" + name + "' is not in any folder of config/pool.json");
+            } else {
+                const std::size_t more = ++moreAskers_[name];
+                std::string& line = problems_[told->second];
+                line = line.substr(0, line.find(" (and ")) + " (and " + std::to_string(more) +
+                       (more == 1 ? " more place asks" : " more places ask") + " for it)";
+            }
+        }
         return found;
     }
 
     void requireSound(const std::string& name, const std::string& askedBy) {
-        if (!audio_.GetClip(name)) problems_.push_back(askedBy + ": sound '" + name + "' is not in the clips of config/audio.json");
+        if (audio_.GetClip(name)) return;
+        // The clips are the sound files of the folder config/audio.json names.
+        const std::filesystem::path folder = library_.root() / audio_.path;
+        std::error_code error;
+        const bool onDisk = std::filesystem::is_regular_file(folder / (name + ".wav"), error) ||
+                            std::filesystem::is_regular_file(folder / (name + ".ogg"), error);
+        problems_.push_back(askedBy + ": sound '" + name + "': " +
+                            (onDisk ? "its file in " + audio_.path + "/ did not load"
+                                    : audio_.path + "/" + name + ".wav (or .ogg) is missing"));
     }
 
     /// The controller of the Animator on the object that `behaviour`'s `animator` field names.
@@ -216,6 +290,8 @@ private:
     PoolCfg pool_;
     AudioCfg audio_;
     std::set<std::shared_ptr<const Template>> pieces_;
+    std::map<std::string, std::size_t> missingTemplates_;  ///< name -> its line in problems_
+    std::map<std::string, std::size_t> moreAskers_;
     std::vector<std::string> problems_;
 };
 

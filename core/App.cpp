@@ -1,7 +1,11 @@
 #include "core/App.h"
 
+#include <cxxabi.h>
+
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -18,9 +22,21 @@ int base64Value(char c) {
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
+/// A runtime error (the game's own among them) says what went wrong in its message; other
+/// kinds (std::out_of_range, std::bad_alloc...) often only name a function, so their kind is
+/// added in readable form. Never a mangled type name.
+std::string describe(const std::exception& e) {
+    if (dynamic_cast<const std::runtime_error*>(&e)) return e.what();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status), std::free);
+    if (status != 0 || !demangled) return e.what();
+    return std::string(e.what()) + " (" + demangled.get() + ")";
+}
+
 void logNested(const std::exception& e, int depth) {
     const std::string prefix = depth == 0 ? "" : std::string(static_cast<std::size_t>(depth) * 2, ' ') + "caused by: ";
-    engine::Log::error(prefix + typeid(e).name() + ": " + e.what());
+    engine::Log::error(prefix + describe(e));
     try {
         std::rethrow_if_nested(e);
     } catch (const std::exception& inner) {

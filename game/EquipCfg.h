@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/Price.h"
 #include "engine/reflect/Fields.h"
 #include "engine/render/Sprite.h"
 
@@ -20,7 +21,7 @@ struct EquipBase {
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("equip", &EquipBase::equip), field("unlock", &EquipBase::unlock),
-                          field("spr", &EquipBase::spr), field("price", &EquipBase::price)};
+                          field("spr", &EquipBase::spr), field("price", &EquipBase::price).within(kLeastPrice, kMostPrice)};
     }
 };
 

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/Price.h"
 #include "engine/reflect/Fields.h"
 
 /// One playable character: its display name, the pool template of its runner, its price.
@@ -17,7 +18,7 @@ struct PlayerBase {
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("pName", &PlayerBase::pName), field("pTemplate", &PlayerBase::pTemplate),
-                          field("price", &PlayerBase::price)};
+                          field("price", &PlayerBase::price).within(kLeastPrice, kMostPrice)};
     }
 };
 

@@ -59,7 +59,7 @@ void AssetStore::fill(Entry& entry, const ErasedLoader& loader, bool detailed, c
     const std::filesystem::path file = root_ / key;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        entry.problem = "missing asset file '" + key + "'";
+        entry.problem = missingAssetProblem(key);
         return;
     }
     entry.loading = true;

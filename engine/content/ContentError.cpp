@@ -2,6 +2,20 @@
 
 namespace engine::content {
 
+namespace {
+constexpr std::string_view kMissingHead = "missing asset file '";
+}  // namespace
+
+std::string missingAssetProblem(const std::string_view key) {
+    return std::string(kMissingHead) + std::string(key) + "'";
+}
+
+std::optional<std::string> missingAssetOf(const std::string_view problem) {
+    if (!problem.starts_with(kMissingHead) || !problem.ends_with('\'') || problem.size() <= kMissingHead.size() + 1)
+        return std::nullopt;
+    return std::string(problem.substr(kMissingHead.size(), problem.size() - kMissingHead.size() - 1));
+}
+
 std::string ContentError::message() const {
     std::string text = file;
     const auto part = [&](const char* label, const std::string& value) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::content {
@@ -19,5 +21,10 @@ struct ContentError {
 };
 
 using ContentErrors = std::vector<ContentError>;
+
+/// The problem of an asset whose file does not exist: "missing asset file '<key>'".
+std::string missingAssetProblem(std::string_view key);
+/// The file a problem says is missing, when it is that problem.
+std::optional<std::string> missingAssetOf(std::string_view problem);
 
 }  // namespace engine::content

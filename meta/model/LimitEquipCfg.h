@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/Price.h"
 #include "engine/reflect/Fields.h"
 #include "engine/render/Sprite.h"
 
@@ -23,7 +24,7 @@ struct LimitEquipBase {
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("equip", &LimitEquipBase::equip), field("spr", &LimitEquipBase::spr),
-                          field("limit", &LimitEquipBase::limit), field("price", &LimitEquipBase::price),
+                          field("limit", &LimitEquipBase::limit), field("price", &LimitEquipBase::price).within(kLeastPrice, kMostPrice),
                           field("ride", &LimitEquipBase::ride)};
     }
 };

@@ -151,6 +151,8 @@ std::string QuestMng::getProgressText(int index) const {
 float QuestMng::getProgressPercent(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= questData.dataBases.size()) return 0.0f;
     const QuestDataBase& entry = questData.dataBases[static_cast<std::size_t>(index)];
+    // A target of 0 is done from the start: its bar is full, not 0/0.
+    if (entry.purpose <= 0) return 1.0f;
     return static_cast<float>(entry.collected) / static_cast<float>(entry.purpose);
 }
 

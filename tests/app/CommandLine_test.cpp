@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tests/TempFolder.h"
+
 namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
@@ -66,6 +70,10 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
         {{"--start-speed", "fast"}, "--start-speed"},
         {{"--start-speed"}, "needs a value"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--server", ""}, "--server needs the game server's https address"},
+        {{"--ca-file", "/nonexistent/ca.pem"}, "--ca-file /nonexistent/ca.pem: cannot be read"},
+        {{"--bot-meta"}, "--bot-meta needs --autoplay"},
+        {{"--bot-account", "player1:secret99"}, "--bot-account needs --autoplay"},
     };
     for (const auto& c : cases) {
         const ParseResult r = parseCommandLine(c.args);
@@ -73,20 +81,32 @@ TEST(CommandLine, RefusesWhatItCannotRead) {
     }
 }
 
+TEST(CommandLine, RefusesACaFileThatHoldsNoCertificate) {
+    const TempFolder folder("runner-cli");
+    const std::string notPem = (folder / "ca.der").string();
+    std::ofstream(notPem, std::ios::binary) << std::string("\x30\x82\x01\x0a", 4);
+    const ParseResult r = parseCommandLine({"--ca-file", notPem});
+    EXPECT_NE(r.error.find("--ca-file " + notPem + ": holds no PEM certificate"), std::string::npos) << r.error;
+}
+
 }  // namespace
 
 namespace {
 
 TEST(CommandLine, ReadsTheServerCaFileAndTheBotAccount) {
-    const ParseResult r = parseCommandLine({"--ca-file", "/tmp/ca.pem", "--bot-account", "player1:secret99:p@mail.vn"});
+    const TempFolder folder("runner-cli");
+    const std::string ca = (folder / "ca.pem").string();
+    std::ofstream(ca) << "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
+    const ParseResult r =
+        parseCommandLine({"--autoplay", "--ca-file", ca, "--bot-account", "player1:secret99:p@mail.vn"});
     ASSERT_EQ(r.error, "");
-    EXPECT_EQ(r.options.caFile, "/tmp/ca.pem");
+    EXPECT_EQ(r.options.caFile, ca);
     ASSERT_TRUE(r.options.botAccount);
     EXPECT_EQ(r.options.botAccount->name, "player1");
     EXPECT_EQ(r.options.botAccount->password, "secret99");
     EXPECT_EQ(r.options.botAccount->email, "p@mail.vn");
 
-    const ParseResult signIn = parseCommandLine({"--bot-account", "player1:secret99"});
+    const ParseResult signIn = parseCommandLine({"--autoplay", "--bot-account", "player1:secret99"});
     ASSERT_EQ(signIn.error, "");
     ASSERT_TRUE(signIn.options.botAccount);
     EXPECT_EQ(signIn.options.botAccount->email, "") << "without an e-mail the bot signs in";

@@ -97,7 +97,20 @@ TEST(AppLog, WritesTheTextFormAtEachLevel) {
     EXPECT_EQ(lines[1].message, "42");
     EXPECT_EQ(lines[2].message, "true");
     EXPECT_EQ(lines[3].level, engine::LogLevel::Error);
-    EXPECT_NE(lines[3].message.find("outer"), std::string::npos);
+    EXPECT_EQ(lines[3].message, "outer");
+}
+
+TEST(AppLog, ExceptionsAreToldInWordsNotMangledTypeNames) {
+    struct ScreenMissing : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+    engine::CapturedLog log;
+    App::LogException(ScreenMissing("No template of the screen class UIIntro"));
+    App::LogException(std::out_of_range("vector::_M_range_check"));
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].message, "No template of the screen class UIIntro");
+    EXPECT_EQ(lines[1].message, "vector::_M_range_check (std::out_of_range)");
 }
 
 TEST(AppLog, ExceptionsAreLoggedWithWhatCausedThem) {

@@ -92,6 +92,8 @@ TEST_F(QuestFixture, AFirstLaunchBuildsARecordDatedTodayWithOneFreshEntryPerQues
     EXPECT_EQ(loaded.getProgressText(0), "0/100");
     EXPECT_EQ(loaded.getProgressText(3), "?\?/?\?");
     EXPECT_TRUE(loaded.IsDone(2)) << "a target of 0 is done from the start";
+    EXPECT_FLOAT_EQ(loaded.getProgressPercent(0), 0.0f);
+    EXPECT_FLOAT_EQ(loaded.getProgressPercent(2), 1.0f) << "its bar is full, not 0/0";
 }
 
 TEST_F(QuestFixture, TheReportThatCompletesAQuestAddsItsAmountAndOneToQuestZero) {

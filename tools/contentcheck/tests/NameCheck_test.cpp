@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -130,6 +131,7 @@ TEST(ContentCheck, TheGameRefusesToStartOnEveryProblemContentcheckReports) {
         const char* what;
         std::function<void(const fs::path&)> breakIt;
         std::vector<std::string> mentions;
+        std::string toldOnce = {};  ///< a text on exactly one line of the check's report
     } cases[] = {
         {"an empty combo list",
          [&](const fs::path& d) { editJson(d / "config/mdl.json", [](auto& j) { j["combos"] = nlohmann::json::array(); }); },
@@ -166,6 +168,28 @@ TEST(ContentCheck, TheGameRefusesToStartOnEveryProblemContentcheckReports) {
         {"a scale of 0",
          [&](const fs::path& d) { editJson(d / "templates/run/hat.json", [](auto& j) { j["transform"]["scale"] = {0, 0, 1}; }); },
          {"templates/run/hat.json", "scale", "not 0"}},
+        {"the intro's layout deleted", [](const fs::path& d) { fs::remove(d / "templates/ui/UIIntro.json"); },
+         {"templates/ui/UIIntro.json: missing", "the screen UIIntro"}},
+        {"a hat without a price",
+         [&](const fs::path& d) { editJson(d / "config/hat.json", [](auto& j) { j["equips"][1].erase("price"); }); },
+         {"config/hat.json equips[1]: field 'price' is missing"}},
+        {"a hat at -200 coins",
+         [&](const fs::path& d) { editJson(d / "config/hat.json", [](auto& j) { j["equips"][2]["price"] = -200; }); },
+         {"config/hat.json", "equips[2].price", "must lie within 0.."}},
+        {"two vehicles of one name",
+         [&](const fs::path& d) {
+             editJson(d / "config/vehicle.json", [](auto& j) { j["limitEquips"][1]["equip"] = j["limitEquips"][0]["equip"]; });
+         },
+         {"config/vehicle.json limitEquips[1]: field 'equip' is 'Ván Trượt', as in limitEquips[0]"}},
+        {"two characters of one runner",
+         [&](const fs::path& d) { editJson(d / "config/player.json", [](auto& j) { j["players"][2]["pTemplate"] = "lan"; }); },
+         {"config/player.json players[2]: field 'pTemplate' is 'lan', as in players[0]"}},
+        {"a sound file deleted", [](const fs::path& d) { fs::remove(d / "sounds/crash.wav"); },
+         {"sound 'crash': sounds/crash.wav (or .ogg) is missing"}},
+        {"a picture used by hundreds of tiles deleted",
+         [](const fs::path& d) { fs::remove(d / "sprites/platforms/field/ground_fill.svg"); },
+         {"sprites/platforms/field/ground_fill.svg: the file is missing;", "places ask for it"},
+         "missing asset file 'sprites/platforms/field/ground_fill.svg'"},
     };
     const fs::path dir = fs::path(::testing::TempDir()) / ("contentcheck-game-" + std::to_string(::getpid()));
     for (const auto& c : cases) {
@@ -182,6 +206,12 @@ TEST(ContentCheck, TheGameRefusesToStartOnEveryProblemContentcheckReports) {
         for (const std::string& part : c.mentions) {
             EXPECT_NE(checked.output.find(part), std::string::npos) << part << "\n" << checked.output;
             EXPECT_NE(game.output.find(part), std::string::npos) << part << "\n" << game.output;
+        }
+        if (!c.toldOnce.empty()) {
+            std::istringstream lines(checked.output);
+            int told = 0;
+            for (std::string line; std::getline(lines, line);) told += line.find(c.toldOnce) != std::string::npos;
+            EXPECT_EQ(told, 1) << checked.output;
         }
     }
     fs::remove_all(dir);
