@@ -64,12 +64,15 @@ std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
-           "              [--top-speed] [--start-speed V]\n"
+           "              [--top-speed] [--start-speed V] [--real-time] [--sound-log FILE]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --start-speed V  every run starts at V units a frame, from 0.12 to the top speed 0.16\n"
            "  --bot-skill P  the share (0..1, default 0.97) of the bot's decisions it gets right\n"
            "  --bot-meta  with --autoplay: between runs the bot also shops through the intro's shop door\n"
+           "  --real-time  with --headless: frames follow the clock and the sound goes to SDL's audio\n"
+           "               driver (SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=F records what a run plays)\n"
+           "  --sound-log FILE  a line for every sound started: frame, output sample frame, clip, volume, loop\n"
            "  --ca-file FILE  trust the CAs in FILE for the game server (a self-hosted server's own CA)\n"
            "  --bot-account NAME:PASSWORD[:EMAIL]  with --autoplay: the bot signs in, or registers\n"
            "                 when an e-mail is given, through the settings dialog\n";
@@ -97,6 +100,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.topSpeed = true;
         } else if (flag == "--bot-meta") {
             o.botMeta = true;
+        } else if (flag == "--real-time") {
+            o.realTime = true;
+        } else if (flag == "--sound-log") {
+            if (!value(o.soundLog)) return result;
         } else if (flag == "--summary") {
             o.summary = true;
         } else if (flag == "--help" || flag == "-h") {
@@ -182,5 +189,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         }
     }
     result.error = botFlagProblem(o);
+    if (result.error.empty() && o.realTime && !o.headless)
+        result.error = "--real-time goes with --headless: a window always follows the clock";
     return result;
 }

@@ -12,6 +12,12 @@ struct CommandLine {
     std::string serverUrl;  ///< empty: the deployment setting
     std::string caFile;     ///< a CA for a self-hosted server; empty: the deployment setting
     bool headless = false;
+    /// With --headless: frames follow the wall clock as in a window, and the sound goes to
+    /// SDL's audio driver (SDL_AUDIODRIVER=disk records it) instead of the silent one.
+    bool realTime = false;
+    /// Writes a line for every sound the game starts: the frame, the place in the output, the
+    /// clip, its volume and whether it loops.
+    std::string soundLog;
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -13,6 +14,7 @@
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
 #include "app/RunStats.h"
+#include "app/SoundLog.h"
 #include "app/Summary.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
@@ -233,7 +235,11 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
 
     // Services outlive the engine: its scene's teardown still reaches them.
     engine::AudioOptions audioOptions;
-    audioOptions.headless = options.headless;
+    audioOptions.headless = options.headless && !options.realTime;
+    // The theme and a death's two sounds at once peak near twice full scale; a magnet's coins
+    // start one clip many times in a few frames.
+    audioOptions.mixHeadroom = 0.5f;
+    audioOptions.mostVoicesPerClip = 3;
     engine::AudioDevice audio(audioOptions);
     engine::Input input(options.windowWidth, options.windowHeight);
     engine::PhysicsWorld physics;
@@ -265,7 +271,8 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     httpSettings.caFile = caFileFor(options, server);
     engine::net::HttpClient http(httpSettings);
 
-    const engine::Pacing pacing = options.headless ? engine::Pacing::Fast : engine::Pacing::Paced;
+    const engine::Pacing pacing =
+        options.headless && !options.realTime ? engine::Pacing::Fast : engine::Pacing::Paced;
     // Without a window nobody would see a browser: say where it would go instead.
     if (options.headless)
         engine::UrlOpener::setHandler([](const std::string& url) {
@@ -273,6 +280,14 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
             return true;
         });
     engine::Engine engine(engine::EngineOptions{pacing, nullptr});
+    std::optional<SoundLog> soundLog;
+    if (!options.soundLog.empty()) {
+        soundLog.emplace(options.soundLog, audio, engine);
+        if (!soundLog->isOpen()) {
+            std::fprintf(stderr, "runner: --sound-log %s: cannot be written\n", options.soundLog.c_str());
+            return 1;
+        }
+    }
     engine.addService(input);
     ui.install(engine, &render);
     engine.addService(physics);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +22,20 @@ AudioDevice* gCurrent = nullptr;
 std::uint64_t gNextTicket = 1;
 
 constexpr int kOutputChannels = 2;
-constexpr int kChunkFrames = 1024;
 
-int mixVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME)));
+int mixVolume(float volume, float headroom) {
+    return static_cast<int>(
+        std::lround(std::clamp(volume, 0.0f, 1.0f) * headroom * static_cast<float>(MIX_MAX_VOLUME)));
+}
+
+// Unity gain below the knee, then a smooth bend towards full scale that never reaches it: what
+// the headroom did not hold is rounded off, not cut flat.
+float limit(float x) {
+    constexpr float kKnee = 0.75f;
+    const float magnitude = std::abs(x);
+    if (magnitude <= kKnee) return x;
+    const float bent = kKnee + (1.0f - kKnee) * std::tanh((magnitude - kKnee) / (1.0f - kKnee));
+    return std::copysign(std::min(bent, 32766.0f / 32768.0f), x);
 }
 
 }  // namespace
@@ -60,7 +71,13 @@ AudioDevice::AudioDevice(AudioOptions options) {
     Uint16 format = 0;
     Mix_QuerySpec(&frequency_, &format, &outputChannels_);
     bytesPerFrame_ = static_cast<int>(SDL_AUDIO_BITSIZE(format)) / 8 * outputChannels_;
+    signed16_ = format == AUDIO_S16SYS;
+    mixHeadroom_ = std::clamp(options.mixHeadroom, 0.05f, 1.0f);
+    // Without the limiter's format the mix stays at its plain level.
+    if (!signed16_) mixHeadroom_ = 1.0f;
+    mostVoicesPerClip_ = std::max(options.mostVoicesPerClip, 0);
     mixingChannels_ = Mix_AllocateChannels(std::clamp(options.mixingChannels, 1, kMaxMixingChannels));
+    Mix_SetPostMix(&AudioDevice::afterMix, this);
     Log::info("audio: " + std::string(SDL_GetCurrentAudioDriver()) + " driver, " + std::to_string(frequency_) +
               " Hz, " + std::to_string(outputChannels_) + " channels out, " + std::to_string(mixingChannels_) +
               " mixing channels");
@@ -68,6 +85,7 @@ AudioDevice::AudioDevice(AudioOptions options) {
 
 AudioDevice::~AudioDevice() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_CloseAudio();
     }
@@ -80,6 +98,31 @@ AudioDevice::~AudioDevice() {
 }
 
 AudioDevice* AudioDevice::current() { return gCurrent; }
+
+void AudioDevice::setOutputTap(OutputTap tap) {
+    const std::lock_guard lock(tapMutex_);
+    outputTap_ = std::move(tap);
+}
+
+// The mixer's thread, after each chunk is mixed: the make-up gain of the headroom through the
+// limiter, the tap, then the count of frames handed out.
+void AudioDevice::afterMix(void* device, std::uint8_t* stream, int bytes) {
+    auto* const self = static_cast<AudioDevice*>(device);
+    auto* const samples = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+    if (self->signed16_ && self->mixHeadroom_ < 1.0f) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const float x = static_cast<float>(samples[i]) / 32768.0f / self->mixHeadroom_;
+            samples[i] = static_cast<std::int16_t>(std::lround(limit(x) * 32768.0f));
+        }
+    }
+    if (self->signed16_) {
+        const std::lock_guard lock(self->tapMutex_);
+        if (self->outputTap_) self->outputTap_(samples, count);
+    }
+    if (self->bytesPerFrame_ > 0)
+        self->mixedFrames_.fetch_add(static_cast<std::uint64_t>(bytes / self->bytesPerFrame_), std::memory_order_relaxed);
+}
 
 double AudioDevice::secondsOf(std::size_t bytes) const {
     if (bytesPerFrame_ <= 0 || frequency_ <= 0) return 0.0;
@@ -99,20 +142,45 @@ int AudioDevice::freeChannel() {
     return first < mixingChannels_ ? first : -1;
 }
 
+AudioDevice::SameClip AudioDevice::sameClip(const AudioClip& clip) const {
+    SameClip found;
+    const std::uint64_t now = mixedFrames();
+    int sounding = 0;
+    std::uint64_t oldestStart = 0;
+    for (int channel = 0; channel < mixingChannels_; ++channel) {
+        if (oneShotClip_[channel] != &clip || Mix_Playing(channel) == 0) continue;
+        if (now - startedAt_[channel] < kRetriggerFrames) found.recent = {channel, tickets_[channel]};
+        if (sounding++ == 0 || startedAt_[channel] < oldestStart) {
+            oldestStart = startedAt_[channel];
+            found.givesWay = channel;
+        }
+    }
+    if (sounding < mostVoicesPerClip_) found.givesWay = -1;
+    return found;
+}
+
 Voice AudioDevice::play(const AudioClip& clip, bool loop, float volume) {
     if (!open_ || !clip.chunk()) return {};
+    if (!loop && mostVoicesPerClip_ > 0) {
+        const SameClip same = sameClip(clip);
+        if (same.recent.ticket != 0) return same.recent;
+        if (same.givesWay >= 0) Mix_HaltChannel(same.givesWay);
+    }
     const int channel = freeChannel();
     if (channel < 0) {
         Log::warning("audio: all " + std::to_string(mixingChannels_) + " mixing channels are busy; '" + clip.name() +
                      "' not played");
         return {};
     }
-    Mix_Volume(channel, mixVolume(volume));  // before it starts, so no buffer plays at the old level
+    Mix_Volume(channel, mixVolume(volume, mixHeadroom_));  // before it starts, so no buffer plays at the old level
     if (Mix_PlayChannel(channel, clip.chunk(), loop ? -1 : 0) < 0) {
         Log::warning("audio: cannot play '" + clip.name() + "': " + SDL_GetError());
         return {};
     }
     tickets_[channel] = gNextTicket++;
+    oneShotClip_[channel] = loop ? nullptr : &clip;
+    startedAt_[channel] = mixedFrames();
+    if (playListener_) playListener_(clip, volume, loop);
     return {channel, tickets_[channel]};
 }
 
@@ -128,7 +196,7 @@ void AudioDevice::stop(const Voice& voice) {
 }
 
 void AudioDevice::setVolume(const Voice& voice, float volume) {
-    if (owns(voice)) Mix_Volume(voice.channel, mixVolume(volume));
+    if (owns(voice)) Mix_Volume(voice.channel, mixVolume(volume, mixHeadroom_));
 }
 
 }  // namespace engine

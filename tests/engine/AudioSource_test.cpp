@@ -43,8 +43,14 @@ std::vector<Mix_Chunk*> playingChunks() {
 /// Peak sample level of what the mixer sends to the device, measured on the audio thread.
 class OutputMeter {
 public:
-    OutputMeter() { Mix_SetPostMix(&OutputMeter::measure, this); }
-    ~OutputMeter() { Mix_SetPostMix(nullptr, nullptr); }
+    explicit OutputMeter(AudioDevice& device) : device_(device) {
+        device_.setOutputTap([this](const std::int16_t* samples, std::size_t count) {
+            int peak = peak_;
+            for (std::size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+            peak_ = peak;
+        });
+    }
+    ~OutputMeter() { device_.setOutputTap(nullptr); }
     OutputMeter(const OutputMeter&) = delete;
     OutputMeter& operator=(const OutputMeter&) = delete;
 
@@ -57,16 +63,7 @@ public:
     }
 
 private:
-    static void measure(void* self, Uint8* stream, int length) {
-        auto& meter = *static_cast<OutputMeter*>(self);
-        int peak = meter.peak_;
-        for (int i = 0; i + 1 < length; i += 2) {
-            std::int16_t sample;
-            std::memcpy(&sample, stream + i, 2);
-            peak = std::max(peak, std::abs(static_cast<int>(sample)));
-        }
-        meter.peak_ = peak;
-    }
+    AudioDevice& device_;
     std::atomic<int> peak_{0};
 };
 
@@ -185,7 +182,7 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachLiveVoices) {
 }
 
 TEST_F(AudioSourceTest, MuteAndVolumeAreHeardInTheMixedOutput) {
-    OutputMeter meter;
+    OutputMeter meter(device_);
     source_->play();
     const int full = meter.peakOver(100ms);
     EXPECT_GT(full, 20000);  // the clip's sine peaks at 0.8 of full scale
