@@ -32,6 +32,7 @@ struct CommandLine {
     };
     std::optional<BotAccount> botAccount;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::fputs(usage().c_str(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::puts("runner " RUNNER_VERSION);
+        return 0;
+    }
     return runGame(parsed.options, started);
 }

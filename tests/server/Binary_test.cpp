@@ -138,6 +138,47 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                   "\", \"total\": 41}\n");
 }
 
+TEST(ProgramInit, IfMissingMakesTheFolderOnceThenKeepsIt) {
+    TempFolder folder;
+    const std::filesystem::path tls = folder / "state/tls";
+    ASSERT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "first.log"), 0) << readFile(folder / "first.log");
+    const std::string ca = readFile(tls / "ca.pem");
+    ASSERT_NE(ca.find("BEGIN CERTIFICATE"), std::string::npos);
+    // Every later start keeps the CA the clients trust.
+    EXPECT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "second.log"), 0) << readFile(folder / "second.log");
+    EXPECT_EQ(readFile(tls / "ca.pem"), ca);
+    // A folder missing part of its files is a person's to look at, not to be filled in.
+    std::filesystem::remove(tls / "server.pem");
+    EXPECT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "third.log"), 1);
+    EXPECT_NE(readFile(folder / "third.log").find("exists already"), std::string::npos) << readFile(folder / "third.log");
+    EXPECT_EQ(readFile(tls / "ca.pem"), ca);
+}
+
+TEST(ProgramUsage, HelpAndVersionAnswerOnStandardOutputAndBadFlagsOnStandardError) {
+    const struct {
+        const char* args;
+        int exitCode;
+        std::string standardOutput;  ///< what the output starts with; empty: nothing at all
+    } cases[] = {
+        {"--version", 0, "runner-server " RUNNER_VERSION "\n"},
+        {"--help", 0, "usage:\n  runner-server init [--if-missing] DIR\n"},
+        {"--bogus", 2, ""},
+        {"serve --tls d --bogus x", 2, ""},
+    };
+    for (const auto& c : cases) {
+        // Only the standard output reaches the pipe.
+        std::FILE* const pipe = popen((std::string(RUNNER_SERVER_BINARY) + " " + c.args + " 2>/dev/null").c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string output;
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.args;
+        if (c.standardOutput.empty()) EXPECT_EQ(output, "") << c.args;
+        else EXPECT_TRUE(output.starts_with(c.standardOutput)) << c.args << ": " << output;
+    }
+}
+
 TEST(ProgramUsage, BadCommandLinesExitWithUsage) {
     TempFolder folder;
     EXPECT_EQ(runToEnd({"serve"}, folder / "a.log"), 2);
