@@ -24,7 +24,7 @@ step "install into a fresh prefix, then moved: the programs find their content b
 cmake --install "$build" --prefix "$work/installed" >/dev/null
 mv "$work/installed" "$work/moved"
 prefix="$work/moved"
-if run_game "$prefix/games/runner" "$work/game.log" && tail -n 1 "$work/game.log" | grep -q '"frames": *60'; then
+if run_game "$prefix/games/runner" "$work/game.log" && tail -n 1 "$work/game.log" | grep -q '"frames": *60[,}]'; then
   tail -n 1 "$work/game.log"
 else
   fail "the installed game did not run"; cat "$work/game.log"
@@ -49,7 +49,7 @@ done
 # The unit names the package's path; here it is pointed at this prefix's server.
 sed "s|/usr/bin/runner-server|$prefix/bin/runner-server|g" "$prefix/lib/systemd/system/runner-server.service" \
   >"$work/runner-server.service"
-systemd-analyze verify "$work/runner-server.service" || fail "systemd-analyze verify"
+MANPATH="$prefix/share/man" systemd-analyze verify "$work/runner-server.service" || fail "systemd-analyze verify"
 
 step "cpack: the .deb and the tarball"
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G "DEB;TGZ" -B "$work/packages" >/dev/null) || fail "cpack"
@@ -62,6 +62,7 @@ tar -xzf "$tarball" -C "$work/unpacked"
 if ! run_game "$(ls -d "$work"/unpacked/*/)games/runner" "$work/tarball.log"; then
   fail "the unpacked tarball's game did not run"; cat "$work/tarball.log"
 fi
-lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian"
+tar -tzf "$tarball" | grep -q systemd && fail "the tarball holds the service unit"
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" || fail "lintian"
 
 exit $status
