@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../CommandLineAnswers.h"
 #include "GameBinary.h"
 #include "engine/render/Texture2D.h"
 #include <cstdio>
@@ -62,22 +63,11 @@ TEST(RunnerBinary, UnknownFlagIsAClearErrorAndNonZeroExit) {
 }
 
 TEST(RunnerBinary, HelpAndVersionAnswerOnStandardOutputAndBadFlagsOnStandardError) {
-    const struct {
-        const char* args;
-        int exitCode;
-        std::string standardOutput;  ///< what the output starts with; empty: nothing at all
-    } cases[] = {
-        {"--version", 0, "runner " RUNNER_VERSION "\n"},
-        {"--help", 0, "usage: runner "},
-        {"--fly", 2, ""},
-    };
-    for (const auto& c : cases) {
-        // Only the standard output reaches the pipe.
-        const Result r = game_binary::run(std::string("(") + RUNNER_BINARY + " " + c.args + " 2>/dev/null)");
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
-        if (c.standardOutput.empty()) EXPECT_EQ(r.output, "") << c.args;
-        else EXPECT_TRUE(r.output.starts_with(c.standardOutput)) << c.args << ": " << r.output;
-    }
+    expectCommandLineAnswers(RUNNER_BINARY, {
+                                                {"--version", 0, "runner " RUNNER_VERSION "\n"},
+                                                {"--help", 0, "usage: runner "},
+                                                {"--fly", 2, ""},
+                                            });
     EXPECT_EQ(std::string(RUNNER_VERSION).find_first_not_of("0123456789."), std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../CommandLineAnswers.h"
 #include "../ServingAddress.h"
 #include "../TempFolder.h"
 #include "TestDatabase.h"
@@ -155,28 +156,12 @@ TEST(ProgramInit, IfMissingMakesTheFolderOnceThenKeepsIt) {
 }
 
 TEST(ProgramUsage, HelpAndVersionAnswerOnStandardOutputAndBadFlagsOnStandardError) {
-    const struct {
-        const char* args;
-        int exitCode;
-        std::string standardOutput;  ///< what the output starts with; empty: nothing at all
-    } cases[] = {
-        {"--version", 0, "runner-server " RUNNER_VERSION "\n"},
-        {"--help", 0, "usage:\n  runner-server init [--if-missing] DIR\n"},
-        {"--bogus", 2, ""},
-        {"serve --tls d --bogus x", 2, ""},
-    };
-    for (const auto& c : cases) {
-        // Only the standard output reaches the pipe.
-        std::FILE* const pipe = popen((std::string(RUNNER_SERVER_BINARY) + " " + c.args + " 2>/dev/null").c_str(), "r");
-        ASSERT_TRUE(pipe);
-        std::string output;
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-        const int status = pclose(pipe);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.exitCode) << c.args;
-        if (c.standardOutput.empty()) EXPECT_EQ(output, "") << c.args;
-        else EXPECT_TRUE(output.starts_with(c.standardOutput)) << c.args << ": " << output;
-    }
+    expectCommandLineAnswers(RUNNER_SERVER_BINARY, {
+                                                       {"--version", 0, "runner-server " RUNNER_VERSION "\n"},
+                                                       {"--help", 0, "usage:\n  runner-server init [--if-missing] DIR\n"},
+                                                       {"--bogus", 2, ""},
+                                                       {"serve --tls d --bogus x", 2, ""},
+                                                   });
 }
 
 TEST(ProgramUsage, BadCommandLinesExitWithUsage) {
