@@ -65,6 +65,7 @@ std::string usage() {
            "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
            "              [--top-speed] [--start-speed V] [--real-time] [--sound-log FILE]\n"
+           "              [--help] [--version]\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --start-speed V  every run starts at V units a frame, from 0.12 to the top speed 0.16\n"
@@ -108,6 +109,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.summary = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
         } else if (flag == "--window") {
             if (!value(text)) return result;
             if (!parseWindow(text, o.windowWidth, o.windowHeight)) {

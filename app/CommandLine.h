@@ -38,6 +38,7 @@ struct CommandLine {
     };
     std::optional<BotAccount> botAccount;
     bool help = false;
+    bool version = false;
 };
 
 struct ParseResult {

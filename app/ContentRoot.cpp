@@ -1,8 +1,5 @@
 #include "app/ContentRoot.h"
 
-#include <cstdlib>
+#include "protocol/ContentFolder.h"
 
-std::filesystem::path contentRoot() {
-    if (const char* const overridden = std::getenv("RUNNER_CONTENT_DIR"); overridden && *overridden) return overridden;
-    return RUNNER_CONTENT_DIR;
-}
+std::filesystem::path contentRoot() { return protocol::contentFolder(); }

@@ -2,6 +2,6 @@
 
 #include <filesystem>
 
-/// The folder holding the game's content: $RUNNER_CONTENT_DIR when set, else the content
-/// folder of the source tree the game was built from.
+/// The folder holding the game's content: $RUNNER_CONTENT_DIR when set, else the installed
+/// content beside the program, else (for a program in its build tree) the source tree's.
 std::filesystem::path contentRoot();

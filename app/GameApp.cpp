@@ -66,6 +66,8 @@ namespace {
 /// The game's name to the system: it names the data and cache folders, the lock file, the
 /// secret store's schema and the window. Changing it would leave every player's saves behind.
 constexpr const char* kAppName = "runner";
+/// The game's name as the player reads it, in the title bar and the launcher.
+constexpr const char* kWindowTitle = "Chạy Kịp Deadline";
 
 /// On the first piece's ground (its top at y = -3.5): the runner and the chaser start standing.
 constexpr engine::Vec3 kManagerPosition{2.0f, -3.5f, 0.0f};
@@ -247,12 +249,15 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     windowOptions.width = options.windowWidth;
     windowOptions.height = options.windowHeight;
     windowOptions.headless = options.headless;
+    windowOptions.title = kWindowTitle;
     engine::RenderService render(windowOptions);
     engine::ui::UiSystem ui({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (!render.isOpen()) {
         std::fprintf(stderr, "runner: could not open the window (see the log above)\n");
         return 1;
     }
+    // The launcher's icon, drawn from the same picture.
+    if (!options.headless) render.setWindowIcon(contentRoot() / "icon" / "runner.svg");
     // A cold raster cache is filled on a few threads before the content asks for its pictures
     // one by one (with a warm one this reads the entries' headers).
     if (rasterCache)

@@ -1,18 +1,13 @@
 #include "server/CommandLine.h"
 
-#include <cstdlib>
-
+#include "protocol/ContentFolder.h"
 #include "server/InputRules.h"
 
 namespace server {
 
 namespace {
 
-std::filesystem::path defaultConfig() {
-    if (const char* const content = std::getenv("RUNNER_CONTENT_DIR"); content && *content)
-        return std::filesystem::path(content) / "config" / "server.json";
-    return std::filesystem::path(RUNNER_CONTENT_DIR) / "config" / "server.json";
-}
+std::filesystem::path defaultConfig() { return protocol::contentFolder() / "config" / "server.json"; }
 
 bool positive(const std::string& text, int& out) {
     const std::optional<long long> value = decimalIn(text, 1, 1'000'000);
@@ -25,9 +20,10 @@ bool positive(const std::string& text, int& out) {
 
 const char* usage() {
     return "usage:\n"
-           "  runner-server init DIR\n"
+           "  runner-server init [--if-missing] DIR\n"
            "      makes a local CA (DIR/ca.pem, for the game's --ca-file) and a certificate for\n"
-           "      localhost, 127.0.0.1 and this machine's name (DIR/server.pem, DIR/server-key.pem)\n"
+           "      localhost, 127.0.0.1 and this machine's name (DIR/server.pem, DIR/server-key.pem);\n"
+           "      --if-missing leaves a folder that holds all three alone (a service's first start)\n"
            "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
            "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
            "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
@@ -36,7 +32,8 @@ const char* usage() {
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
            "      N (default 32) bounds the connections served at once\n"
            "  runner-server stats --db URL\n"
-           "      one JSON line per account, quest and day\n";
+           "      one JSON line per account, quest and day\n"
+           "  runner-server --help | --version\n";
 }
 
 bool parseListen(const std::string& text, std::string& host, int& port) {
@@ -59,13 +56,18 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
     line.config = defaultConfig();
     const std::string& command = arguments[0];
     std::size_t i = 1;
+    if ((command == "--help" || command == "-h" || command == "--version") && arguments.size() == 1) {
+        line.command = command == "--version" ? CommandLine::Command::version : CommandLine::Command::help;
+        return line;
+    }
     if (command == "init") {
         line.command = CommandLine::Command::init;
-        if (arguments.size() != 2) {
-            error = "init takes one folder";
+        line.ifMissing = arguments.size() == 3 && arguments[1] == "--if-missing";
+        if (arguments.size() != (line.ifMissing ? 3u : 2u) || arguments.back().starts_with("--")) {
+            error = "init takes one folder, after --if-missing when given";
             return std::nullopt;
         }
-        line.folder = arguments[1];
+        line.folder = arguments.back();
         return line;
     }
     if (command == "serve") line.command = CommandLine::Command::serve;

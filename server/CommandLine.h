@@ -10,11 +10,12 @@
 
 namespace server {
 
-/// runner-server init DIR | serve [options] | stats --db URL
+/// runner-server init [--if-missing] DIR | serve [options] | stats --db URL | --help | --version
 struct CommandLine {
-    enum class Command { init, serve, stats };
+    enum class Command { init, serve, stats, help, version };
     Command command = Command::serve;
     std::filesystem::path folder;  ///< init: where the certificates go; serve: --tls
+    bool ifMissing = false;        ///< init: a folder holding every TLS file already is left alone
     std::string database;          ///< --db; serve defaults to sqlite:<--tls>/runner.db
     std::filesystem::path config;  ///< --config; the shipped content/config/server.json by default
     std::filesystem::path accessLog;  ///< --access-log; standard output when empty

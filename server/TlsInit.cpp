@@ -111,6 +111,14 @@ TlsFiles tlsFiles(const std::filesystem::path& folder) {
     return {.ca = folder / "ca.pem", .cert = folder / "server.pem", .key = folder / "server-key.pem"};
 }
 
+bool holdsAllTlsFiles(const std::filesystem::path& folder) {
+    const TlsFiles files = tlsFiles(folder);
+    std::error_code error;
+    for (const auto& file : {files.ca, files.cert, files.key})
+        if (!std::filesystem::is_regular_file(file, error)) return false;
+    return true;
+}
+
 std::vector<std::string> localNames() {
     std::vector<std::string> names = {"localhost", "127.0.0.1", "::1"};
     std::array<char, 256> host{};

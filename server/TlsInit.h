@@ -13,6 +13,8 @@ struct TlsFiles {
     std::filesystem::path key;        ///< server-key.pem: its private key (mode 0600)
 };
 TlsFiles tlsFiles(const std::filesystem::path& folder);
+/// True when each file of tlsFiles(folder) is there.
+bool holdsAllTlsFiles(const std::filesystem::path& folder);
 
 /// The names the server certificate is made for: localhost, 127.0.0.1, ::1 and this machine's
 /// host name (when it is a plain DNS name).

@@ -97,7 +97,17 @@ int main(int argc, char** argv) {
     }
     try {
         switch (line->command) {
+        case server::CommandLine::Command::help:
+            std::cout << server::usage();
+            return 0;
+        case server::CommandLine::Command::version:
+            std::cout << "runner-server " RUNNER_VERSION "\n";
+            return 0;
         case server::CommandLine::Command::init: {
+            if (line->ifMissing && server::holdsAllTlsFiles(line->folder)) {
+                std::cout << "kept " << line->folder.string() << ": it holds a CA and a certificate already" << std::endl;
+                return 0;
+            }
             const std::vector<std::string> names = server::localNames();
             const std::string problem = server::makeLocalCertificates(line->folder, names);
             if (!problem.empty()) {

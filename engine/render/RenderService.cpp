@@ -41,6 +41,8 @@ RenderService* RenderService::instance() { return gInstance; }
 
 Renderer* RenderService::renderer() { return window_ ? &window_->renderer() : nullptr; }
 
+bool RenderService::setWindowIcon(const std::filesystem::path& svg) { return window_ && window_->setIcon(svg); }
+
 void RenderService::addPass(RenderPass& pass, int drawOrder) {
     removePass(pass);
     const auto after = std::upper_bound(passes_.begin(), passes_.end(), drawOrder,

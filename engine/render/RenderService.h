@@ -37,6 +37,8 @@ public:
     bool isOpen() const { return window_ != nullptr; }
     /// nullptr when the window did not open.
     Renderer* renderer();
+    /// The window's icon from an SVG picture; false (logged) without a window or a picture.
+    bool setWindowIcon(const std::filesystem::path& svg);
     /// Window size in pixels as of the last frame (the requested size before the first).
     Vec2 screenSize() const { return screen_; }
     /// Screen pixels per design pixel (the design screen is 1920 x 1080, fitted by height).

@@ -11,6 +11,7 @@
 #include "engine/platform/GpuDevices.h"
 #include "engine/platform/ScreenDrivers.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SvgRaster.h"
 
 namespace engine {
 
@@ -48,6 +49,9 @@ bool softwareOnly() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the environment's own value wins
     return true;
 }
+
+/// The side of the window icon's picture: window managers scale it down for title bars.
+constexpr int kIconPixels = 128;
 
 /// Stops video; the last subsystem out also shuts SDL down, which releases what SDL keeps
 /// process-wide (its session-bus connection, its hints).
@@ -110,6 +114,22 @@ Vec2 Window::querySize() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool Window::setIcon(const std::filesystem::path& svg) {
+    std::string error;
+    SDL_Surface* const icon = rasteriseSvgPixelsAt(svg, kIconPixels, kIconPixels, error);
+    if (!icon) {
+        Log::warning("no window icon: " + error);
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
     bool headless() const { return headless_; }
     /// The window's size in pixels, asked of SDL.
     Vec2 querySize() const;
+    /// Shows the SVG picture `svg` as the window's icon (title bar, task switcher). False,
+    /// logged, when it cannot be drawn; the window keeps the icon it had.
+    bool setIcon(const std::filesystem::path& svg);
 
 private:
     Window(SDL_Window* window, std::unique_ptr<Renderer> renderer, bool headless);

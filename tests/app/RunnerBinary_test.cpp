@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../CommandLineAnswers.h"
 #include "GameBinary.h"
 #include "engine/render/Texture2D.h"
 #include <cstdio>
@@ -59,6 +60,15 @@ TEST(RunnerBinary, UnknownFlagIsAClearErrorAndNonZeroExit) {
     const Result r = runRunner("--headless --fly");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("unknown option '--fly'"), std::string::npos) << r.output;
+}
+
+TEST(RunnerBinary, HelpAndVersionAnswerOnStandardOutputAndBadFlagsOnStandardError) {
+    expectCommandLineAnswers(RUNNER_BINARY, {
+                                                {"--version", 0, "runner " RUNNER_VERSION "\n"},
+                                                {"--help", 0, "usage: runner "},
+                                                {"--fly", 2, ""},
+                                            });
+    EXPECT_EQ(std::string(RUNNER_VERSION).find_first_not_of("0123456789."), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "../CommandLineAnswers.h"
 #include "../ServingAddress.h"
 #include "../TempFolder.h"
 #include "TestDatabase.h"
@@ -136,6 +137,31 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                       return std::string(text);
                   }() +
                   "\", \"total\": 41}\n");
+}
+
+TEST(ProgramInit, IfMissingMakesTheFolderOnceThenKeepsIt) {
+    TempFolder folder;
+    const std::filesystem::path tls = folder / "state/tls";
+    ASSERT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "first.log"), 0) << readFile(folder / "first.log");
+    const std::string ca = readFile(tls / "ca.pem");
+    ASSERT_NE(ca.find("BEGIN CERTIFICATE"), std::string::npos);
+    // Every later start keeps the CA the clients trust.
+    EXPECT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "second.log"), 0) << readFile(folder / "second.log");
+    EXPECT_EQ(readFile(tls / "ca.pem"), ca);
+    // A folder missing part of its files is a person's to look at, not to be filled in.
+    std::filesystem::remove(tls / "server.pem");
+    EXPECT_EQ(runToEnd({"init", "--if-missing", tls.string()}, folder / "third.log"), 1);
+    EXPECT_NE(readFile(folder / "third.log").find("exists already"), std::string::npos) << readFile(folder / "third.log");
+    EXPECT_EQ(readFile(tls / "ca.pem"), ca);
+}
+
+TEST(ProgramUsage, HelpAndVersionAnswerOnStandardOutputAndBadFlagsOnStandardError) {
+    expectCommandLineAnswers(RUNNER_SERVER_BINARY, {
+                                                       {"--version", 0, "runner-server " RUNNER_VERSION "\n"},
+                                                       {"--help", 0, "usage:\n  runner-server init [--if-missing] DIR\n"},
+                                                       {"--bogus", 2, ""},
+                                                       {"serve --tls d --bogus x", 2, ""},
+                                                   });
 }
 
 TEST(ProgramUsage, BadCommandLinesExitWithUsage) {

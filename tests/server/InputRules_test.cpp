@@ -59,6 +59,30 @@ TEST(Secrets, TokensUidsAndHashes) {
     EXPECT_FALSE(server::verifyPassword("not a hash", "secret01"));
 }
 
+TEST(ServerCommandLine, ReadsInitHelpAndVersion) {
+    using Command = server::CommandLine::Command;
+    const struct {
+        std::vector<std::string> arguments;
+        Command command;
+        const char* folder;
+        bool ifMissing;
+    } cases[] = {
+        {{"init", "certs"}, Command::init, "certs", false},
+        {{"init", "--if-missing", "/var/lib/x/tls"}, Command::init, "/var/lib/x/tls", true},
+        {{"--help"}, Command::help, "", false},
+        {{"-h"}, Command::help, "", false},
+        {{"--version"}, Command::version, "", false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto line = server::parseCommandLine(c.arguments, error);
+        ASSERT_TRUE(line) << c.arguments[0] << ": " << error;
+        EXPECT_EQ(line->command, c.command) << c.arguments[0];
+        EXPECT_EQ(line->folder, std::filesystem::path(c.folder)) << c.arguments[0];
+        EXPECT_EQ(line->ifMissing, c.ifMissing) << c.arguments[0];
+    }
+}
+
 TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     std::string error;
     const auto serve = server::parseCommandLine({"serve", "--tls", "certs", "--listen", "[::1]:9000"}, error);
@@ -70,7 +94,9 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {}, {"serve"}, {"serve", "--tls"}, {"serve", "--tls", "d", "--listen", "nohost"},
              {"serve", "--tls", "d", "--listen", "h:70000"}, {"stats"}, {"init"}, {"launch"},
-             {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"}}) {
+             {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"},
+             {"init", "--if-missing"}, {"init", "a", "b"}, {"init", "--if-missing", "a", "b"}, {"init", "a", "--if-missing"},
+             {"--help", "serve"}, {"--version", "x"}, {"serve", "--help"}}) {
         error.clear();
         EXPECT_FALSE(server::parseCommandLine(bad, error));
         EXPECT_FALSE(error.empty());
