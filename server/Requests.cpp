@@ -66,6 +66,7 @@ std::string Requests::hash(const std::string_view password) {
 
 bool Requests::verify(const std::string_view hash, const std::string_view password) {
     const FairPlaces::Place place(hashing_);
+    ++passwordChecks_;
     return verifyPassword(hash, password);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +50,9 @@ public:
     Reply registerAccount(std::string_view body, const std::string& address);
     Reply quest(std::string_view body);
 
+    /// Passwords checked against a stored hash (or the decoy) since the start.
+    std::uint64_t passwordChecks() const { return passwordChecks_.load(); }
+
     /// The day (UTC, "2026-12-24") a quest upload at Unix time `now` counts for.
     static std::string utcDay(std::int64_t now);
 
@@ -65,6 +69,7 @@ private:
     RateLimiter registrations_;
     FairPlaces hashing_;  // bounds the memory and cores the hashes take
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
+    std::atomic<std::uint64_t> passwordChecks_ = 0;
 };
 
 }  // namespace server
