@@ -21,6 +21,41 @@ bool positive(const std::string& text, int& out) {
     return true;
 }
 
+/// account NAME --db URL ACTION, the flags in any order.
+std::optional<CommandLine> parseAccount(const std::vector<std::string>& arguments, std::string& error) {
+    CommandLine line;
+    line.command = CommandLine::Command::account;
+    if (arguments.size() < 2 || arguments[1].starts_with("--")) {
+        error = "account needs a name";
+        return std::nullopt;
+    }
+    line.accountName = arguments[1];
+    std::optional<AccountAction> action;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        std::optional<AccountAction> named;
+        if (flag == "--end-sessions") named = AccountAction::endSessions;
+        else if (flag == "--ban") named = AccountAction::ban;
+        else if (flag == "--delete") named = AccountAction::remove;
+        else if (flag == "--db" && i + 1 < arguments.size()) line.database = arguments[++i];
+        else {
+            error = flag == "--db" ? "--db needs a value" : "unknown option '" + flag + "' for account";
+            return std::nullopt;
+        }
+        if (named && action) {
+            error = "account takes one of --end-sessions, --ban, --delete";
+            return std::nullopt;
+        }
+        if (named) action = named;
+    }
+    if (line.database.empty() || !action) {
+        error = "account needs --db URL and one of --end-sessions, --ban, --delete";
+        return std::nullopt;
+    }
+    line.accountAction = *action;
+    return line;
+}
+
 }  // namespace
 
 const char* usage() {
@@ -36,7 +71,10 @@ const char* usage() {
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
            "      N (default 32) bounds the connections served at once\n"
            "  runner-server stats --db URL\n"
-           "      one JSON line per account, quest and day\n";
+           "      one JSON line per account, quest and day\n"
+           "  runner-server account NAME --db URL --end-sessions | --ban | --delete\n"
+           "      ends every session of the account; or also refuses its sign-ins from now on;\n"
+           "      or removes it with its quest totals (its name is free again)\n";
 }
 
 bool parseListen(const std::string& text, std::string& host, int& port) {
@@ -68,6 +106,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         line.folder = arguments[1];
         return line;
     }
+    if (command == "account") return parseAccount(arguments, error);
     if (command == "serve") line.command = CommandLine::Command::serve;
     else if (command == "stats") line.command = CommandLine::Command::stats;
     else {

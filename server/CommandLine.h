@@ -10,10 +10,15 @@
 
 namespace server {
 
-/// runner-server init DIR | serve [options] | stats --db URL
+/// What `account NAME` does to the account.
+enum class AccountAction { endSessions, ban, remove };
+
+/// runner-server init DIR | serve [options] | stats --db URL | account NAME --db URL ACTION
 struct CommandLine {
-    enum class Command { init, serve, stats };
+    enum class Command { init, serve, stats, account };
     Command command = Command::serve;
+    std::string accountName;  ///< account: the name as the player types it
+    AccountAction accountAction = AccountAction::endSessions;
     std::filesystem::path folder;  ///< init: where the certificates go; serve: --tls
     std::string database;          ///< --db; serve defaults to sqlite:<--tls>/runner.db
     std::filesystem::path config;  ///< --config; the shipped content/config/server.json by default

@@ -20,6 +20,13 @@ TEST(InputRules, NamesPasswordsAndEmails) {
         {std::string(16, '\xC3') , false, false, false},  // not UTF-8
         {"player\x7F", false, true, false},
         {"player\xC2\x85", false, true, false},  // U+0085, a C1 control
+        {"a\u0301e\u0301cdef", true, true, false},  // 8 code points, 6 once composed
+        {"a\u0301e\u0301cde", false, true, false},  // 7 code points, 5 once composed
+        {"Ngọc  Ánh", true, true, false},          // spaces inside are the player's own
+        {"player\u200C1", false, true, false},     // zero-width non-joiner
+        {"player\u20661", false, true, false},     // a bidi isolate
+        {"player\u30001", false, true, false},     // an ideographic space
+        {"player\U000E0001", false, true, false},  // a language tag
         {"a@b.vn", true, true, true},
         {"@bcdef", true, true, false},
         {"abcde@", true, true, false},
@@ -33,9 +40,13 @@ TEST(InputRules, NamesPasswordsAndEmails) {
     EXPECT_FALSE(server::validPassword(std::string(129, 'p')));
 }
 
-TEST(InputRules, NameKeysFoldAsciiOnly) {
+TEST(InputRules, NameKeysComposeAndFoldAsciiOnly) {
     EXPECT_EQ(server::nameKey("PlayerONE"), "playerone");
     EXPECT_EQ(server::nameKey("ĐỨC Anh"), "ĐỨc anh");  // Đ and Ứ keep their bytes
+    EXPECT_EQ(server::nameKey("TIE\u0302\u0301NG"), "ti\u1EBEng");  // composed, then ASCII folded
+    EXPECT_EQ(server::uncomposedNameKey("TIE\u0302\u0301NG"), "tie\u0302\u0301ng");
+    EXPECT_EQ(server::composed("e\u0301"), "\u00E9");
+    EXPECT_EQ(server::composed("\xC3"), std::nullopt);
 }
 
 TEST(InputRules, DecimalsAreDigitsOnlyWithinBounds) {
