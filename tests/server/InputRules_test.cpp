@@ -78,10 +78,23 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     EXPECT_EQ(serve->listen.host, "::1");
     EXPECT_EQ(serve->listen.port, 9000);
     EXPECT_EQ(serve->listen.tls.key, std::filesystem::path("certs/server-key.pem"));
+    for (const auto& [flag, action] : {std::pair{"--end-sessions", server::AccountAction::endSessions},
+                                       std::pair{"--ban", server::AccountAction::ban},
+                                       std::pair{"--delete", server::AccountAction::remove}}) {
+        const auto account = server::parseCommandLine({"account", "Ngọc Anh", flag, "--db", "sqlite:a.db"}, error);
+        ASSERT_TRUE(account) << error;
+        EXPECT_EQ(account->command, server::CommandLine::Command::account);
+        EXPECT_EQ(account->accountName, "Ngọc Anh");
+        EXPECT_EQ(account->accountAction, action);
+        EXPECT_EQ(account->database, "sqlite:a.db");
+    }
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {}, {"serve"}, {"serve", "--tls"}, {"serve", "--tls", "d", "--listen", "nohost"},
              {"serve", "--tls", "d", "--listen", "h:70000"}, {"stats"}, {"init"}, {"launch"},
-             {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"}}) {
+             {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"},
+             {"account"}, {"account", "--ban", "--db", "x"}, {"account", "p", "--ban"}, {"account", "p", "--db", "x"},
+             {"account", "p", "--db", "x", "--ban", "--delete"}, {"account", "p", "--db"},
+             {"account", "p", "--db", "x", "--ban", "--tls", "d"}}) {
         error.clear();
         EXPECT_FALSE(server::parseCommandLine(bad, error));
         EXPECT_FALSE(error.empty());
