@@ -65,7 +65,8 @@ const char* usage() {
            "      localhost, 127.0.0.1 and this machine's name (DIR/server.pem, DIR/server-key.pem)\n"
            "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
            "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
-           "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
+           "                      [--login-failures-per-name-and-address N] [--login-failures-per-account N]\n"
+           "                      [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
@@ -132,7 +133,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
             int threads = 0;
             ok = positive(value, threads) && threads <= 1024;
             line.listen.threads = static_cast<std::size_t>(threads);
-        } else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
+        } else if (serving && flag == "--login-failures-per-name-and-address")
+            ok = positive(value, line.limits.loginFailuresPerNameAndAddress);
+        else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
         else if (serving && flag == "--login-failures-per-address") ok = positive(value, line.limits.loginFailuresPerAddress);
         else if (serving && flag == "--registrations-per-address") ok = positive(value, line.limits.registrationsPerAddress);
         else {
