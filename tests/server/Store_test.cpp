@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "TestDatabase.h"
 #include "server/Migrations.h"
@@ -66,18 +67,24 @@ TEST_P(Storage, TokensAreFoundOnlyUntilTheyExpireOrEnd) {
     EXPECT_EQ(totals[0].total, 7);
 }
 
+/// Two new accounts, player01 and player02: their row ids.
+std::pair<std::int64_t, std::int64_t> twoAccounts(server::Store& store) {
+    const auto first = store.createAccount(account("uid000000001", "player01"));
+    const auto second = store.createAccount(account("uid000000002", "player02"));
+    if (!first || !second) throw std::runtime_error("the accounts were not made");
+    return {*first, *second};
+}
+
 TEST_P(Storage, AnAccountKeepsItsNewestLiveTokensOnly) {
     using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 2);
-    const auto id = store->createAccount(account("uid000000001", "player01"));
-    const auto other = store->createAccount(account("uid000000002", "player02"));
-    ASSERT_TRUE(id && other);
-    store->addToken(*other, "other", 1000, 0, 3);
-    for (int i = 0; i < 5; ++i) store->addToken(*id, "t" + std::to_string(i), 1000, 0, 3);  // all in one second
+    const auto [id, other] = twoAccounts(*store);
+    store->addToken(other, "other", 1000, 0, 3);
+    for (int i = 0; i < 5; ++i) store->addToken(id, "t" + std::to_string(i), 1000, 0, 3);  // all in one second
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(store->addQuestProgress(upload("t" + std::to_string(i), 1, 1)), i < 2 ? signedOut : applied) << i;
     EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
-    EXPECT_EQ(store->endSessions(*id), 3);
+    EXPECT_EQ(store->endSessions(id), 3);
     EXPECT_EQ(store->addQuestProgress(upload("t4", 1, 1)), signedOut);
     EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
 }
@@ -85,11 +92,9 @@ TEST_P(Storage, AnAccountKeepsItsNewestLiveTokensOnly) {
 TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
     using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 4);
-    const auto a = store->createAccount(account("uid000000001", "player01"));
-    const auto b = store->createAccount(account("uid000000002", "player02"));
-    ASSERT_TRUE(a && b);
-    store->addToken(*a, "ta", 1000, 0, 10);
-    store->addToken(*b, "tb", 1000, 0, 10);
+    const auto [a, b] = twoAccounts(*store);
+    store->addToken(a, "ta", 1000, 0, 10);
+    store->addToken(b, "tb", 1000, 0, 10);
     server::QuestUpload first = upload("ta", 1, 5);
     first.request = "request-0000000001";
     EXPECT_EQ(store->addQuestProgress(first), applied);
