@@ -126,8 +126,8 @@ Reply Requests::signedIn(const StoredAccount& account, const std::string_view me
 }
 
 std::optional<StoredAccount> Requests::findByName(const std::string_view name) {
-    // Sign-in looks up any name that could have been registered, so accounts made before
-    // today's rules still open.
+    // Any name that was ever registrable is looked up, so accounts made before names were
+    // composed and checked for invisible characters still open.
     if (!protocol::utf8Length(name) || name.size() > 32 * 4) return std::nullopt;
     const std::string key = nameKey(name);
     if (std::optional<StoredAccount> account = store_.findAccount(key)) return account;
