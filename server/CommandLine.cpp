@@ -16,6 +16,41 @@ bool positive(const std::string& text, int& out) {
     return true;
 }
 
+/// account NAME --db URL ACTION, the flags in any order.
+std::optional<CommandLine> parseAccount(const std::vector<std::string>& arguments, std::string& error) {
+    CommandLine line;
+    line.command = CommandLine::Command::account;
+    if (arguments.size() < 2 || arguments[1].starts_with("--")) {
+        error = "account needs a name";
+        return std::nullopt;
+    }
+    line.accountName = arguments[1];
+    std::optional<AccountAction> action;
+    for (std::size_t i = 2; i < arguments.size(); ++i) {
+        const std::string& flag = arguments[i];
+        std::optional<AccountAction> named;
+        if (flag == "--end-sessions") named = AccountAction::endSessions;
+        else if (flag == "--ban") named = AccountAction::ban;
+        else if (flag == "--delete") named = AccountAction::remove;
+        else if (flag == "--db" && i + 1 < arguments.size()) line.database = arguments[++i];
+        else {
+            error = flag == "--db" ? "--db needs a value" : "unknown option '" + flag + "' for account";
+            return std::nullopt;
+        }
+        if (named && action) {
+            error = "account takes one of --end-sessions, --ban, --delete";
+            return std::nullopt;
+        }
+        if (named) action = named;
+    }
+    if (line.database.empty() || !action) {
+        error = "account needs --db URL and one of --end-sessions, --ban, --delete";
+        return std::nullopt;
+    }
+    line.accountAction = *action;
+    return line;
+}
+
 }  // namespace
 
 const char* usage() {
@@ -26,13 +61,17 @@ const char* usage() {
            "      --if-missing leaves a folder that holds all three alone (a service's first start)\n"
            "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
            "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
-           "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
+           "                      [--login-failures-per-name-and-address N] [--login-failures-per-account N]\n"
+           "                      [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
            "      N (default 32) bounds the connections served at once\n"
            "  runner-server stats --db URL\n"
            "      one JSON line per account, quest and day\n"
+           "  runner-server account NAME --db URL --end-sessions | --ban | --delete\n"
+           "      ends every session of the account; or also refuses its sign-ins from now on;\n"
+           "      or removes it with its quest totals (its name is free again)\n"
            "  runner-server --help | --version\n";
 }
 
@@ -70,6 +109,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         line.folder = arguments.back();
         return line;
     }
+    if (command == "account") return parseAccount(arguments, error);
     if (command == "serve") line.command = CommandLine::Command::serve;
     else if (command == "stats") line.command = CommandLine::Command::stats;
     else {
@@ -95,7 +135,9 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
             int threads = 0;
             ok = positive(value, threads) && threads <= 1024;
             line.listen.threads = static_cast<std::size_t>(threads);
-        } else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
+        } else if (serving && flag == "--login-failures-per-name-and-address")
+            ok = positive(value, line.limits.loginFailuresPerNameAndAddress);
+        else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
         else if (serving && flag == "--login-failures-per-address") ok = positive(value, line.limits.loginFailuresPerAddress);
         else if (serving && flag == "--registrations-per-address") ok = positive(value, line.limits.registrationsPerAddress);
         else {

@@ -10,10 +10,16 @@
 
 namespace server {
 
-/// runner-server init [--if-missing] DIR | serve [options] | stats --db URL | --help | --version
+/// What `account NAME` does to the account.
+enum class AccountAction { endSessions, ban, remove };
+
+/// runner-server init [--if-missing] DIR | serve [options] | stats --db URL |
+///               account NAME --db URL ACTION | --help | --version
 struct CommandLine {
-    enum class Command { init, serve, stats, help, version };
+    enum class Command { init, serve, stats, account, help, version };
     Command command = Command::serve;
+    std::string accountName;  ///< account: the name as the player types it
+    AccountAction accountAction = AccountAction::endSessions;
     std::filesystem::path folder;  ///< init: where the certificates go; serve: --tls
     bool ifMissing = false;        ///< init: a folder holding every TLS file already is left alone
     std::string database;          ///< --db; serve defaults to sqlite:<--tls>/runner.db

@@ -61,6 +61,17 @@ public:
         }
     }
 
+    /// Closes every idle connection (the next borrows open fresh ones).
+    void discardIdle() {
+        std::vector<std::unique_ptr<Connection>> closing;
+        {
+            const std::lock_guard lock(mutex_);
+            opened_ -= idle_.size();
+            closing.swap(idle_);
+        }
+        returned_.notify_all();
+    }
+
 private:
     void giveBack(std::unique_ptr<Connection> connection) {
         {

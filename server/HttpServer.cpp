@@ -75,6 +75,8 @@ HttpServer::HttpServer(Requests& requests, AccessLog& log, const ListenSettings&
                   }));
     server_->Post(std::string(protocol::questPath),
                   route([](Requests& r, const std::string_view body, const std::string&) { return r.quest(body); }));
+    server_->Post(std::string(protocol::logoutPath),
+                  route([](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }));
 
     // Answers with no body of their own: unknown paths, bodies over the limit, bad HTTP.
     server_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {

@@ -1,6 +1,10 @@
 #include "server/InputRules.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "protocol/Utf8.h"
 
@@ -23,16 +27,61 @@ bool lengthIn(const std::string_view text, const std::size_t low, const std::siz
     return length && *length >= low && *length <= high;
 }
 
+/// Characters a reader cannot see or tell from a plain space.
+bool invisible(const utf8proc_int32_t point) {
+    switch (utf8proc_category(point)) {
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_CN:  // unassigned: no stable normal form either
+    case UTF8PROC_CATEGORY_CO:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+        return true;
+    case UTF8PROC_CATEGORY_ZS:
+        return point != ' ';
+    default:
+        return false;
+    }
+}
+
+std::string asciiLowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 }  // namespace
 
-bool validName(const std::string_view name) { return lengthIn(name, 6, 32) && !hasControl(name); }
-
-std::string nameKey(const std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
+std::optional<std::string> composed(const std::string_view text) {
+    if (!protocol::utf8Length(text)) return std::nullopt;
+    utf8proc_uint8_t* raw = nullptr;
+    const utf8proc_ssize_t size =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()), &raw,
+                     static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(raw, &std::free);
+    if (size < 0) return std::nullopt;
+    return std::string(reinterpret_cast<const char*>(raw), static_cast<std::size_t>(size));
 }
+
+bool validName(const std::string_view name) {
+    const std::optional<std::string> text = composed(name);
+    if (!text || !lengthIn(*text, 6, 32) || text->front() == ' ' || text->back() == ' ') return false;
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text->data());
+    utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(text->size());
+    while (left > 0) {
+        utf8proc_int32_t point = 0;
+        const utf8proc_ssize_t read = utf8proc_iterate(bytes, left, &point);
+        if (read <= 0 || invisible(point)) return false;
+        bytes += read;
+        left -= read;
+    }
+    return true;
+}
+
+std::string nameKey(const std::string_view name) { return asciiLowered(composed(name).value_or(std::string(name))); }
+
+std::string uncomposedNameKey(const std::string_view name) { return asciiLowered(std::string(name)); }
 
 bool validPassword(const std::string_view password) { return lengthIn(password, 6, 128); }
 

@@ -6,13 +6,24 @@
 
 namespace server {
 
-/// Account names: 6 to 32 code points of well-formed UTF-8 without control characters; stored
-/// as typed. Two names are the same account when their keys are equal (see nameKey).
+/// The text in Unicode normalisation form C (composed: "e" + U+0302 + U+0301 becomes "ế");
+/// nothing when it is not well-formed UTF-8.
+std::optional<std::string> composed(std::string_view text);
+
+/// Account names: well-formed UTF-8 of 6 to 32 code points once composed, with no invisible
+/// character: no control, format (zero-width, bidi) or unassigned one, no separator but the
+/// plain space, and no space at either end. Stored composed. Two names are the same account
+/// when their keys are equal (see nameKey).
 bool validName(std::string_view name);
 
-/// The uniqueness key of a name: ASCII letters lower-cased, every other byte kept as it is
-/// (so "Player1" and "player1" are one account, "Đức" and "đức" are two).
+/// The uniqueness key of a name: composed, then ASCII letters lower-cased, every other byte
+/// kept (so "Player1" and "player1" are one account, "Đức" and "đức" are two, and a
+/// decomposed "Tiếng" is the composed one).
 std::string nameKey(std::string_view name);
+
+/// The key accounts registered before names were composed have: the typed bytes with ASCII
+/// letters lower-cased. Such an account is still found by the name typed as it was.
+std::string uncomposedNameKey(std::string_view name);
 
 /// Passwords: 6 to 128 code points of well-formed UTF-8.
 bool validPassword(std::string_view password);

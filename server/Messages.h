@@ -10,12 +10,15 @@ namespace messages {
 inline constexpr std::string_view signedIn = "Đăng nhập thành công !";
 inline constexpr std::string_view registered = "Đăng ký thành công !";
 inline constexpr std::string_view questSaved = "Đã ghi nhận tiến độ nhiệm vụ !";
+inline constexpr std::string_view signedOut = "Đã đăng xuất !";
 
 /// One message for an unknown account and a wrong password, so names cannot be probed.
 inline constexpr std::string_view wrongLogin = "Tài khoản hoặc mật khẩu không đúng !";
 inline constexpr std::string_view nameTaken = "Tài khoản đã tồn tại !";
 inline constexpr std::string_view badRequest = "Yêu cầu không hợp lệ !";
-inline constexpr std::string_view badName = "Tài khoản cần từ 6 đến 32 ký tự và không chứa ký tự điều khiển !";
+inline constexpr std::string_view badName =
+    "Tài khoản cần từ 6 đến 32 ký tự, không chứa ký tự ẩn hay ký tự điều khiển và không bắt đầu hay kết thúc bằng khoảng trắng !";
+inline constexpr std::string_view banned = "Tài khoản này đã bị khóa !";
 inline constexpr std::string_view badPassword = "Mật khẩu cần từ 6 đến 128 ký tự !";
 inline constexpr std::string_view badEmail = "E-mail không hợp lệ !";
 inline constexpr std::string_view badQuest = "Nhiệm vụ hoặc tiến độ không hợp lệ !";

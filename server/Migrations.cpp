@@ -61,6 +61,38 @@ CREATE TABLE quest_totals (
 );
 )sql",
     },
+    // Accounts can be banned. Applied uploads keep their ids two days, so a resent one is not
+    // counted twice. PostgreSQL numbers tokens in issue order (SQLite has the rowid) and keeps
+    // the rate-limit counters every server process shares (SQLite keeps them in its process).
+    Migration{
+        .version = 2,
+        .sqlite = R"sql(
+ALTER TABLE accounts ADD COLUMN banned INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE applied_requests (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    request TEXT NOT NULL,
+    applied_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, request)
+);
+CREATE INDEX applied_requests_by_time ON applied_requests(applied_at);
+)sql",
+        .postgres = R"sql(
+ALTER TABLE accounts ADD COLUMN banned BOOLEAN NOT NULL DEFAULT false;
+ALTER TABLE tokens ADD COLUMN issued BIGINT GENERATED ALWAYS AS IDENTITY;
+CREATE TABLE applied_requests (
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    request TEXT NOT NULL,
+    applied_at BIGINT NOT NULL,
+    PRIMARY KEY (account_id, request)
+);
+CREATE INDEX applied_requests_by_time ON applied_requests(applied_at);
+CREATE TABLE limit_counters (
+    key TEXT PRIMARY KEY,
+    window_start BIGINT NOT NULL,
+    count INTEGER NOT NULL
+);
+)sql",
+    },
 };
 
 }  // namespace

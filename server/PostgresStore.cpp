@@ -23,13 +23,45 @@ constexpr std::array prepared = {
     PreparedSql{"create_account",
                 "INSERT INTO accounts (uid, name, name_key, password_hash, email, created_at) "
                 "VALUES ($1, $2, $3, $4, $5, $6::bigint) ON CONFLICT (name_key) DO NOTHING RETURNING id"},
-    PreparedSql{"find_account", "SELECT id, uid, password_hash FROM accounts WHERE name_key = $1"},
+    PreparedSql{"find_account", "SELECT id, uid, password_hash, banned FROM accounts WHERE name_key = $1"},
     PreparedSql{"drop_expired_tokens", "DELETE FROM tokens WHERE account_id = $1::bigint AND expires_at <= $2::bigint"},
     PreparedSql{"add_token", "INSERT INTO tokens (token_hash, account_id, expires_at) VALUES ($1, $2::bigint, $3::bigint)"},
     PreparedSql{"add_quest",
                 "INSERT INTO quest_totals (account_id, quest, day, total) "
                 "SELECT account_id, $1::integer, $2, $3::bigint FROM tokens WHERE token_hash = $4 AND expires_at > $5::bigint "
                 "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = quest_totals.total + excluded.total"},
+    PreparedSql{"trim_tokens",
+                "DELETE FROM tokens WHERE account_id = $1::bigint AND issued NOT IN "
+                "(SELECT issued FROM tokens WHERE account_id = $1::bigint ORDER BY issued DESC LIMIT $2::bigint)"},
+    PreparedSql{"end_token", "DELETE FROM tokens WHERE token_hash = $1 RETURNING expires_at > $2::bigint"},
+    PreparedSql{"end_sessions", "DELETE FROM tokens WHERE account_id = $1::bigint"},
+    PreparedSql{"ban_account", "UPDATE accounts SET banned = true WHERE id = $1::bigint"},
+    PreparedSql{"delete_applied", "DELETE FROM applied_requests WHERE account_id = $1::bigint"},
+    PreparedSql{"delete_totals", "DELETE FROM quest_totals WHERE account_id = $1::bigint"},
+    PreparedSql{"delete_account", "DELETE FROM accounts WHERE id = $1::bigint"},
+    // One statement, so one transaction: the id is recorded only with the total it adds to.
+    PreparedSql{"add_quest_once",
+                "WITH owner AS (SELECT account_id FROM tokens WHERE token_hash = $1 AND expires_at > $2::bigint), "
+                "fresh AS (INSERT INTO applied_requests (account_id, request, applied_at) "
+                "SELECT account_id, $3, $2::bigint FROM owner ON CONFLICT (account_id, request) DO NOTHING "
+                "RETURNING account_id), "
+                "added AS (INSERT INTO quest_totals (account_id, quest, day, total) "
+                "SELECT account_id, $4::integer, $5, $6::bigint FROM fresh "
+                "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = quest_totals.total + excluded.total "
+                "RETURNING 1) "
+                "SELECT (SELECT count(*) FROM owner), (SELECT count(*) FROM added)"},
+    PreparedSql{"prune_applied", "DELETE FROM applied_requests WHERE applied_at <= $1::bigint"},
+    // A window that ran out starts again at this attempt; a full one refuses (no row comes back).
+    PreparedSql{"take_attempt",
+                "INSERT INTO limit_counters AS c (key, window_start, count) VALUES ($1, $2::bigint, 1) "
+                "ON CONFLICT (key) DO UPDATE SET "
+                "window_start = CASE WHEN $2::bigint - c.window_start >= $3::bigint THEN $2::bigint ELSE c.window_start END, "
+                "count = CASE WHEN $2::bigint - c.window_start >= $3::bigint THEN 1 ELSE c.count + 1 END "
+                "WHERE $2::bigint - c.window_start >= $3::bigint OR c.count < $4::integer "
+                "RETURNING count"},
+    PreparedSql{"give_back_attempt", "UPDATE limit_counters SET count = count - 1 WHERE key = $1 AND count > 0"},
+    PreparedSql{"clear_attempts", "DELETE FROM limit_counters WHERE key = $1"},
+    PreparedSql{"prune_attempts", "DELETE FROM limit_counters WHERE window_start < $1::bigint"},
     PreparedSql{"quest_totals",
                 "SELECT a.uid, q.quest, q.day, q.total FROM quest_totals q JOIN accounts a ON a.id = q.account_id "
                 "ORDER BY a.uid, q.quest, q.day"},
@@ -116,16 +148,33 @@ private:
 
 template <class Body>
 auto PostgresStore::withConnection(Body&& body) {
-    auto connection = pool_.borrow();
-    try {
-        return body(*connection);
-    } catch (const StoreError&) {
-        if (connection->broken()) connection.discard();  // the next borrow opens a fresh one
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        auto connection = pool_.borrow();
+        try {
+            return body(*connection);
+        } catch (const StoreError&) {
+            if (!connection->broken()) throw;
+            connection.discard();
+            pool_.discardIdle();  // a restart of the database broke them too
+            if (attempt == 1) throw;
+        }
     }
 }
 
 namespace {
+
+/// Runs `body` between BEGIN and COMMIT, rolled back when it throws.
+template <class Body>
+void inTransaction(PostgresStore::Connection& connection, Body&& body) {
+    connection.execute("BEGIN");
+    try {
+        body();
+        connection.execute("COMMIT");
+    } catch (...) {
+        if (!connection.broken()) connection.execute("ROLLBACK");
+        throw;
+    }
+}
 
 void migrate(PostgresStore::Connection& connection) {
     connection.execute("BEGIN");
@@ -183,26 +232,90 @@ std::optional<StoredAccount> PostgresStore::findAccount(const std::string_view n
     return withConnection([&](Connection& connection) -> std::optional<StoredAccount> {
         const Result found = connection.run<1>("find_account", {std::string(nameKey)});
         if (found.rows() == 0) return std::nullopt;
-        return StoredAccount{.id = found.integer(0, 0), .uid = found.text(0, 1), .passwordHash = found.text(0, 2)};
+        return StoredAccount{.id = found.integer(0, 0), .uid = found.text(0, 1), .passwordHash = found.text(0, 2),
+                             .banned = found.text(0, 3) == "t"};
     });
 }
 
 void PostgresStore::addToken(const std::int64_t accountId, const std::string_view tokenHash,
-                             const std::int64_t expiresAt, const std::int64_t now) {
+                             const std::int64_t expiresAt, const std::int64_t now, const int liveLimit) {
     withConnection([&](Connection& connection) {
-        connection.run<2>("drop_expired_tokens", {std::to_string(accountId), std::to_string(now)});
-        connection.run<3>("add_token", {std::string(tokenHash), std::to_string(accountId), std::to_string(expiresAt)});
+        const std::string account = std::to_string(accountId);
+        connection.run<2>("drop_expired_tokens", {account, std::to_string(now)});
+        connection.run<3>("add_token", {std::string(tokenHash), account, std::to_string(expiresAt)});
+        connection.run<2>("trim_tokens", {account, std::to_string(liveLimit)});
         return 0;
     });
 }
 
-bool PostgresStore::addQuestProgress(const std::string_view tokenHash, const std::int64_t now, const int quest,
-                                     const std::string_view day, const std::int64_t value) {
+bool PostgresStore::endToken(const std::string_view tokenHash, const std::int64_t now) {
     return withConnection([&](Connection& connection) {
-        const Result added = connection.run<5>("add_quest", {std::to_string(quest), std::string(day), std::to_string(value),
-                                                             std::string(tokenHash), std::to_string(now)});
-        return added.changed() > 0;
+        const Result ended = connection.run<2>("end_token", {std::string(tokenHash), std::to_string(now)});
+        return ended.rows() > 0 && ended.text(0, 0) == "t";
     });
+}
+
+int PostgresStore::endSessions(const std::int64_t accountId) {
+    return withConnection([&](Connection& connection) {
+        return static_cast<int>(connection.run<1>("end_sessions", {std::to_string(accountId)}).changed());
+    });
+}
+
+void PostgresStore::banAccount(const std::int64_t accountId) {
+    withConnection([&](Connection& connection) {
+        inTransaction(connection, [&] {
+            connection.run<1>("ban_account", {std::to_string(accountId)});
+            connection.run<1>("end_sessions", {std::to_string(accountId)});
+        });
+        return 0;
+    });
+}
+
+void PostgresStore::deleteAccount(const std::int64_t accountId) {
+    withConnection([&](Connection& connection) {
+        inTransaction(connection, [&] {
+            for (const char* const statement : {"delete_applied", "delete_totals", "end_sessions", "delete_account"})
+                connection.run<1>(statement, {std::to_string(accountId)});
+        });
+        return 0;
+    });
+}
+
+UploadResult PostgresStore::addQuestProgress(const QuestUpload& upload) {
+    return withConnection([&](Connection& connection) {
+        const std::string now = std::to_string(upload.now);
+        if (upload.request.empty()) {
+            const Result added = connection.run<5>("add_quest", {std::to_string(upload.quest), std::string(upload.day),
+                                                                 std::to_string(upload.value), std::string(upload.tokenHash), now});
+            return added.changed() > 0 ? UploadResult::applied : UploadResult::signedOut;
+        }
+        if (uploads_.fetch_add(1) % 1024 == 0)
+            connection.run<1>("prune_applied", {std::to_string(upload.now - requestIdsKeptSeconds)});
+        const Result added = connection.run<6>(
+            "add_quest_once", {std::string(upload.tokenHash), now, std::string(upload.request), std::to_string(upload.quest),
+                               std::string(upload.day), std::to_string(upload.value)});
+        if (added.integer(0, 0) == 0) return UploadResult::signedOut;
+        return added.integer(0, 1) > 0 ? UploadResult::applied : UploadResult::repeated;
+    });
+}
+
+std::optional<int> PostgresStore::SharedCounters::take(const std::string& key, const int limit,
+                                                       const std::int64_t windowSeconds, const std::int64_t now) {
+    return store_.withConnection([&](Connection& connection) -> std::optional<int> {
+        if (takes_.fetch_add(1) % 1024 == 0) connection.run<1>("prune_attempts", {std::to_string(now - 24 * 60 * 60)});
+        const Result taken = connection.run<4>(
+            "take_attempt", {key, std::to_string(now), std::to_string(windowSeconds), std::to_string(limit)});
+        if (taken.rows() == 0) return std::nullopt;
+        return static_cast<int>(taken.integer(0, 0));
+    });
+}
+
+void PostgresStore::SharedCounters::giveBack(const std::string& key) {
+    store_.withConnection([&](Connection& connection) { return connection.run<1>("give_back_attempt", {key}).changed(); });
+}
+
+void PostgresStore::SharedCounters::clear(const std::string& key) {
+    store_.withConnection([&](Connection& connection) { return connection.run<1>("clear_attempts", {key}).changed(); });
 }
 
 std::vector<QuestTotal> PostgresStore::questTotals() {

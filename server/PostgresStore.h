@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -19,20 +20,41 @@ public:
     std::optional<std::int64_t> createAccount(const NewAccount& account) override;
     std::optional<StoredAccount> findAccount(std::string_view nameKey) override;
     void addToken(std::int64_t accountId, std::string_view tokenHash, std::int64_t expiresAt,
-                  std::int64_t now) override;
-    bool addQuestProgress(std::string_view tokenHash, std::int64_t now, int quest, std::string_view day,
-                          std::int64_t value) override;
+                  std::int64_t now, int liveLimit) override;
+    bool endToken(std::string_view tokenHash, std::int64_t now) override;
+    int endSessions(std::int64_t accountId) override;
+    void banAccount(std::int64_t accountId) override;
+    void deleteAccount(std::int64_t accountId) override;
+    UploadResult addQuestProgress(const QuestUpload& upload) override;
     std::vector<QuestTotal> questTotals() override;
     int schemaVersion() override;
+    AttemptCounters& counters() override { return counters_; }
 
     class Connection;
 
 private:
+    /// The rate limits' counters in the table every server process on the database shares.
+    class SharedCounters final : public AttemptCounters {
+    public:
+        explicit SharedCounters(PostgresStore& store) : store_(store) {}
+        std::optional<int> take(const std::string& key, int limit, std::int64_t windowSeconds, std::int64_t now) override;
+        void giveBack(const std::string& key) override;
+        void clear(const std::string& key) override;
+
+    private:
+        PostgresStore& store_;
+        std::atomic<unsigned> takes_ = 0;  // every so many, run-out windows are dropped
+    };
+
+    /// Runs `body` on a pooled connection. A connection found broken (the server restarted or
+    /// ended it) is closed with every idle one, and `body` runs once more on a fresh one.
     template <class Body>
     auto withConnection(Body&& body);
 
     const std::string url_;
     ConnectionPool<Connection> pool_;
+    SharedCounters counters_{*this};
+    std::atomic<unsigned> uploads_ = 0;  // every so many, ids past their keeping time are dropped
 };
 
 }  // namespace server

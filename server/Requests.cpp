@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <limits>
 #include <sched.h>
 #include <thread>
-#include <ctime>
 
 #include "protocol/Form.h"
 #include "protocol/Requests.h"
+#include "protocol/Utf8.h"
 #include "server/InputRules.h"
 #include "server/Messages.h"
 
@@ -15,12 +17,17 @@ namespace server {
 
 namespace {
 
-Reply refused(const std::string_view message, const int httpStatus = 400) {
+Reply answered(const std::string_view status, const std::string_view message, const int httpStatus) {
     return {.httpStatus = httpStatus,
-            .answer = {.status = std::string(protocol::statusRefused), .message = std::string(message), .token = {}, .uid = {}}};
+            .answer = {.status = std::string(status), .message = std::string(message), .token = {}, .uid = {}}};
 }
 
-Reply tooMany() { return refused(messages::tooMany, 429); }
+Reply refused(const std::string_view message) { return answered(protocol::statusRefused, message, 400); }
+
+Reply tooMany() { return answered(protocol::statusTooMany, messages::tooMany, 429); }
+
+/// An unknown, expired or ended token: the game signs out and shows the message.
+Reply signedOutAnswer() { return answered(protocol::statusSignedOut, messages::badToken, 401); }
 
 /// The fields, or the refusal for a malformed form or a wrong checksum.
 struct Fields {
@@ -32,13 +39,42 @@ Fields readForm(const std::string_view body, const std::span<const std::string_v
                 const std::string& checksum) {
     protocol::FieldsRead read = protocol::readFields(body, names);
     if (read.problem != protocol::FormProblem::none) return {.values = {}, .refusal = refused(messages::badRequest)};
-    if (read.values.back() != checksum) return {.values = {}, .refusal = refused(messages::wrongChecksum)};
+    const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), "checksum") - names.begin());
+    if (read.values.at(at) != checksum) return {.values = {}, .refusal = refused(messages::wrongChecksum)};
     return {.values = std::move(read.values), .refusal = {}};
 }
 
-}  // namespace
+/// An upload's id: 16 to 64 of A-Z a-z 0-9 "_" "-".
+bool validRequestId(const std::string_view id) {
+    return id.size() >= 16 && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](const char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+           });
+}
 
-namespace {
+/// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t daysFromCivil(std::int64_t year, const unsigned month, const unsigned day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+/// The day number of "YYYY-MM-DD" (a real date of the years 2000 to 2999), or nothing.
+std::optional<std::int64_t> dayNumber(const std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    const std::optional<long long> year = decimalIn(text.substr(0, 4), 2000, 2999);
+    const std::optional<long long> month = decimalIn(text.substr(5, 2), 1, 12);
+    const std::optional<long long> day = decimalIn(text.substr(8, 2), 1, 31);
+    if (!year || !month || !day) return std::nullopt;
+    const bool leap = (*year % 4 == 0 && *year % 100 != 0) || *year % 400 == 0;
+    constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (*day > lengths[*month - 1] + (*month == 2 && leap)) return std::nullopt;
+    return daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day));
+}
+
+constexpr std::int64_t secondsPerDay = 24 * 60 * 60;
 
 /// The cores this process may run on (taskset and cgroups narrow them).
 unsigned usableCores() {
@@ -53,9 +89,6 @@ unsigned usableCores() {
 Requests::Requests(Store& store, RequestSettings settings)
     : store_(store),
       settings_(std::move(settings)),
-      accountFailures_(settings_.limits.loginFailuresPerAccount, settings_.limits.loginWindowSeconds),
-      addressFailures_(settings_.limits.loginFailuresPerAddress, settings_.limits.loginWindowSeconds),
-      registrations_(settings_.limits.registrationsPerAddress, settings_.limits.registrationWindowSeconds),
       hashing_(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores()),
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
 
@@ -66,6 +99,7 @@ std::string Requests::hash(const std::string_view password) {
 
 bool Requests::verify(const std::string_view hash, const std::string_view password) {
     const FairPlaces::Place place(hashing_);
+    ++passwordChecks_;
     return verifyPassword(hash, password);
 }
 
@@ -86,9 +120,20 @@ std::string Requests::utcDay(const std::int64_t now) {
 Reply Requests::signedIn(const StoredAccount& account, const std::string_view message) {
     const std::string token = newToken();
     const std::int64_t at = now();
-    store_.addToken(account.id, tokenHash(token), at + settings_.tokenLifetimeSeconds, at);
+    store_.addToken(account.id, tokenHash(token), at + settings_.tokenLifetimeSeconds, at, settings_.liveTokensPerAccount);
     return {.httpStatus = 200,
             .answer = {.status = std::string(protocol::statusOk), .message = std::string(message), .token = token, .uid = account.uid}};
+}
+
+std::optional<StoredAccount> Requests::findByName(const std::string_view name) {
+    // Any name that was ever registrable is looked up, so accounts made before names were
+    // composed and checked for invisible characters still open.
+    if (!protocol::utf8Length(name) || name.size() > 32 * 4) return std::nullopt;
+    const std::string key = nameKey(name);
+    if (std::optional<StoredAccount> account = store_.findAccount(key)) return account;
+    const std::string uncomposed = uncomposedNameKey(name);
+    if (uncomposed != key) return store_.findAccount(uncomposed);
+    return std::nullopt;
 }
 
 Reply Requests::login(const std::string_view body, const std::string& address) {
@@ -98,40 +143,66 @@ Reply Requests::login(const std::string_view body, const std::string& address) {
     const std::string& password = form.values[1];
     const std::string key = nameKey(name);
     const std::int64_t at = now();
-    if (addressFailures_.blocked(address, at) || accountFailures_.blocked(key, at)) return tooMany();
+    const Limits& limits = settings_.limits;
 
-    const std::optional<StoredAccount> account = validName(name) ? store_.findAccount(key) : std::nullopt;
-    const bool matches = verify(account ? account->passwordHash : decoyHash_, password) && account;
-    if (!matches) {
-        addressFailures_.record(address, at);
-        accountFailures_.record(key, at);
-        return refused(messages::wrongLogin);
+    // Every attempt is counted as a failure before its password is checked, and given back
+    // when it succeeds: guesses sent at once cannot all pass a limit.
+    AttemptCounters& counters = store_.counters();
+    const std::string byAddress = "login address " + address;
+    const std::string byPair = "login pair " + key + " " + address;
+    const std::string byName = "login name " + key;
+    std::vector<std::string> taken;
+    const auto refuse = [&] {
+        for (const std::string& counter : taken) counters.giveBack(counter);
+        return tooMany();
+    };
+    if (!counters.take(byAddress, limits.loginFailuresPerAddress, limits.loginWindowSeconds, at)) return refuse();
+    taken.push_back(byAddress);
+    if (!counters.take(byPair, limits.loginFailuresPerNameAndAddress, limits.loginWindowSeconds, at)) return refuse();
+    taken.push_back(byPair);
+    const int nameFailures = counters.take(byName, std::numeric_limits<int>::max(), limits.loginWindowSeconds, at).value_or(0);
+    taken.push_back(byName);
+    if (nameFailures > limits.loginFailuresPerAccount) {
+        const int over = std::min(nameFailures - limits.loginFailuresPerAccount, 31);
+        const std::int64_t pause = std::min(limits.loginBackoffCapSeconds, std::int64_t{1} << (over - 1));
+        if (!counters.take("login pace " + key + " " + address, 1, pause, at)) return refuse();
     }
-    accountFailures_.clear(key);
+
+    const std::optional<StoredAccount> account = findByName(name);
+    const bool matches = verify(account ? account->passwordHash : decoyHash_, password) && account;
+    if (!matches) return refused(messages::wrongLogin);
+    counters.giveBack(byAddress);
+    counters.giveBack(byName);
+    counters.clear(byPair);
+    if (account->banned) return refused(messages::banned);
     return signedIn(*account, messages::signedIn);
 }
 
 Reply Requests::registerAccount(const std::string_view body, const std::string& address) {
     const Fields form = readForm(body, protocol::registerFields, settings_.checksum);
     if (form.refusal) return *form.refusal;
-    const std::string& name = form.values[0];
+    const std::string& typed = form.values[0];
     const std::string& password = form.values[1];
     const std::string& email = form.values[2];
-    if (!validName(name)) return refused(messages::badName);
+    if (!validName(typed)) return refused(messages::badName);
     if (!validPassword(password)) return refused(messages::badPassword);
     if (!validEmail(email)) return refused(messages::badEmail);
     const std::int64_t at = now();
-    if (!registrations_.take(address, at)) return tooMany();
+    const Limits& limits = settings_.limits;
+    if (!store_.counters().take("register address " + address, limits.registrationsPerAddress,
+                                limits.registrationWindowSeconds, at))
+        return tooMany();
 
+    const std::string name = composed(typed).value_or(typed);
     NewAccount account{.uid = {}, .name = name, .nameKey = nameKey(name), .passwordHash = {}, .email = email, .createdAt = at};
-    if (store_.findAccount(account.nameKey)) return refused(messages::nameTaken);
+    if (findByName(typed)) return refused(messages::nameTaken);
     account.passwordHash = hash(password);
     for (int attempt = 0;; ++attempt) {
         account.uid = newUid();
         try {
             const std::optional<std::int64_t> id = store_.createAccount(account);
             if (!id) return refused(messages::nameTaken);  // registered meanwhile by another request
-            return signedIn({.id = *id, .uid = account.uid, .passwordHash = {}}, messages::registered);
+            return signedIn({.id = *id, .uid = account.uid, .passwordHash = {}, .banned = false}, messages::registered);
         } catch (const UidTaken&) {
             if (attempt == 3) throw;
         }
@@ -139,16 +210,39 @@ Reply Requests::registerAccount(const std::string_view body, const std::string& 
 }
 
 Reply Requests::quest(const std::string_view body) {
-    const Fields form = readForm(body, protocol::questFields, settings_.checksum);
+    // The game's form carries the upload's id and day; older games send the first four fields.
+    const bool withRequest = protocol::readFields(body, protocol::questRequestFields).problem == protocol::FormProblem::none;
+    const Fields form = readForm(body, withRequest ? std::span<const std::string_view>(protocol::questRequestFields)
+                                                   : std::span<const std::string_view>(protocol::questFields),
+                                 settings_.checksum);
     if (form.refusal) return *form.refusal;
     const std::optional<long long> id = decimalIn(form.values[1], 1, protocol::questCount);
     const std::optional<long long> value = decimalIn(form.values[2], 0, settings_.questValueCap);
     if (!id || !value) return refused(messages::badQuest);
     const std::int64_t at = now();
-    if (!store_.addQuestProgress(tokenHash(form.values[0]), at, static_cast<int>(*id), utcDay(at), *value))
-        return refused(messages::badToken);
-    return {.httpStatus = 200,
-            .answer = {.status = std::string(protocol::statusOk), .message = std::string(messages::questSaved), .token = {}, .uid = {}}};
+    std::int64_t bookedOn = at / secondsPerDay;
+    if (withRequest) {
+        const std::optional<std::int64_t> day = dayNumber(form.values[5]);
+        if (!validRequestId(form.values[4]) || !day) return refused(messages::badRequest);
+        // The player's own date, a day either side of the server's (time zones); else today.
+        if (*day >= bookedOn - 1 && *day <= bookedOn + 1) bookedOn = *day;
+    }
+    const std::string token = tokenHash(form.values[0]);
+    const Limits& limits = settings_.limits;
+    if (!uploads_.take(token, limits.questUploadsPerToken, limits.questWindowSeconds, at)) return tooMany();
+    const std::string day = utcDay(bookedOn * secondsPerDay);
+    const UploadResult result = store_.addQuestProgress({.tokenHash = token, .now = at, .quest = static_cast<int>(*id),
+                                                         .day = day, .value = *value,
+                                                         .request = withRequest ? form.values[4] : std::string_view()});
+    if (result == UploadResult::signedOut) return signedOutAnswer();
+    return answered(protocol::statusOk, messages::questSaved, 200);  // a repeat was applied before: same answer
+}
+
+Reply Requests::logout(const std::string_view body) {
+    const Fields form = readForm(body, protocol::logoutFields, settings_.checksum);
+    if (form.refusal) return *form.refusal;
+    if (!store_.endToken(tokenHash(form.values[0]), now())) return signedOutAnswer();
+    return answered(protocol::statusOk, messages::signedOut, 200);
 }
 
 }  // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,13 +14,21 @@
 
 namespace server {
 
-/// How many attempts pass before "too many attempts", per window.
+/// How many attempts pass before "too many attempts", per window. Failed logins are counted
+/// per name and address (a wall: one address guessing at one name), per address, and per
+/// name from every address; past the last, each address waits between its tries of that name
+/// (1 s, 2 s, 4 s ... up to the cap), so nobody can lock a name's owner out.
 struct Limits {
-    int loginFailuresPerAccount = 5;
+    int loginFailuresPerNameAndAddress = 5;
+    int loginFailuresPerAccount = 20;
     int loginFailuresPerAddress = 30;
     std::int64_t loginWindowSeconds = 15 * 60;
+    std::int64_t loginBackoffCapSeconds = 60;
     int registrationsPerAddress = 10;
     std::int64_t registrationWindowSeconds = 60 * 60;
+    /// Quest uploads per token (the game sends six 0.2 s apart per save, saves back to back).
+    int questUploadsPerToken = 60;
+    std::int64_t questWindowSeconds = 5;
 };
 
 struct RequestSettings {
@@ -27,6 +36,7 @@ struct RequestSettings {
     PasswordCost passwordCost = interactiveCost();
     Limits limits;
     std::int64_t tokenLifetimeSeconds = 90LL * 24 * 60 * 60;
+    int liveTokensPerAccount = 10;  ///< a new sign-in past this ends the oldest session
     long long questValueCap = 1'000'000;  ///< the most one upload may add
     std::function<std::int64_t()> clock;  ///< Unix seconds; the system clock when empty
     /// Password hashes computed at once (each takes the cost's memory); 0: one per core.
@@ -39,7 +49,7 @@ struct Reply {
     protocol::Answer answer;
 };
 
-/// The three requests, from form body to answer, independent of HTTP. `address` is the
+/// The game's requests, from form body to answer, independent of HTTP. `address` is the
 /// client's address, for the rate limits. Thread-safe; throws StoreError when storage fails.
 class Requests {
 public:
@@ -48,23 +58,27 @@ public:
     Reply login(std::string_view body, const std::string& address);
     Reply registerAccount(std::string_view body, const std::string& address);
     Reply quest(std::string_view body);
+    Reply logout(std::string_view body);
+
+    /// Passwords checked against a stored hash (or the decoy) since the start.
+    std::uint64_t passwordChecks() const { return passwordChecks_.load(); }
 
     /// The day (UTC, "2026-12-24") a quest upload at Unix time `now` counts for.
     static std::string utcDay(std::int64_t now);
 
 private:
     std::int64_t now() const;
+    std::optional<StoredAccount> findByName(std::string_view name);
     Reply signedIn(const StoredAccount& account, std::string_view message);
     std::string hash(std::string_view password);
     bool verify(std::string_view hash, std::string_view password);
 
     Store& store_;
     const RequestSettings settings_;
-    RateLimiter accountFailures_;
-    RateLimiter addressFailures_;
-    RateLimiter registrations_;
+    MemoryCounters uploads_;  // per process: a flood guard, not a count anything relies on
     FairPlaces hashing_;  // bounds the memory and cores the hashes take
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
+    std::atomic<std::uint64_t> passwordChecks_ = 0;
 };
 
 }  // namespace server

@@ -175,17 +175,17 @@ std::optional<std::int64_t> SqliteStore::createAccount(const NewAccount& account
 
 std::optional<StoredAccount> SqliteStore::findAccount(const std::string_view nameKey) {
     auto connection = pool_.borrow();
-    Statement& find = connection->statement("SELECT id, uid, password_hash FROM accounts WHERE name_key = ?1");
+    Statement& find = connection->statement("SELECT id, uid, password_hash, banned FROM accounts WHERE name_key = ?1");
     find.bind(1, nameKey);
     if (!find.step()) return std::nullopt;
-    StoredAccount account{.id = find.integer(0), .uid = find.text(1), .passwordHash = find.text(2)};
+    StoredAccount account{.id = find.integer(0), .uid = find.text(1), .passwordHash = find.text(2), .banned = find.integer(3) != 0};
     while (find.step()) {
     }
     return account;
 }
 
 void SqliteStore::addToken(const std::int64_t accountId, const std::string_view tokenHash,
-                           const std::int64_t expiresAt, const std::int64_t now) {
+                           const std::int64_t expiresAt, const std::int64_t now, const int liveLimit) {
     auto connection = pool_.borrow();
     inWriteTransaction(connection->db(), [&] {
         connection->statement("DELETE FROM tokens WHERE account_id = ?1 AND expires_at <= ?2")
@@ -197,19 +197,89 @@ void SqliteStore::addToken(const std::int64_t accountId, const std::string_view 
             .bind(2, accountId)
             .bind(3, expiresAt)
             .step();
+        connection->statement("DELETE FROM tokens WHERE account_id = ?1 AND rowid NOT IN "
+                              "(SELECT rowid FROM tokens WHERE account_id = ?1 ORDER BY rowid DESC LIMIT ?2)")
+            .bind(1, accountId)
+            .bind(2, std::int64_t{liveLimit})
+            .step();
         return 0;
     });
 }
 
-bool SqliteStore::addQuestProgress(const std::string_view tokenHash, const std::int64_t now, const int quest,
-                                   const std::string_view day, const std::int64_t value) {
+bool SqliteStore::endToken(const std::string_view tokenHash, const std::int64_t now) {
     auto connection = pool_.borrow();
-    Statement& add = connection->statement(
-        "INSERT INTO quest_totals (account_id, quest, day, total) "
-        "SELECT account_id, ?1, ?2, ?3 FROM tokens WHERE token_hash = ?4 AND expires_at > ?5 "
-        "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total");
-    add.bind(1, std::int64_t{quest}).bind(2, day).bind(3, value).bind(4, tokenHash).bind(5, now).step();
-    return sqlite3_changes(connection->db()) > 0;
+    return inWriteTransaction(connection->db(), [&] {
+        Statement& find = connection->statement("SELECT 1 FROM tokens WHERE token_hash = ?1 AND expires_at > ?2");
+        const bool live = find.bind(1, tokenHash).bind(2, now).step();
+        find.begin();  // done with it before the commit
+        connection->statement("DELETE FROM tokens WHERE token_hash = ?1").bind(1, tokenHash).step();
+        return live;
+    });
+}
+
+int SqliteStore::endSessions(const std::int64_t accountId) {
+    auto connection = pool_.borrow();
+    connection->statement("DELETE FROM tokens WHERE account_id = ?1").bind(1, accountId).step();
+    return sqlite3_changes(connection->db());
+}
+
+void SqliteStore::banAccount(const std::int64_t accountId) {
+    auto connection = pool_.borrow();
+    inWriteTransaction(connection->db(), [&] {
+        connection->statement("UPDATE accounts SET banned = 1 WHERE id = ?1").bind(1, accountId).step();
+        connection->statement("DELETE FROM tokens WHERE account_id = ?1").bind(1, accountId).step();
+        return 0;
+    });
+}
+
+void SqliteStore::deleteAccount(const std::int64_t accountId) {
+    auto connection = pool_.borrow();
+    inWriteTransaction(connection->db(), [&] {
+        for (const char* const sql : {"DELETE FROM applied_requests WHERE account_id = ?1", "DELETE FROM quest_totals WHERE account_id = ?1",
+                                      "DELETE FROM tokens WHERE account_id = ?1", "DELETE FROM accounts WHERE id = ?1"})
+            connection->statement(sql).bind(1, accountId).step();
+        return 0;
+    });
+}
+
+UploadResult SqliteStore::addQuestProgress(const QuestUpload& upload) {
+    auto connection = pool_.borrow();
+    if (upload.request.empty()) {
+        Statement& add = connection->statement(
+            "INSERT INTO quest_totals (account_id, quest, day, total) "
+            "SELECT account_id, ?1, ?2, ?3 FROM tokens WHERE token_hash = ?4 AND expires_at > ?5 "
+            "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total");
+        add.bind(1, std::int64_t{upload.quest}).bind(2, upload.day).bind(3, upload.value).bind(4, upload.tokenHash);
+        add.bind(5, upload.now).step();
+        return sqlite3_changes(connection->db()) > 0 ? UploadResult::applied : UploadResult::signedOut;
+    }
+    const bool prune = uploads_.fetch_add(1) % 1024 == 0;
+    return inWriteTransaction(connection->db(), [&] {
+        if (prune)
+            connection->statement("DELETE FROM applied_requests WHERE applied_at <= ?1")
+                .bind(1, upload.now - requestIdsKeptSeconds)
+                .step();
+        Statement& owner = connection->statement("SELECT account_id FROM tokens WHERE token_hash = ?1 AND expires_at > ?2");
+        const bool found = owner.bind(1, upload.tokenHash).bind(2, upload.now).step();
+        const std::int64_t account = found ? owner.integer(0) : 0;
+        owner.begin();  // done with it before the commit
+        if (!found) return UploadResult::signedOut;
+        connection->statement("INSERT INTO applied_requests (account_id, request, applied_at) VALUES (?1, ?2, ?3) "
+                              "ON CONFLICT (account_id, request) DO NOTHING")
+            .bind(1, account)
+            .bind(2, upload.request)
+            .bind(3, upload.now)
+            .step();
+        if (sqlite3_changes(connection->db()) == 0) return UploadResult::repeated;
+        connection->statement("INSERT INTO quest_totals (account_id, quest, day, total) VALUES (?1, ?2, ?3, ?4) "
+                              "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total")
+            .bind(1, account)
+            .bind(2, std::int64_t{upload.quest})
+            .bind(3, upload.day)
+            .bind(4, upload.value)
+            .step();
+        return UploadResult::applied;
+    });
 }
 
 std::vector<QuestTotal> SqliteStore::questTotals() {

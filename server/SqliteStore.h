@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -18,17 +19,23 @@ public:
     std::optional<std::int64_t> createAccount(const NewAccount& account) override;
     std::optional<StoredAccount> findAccount(std::string_view nameKey) override;
     void addToken(std::int64_t accountId, std::string_view tokenHash, std::int64_t expiresAt,
-                  std::int64_t now) override;
-    bool addQuestProgress(std::string_view tokenHash, std::int64_t now, int quest, std::string_view day,
-                          std::int64_t value) override;
+                  std::int64_t now, int liveLimit) override;
+    bool endToken(std::string_view tokenHash, std::int64_t now) override;
+    int endSessions(std::int64_t accountId) override;
+    void banAccount(std::int64_t accountId) override;
+    void deleteAccount(std::int64_t accountId) override;
+    UploadResult addQuestProgress(const QuestUpload& upload) override;
     std::vector<QuestTotal> questTotals() override;
     int schemaVersion() override;
+    AttemptCounters& counters() override { return counters_; }
 
     class Connection;
 
 private:
     const std::filesystem::path file_;
     ConnectionPool<Connection> pool_;
+    MemoryCounters counters_;  // one process serves a SQLite file
+    std::atomic<unsigned> uploads_ = 0;  // every so many, ids past their keeping time are dropped
 };
 
 }  // namespace server

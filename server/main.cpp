@@ -1,4 +1,4 @@
-// runner-server: the game's HTTPS server (init, serve, stats).
+// runner-server: the game's HTTPS server (init, serve, stats, account).
 #include <pthread.h>
 #include <signal.h>
 
@@ -11,6 +11,7 @@
 
 #include "protocol/ServerSettings.h"
 #include "server/AccessLog.h"
+#include "server/AccountCommand.h"
 #include "server/CommandLine.h"
 #include "server/HttpServer.h"
 #include "server/Requests.h"
@@ -126,6 +127,10 @@ int main(int argc, char** argv) {
             const std::unique_ptr<server::Store> store = server::openStore(line->database, 1);
             server::writeStats(*store, std::cout);
             return 0;
+        }
+        case server::CommandLine::Command::account: {
+            const std::unique_ptr<server::Store> store = server::openStore(line->database, 1);
+            return server::runAccountCommand(*store, line->accountName, line->accountAction, std::cout);
         }
         }
     } catch (const std::exception& problem) {

@@ -18,6 +18,12 @@ struct BadCase {
     std::string_view message;
 };
 
+/// A quest upload of the game's form with the given id and day.
+std::string upload(const std::string& token, const std::string& request, const std::string& day) {
+    return protocol::encodeForm({{"token", token}, {"id", "1"}, {"value", "1"}, {"checksum", "482915736"},
+                                 {"request", request}, {"day", day}});
+}
+
 std::string registration(const std::string& name, const std::string& password = "secret01",
                          const std::string& email = "a@example.vn") {
     return protocol::encodeForm({{"username", name}, {"password", password}, {"email", email}, {"checksum", "482915736"}});
@@ -48,6 +54,16 @@ TEST_P(BadInput, EveryBadRequestIsRefusedWithAMessageAndStoresNothing) {
         {"register, name of 5 characters", "/player/register", registration("abcde"), 400, badName},
         {"register, control character in name", "/player/register", registration("play\ter02"), 400, badName},
         {"register, NUL in name", "/player/register", registration(std::string("play\0er02", 9)), 400, badName},
+        {"register, trailing space", "/player/register", registration("player02 "), 400, badName},
+        {"register, leading space", "/player/register", registration(" player02"), 400, badName},
+        {"register, zero-width joiner", "/player/register", registration("play\u200Der02"), 400, badName},
+        {"register, zero-width space", "/player/register", registration("player\u200B02"), 400, badName},
+        {"register, right-to-left override", "/player/register", registration("player\u202E20"), 400, badName},
+        {"register, byte order mark", "/player/register", registration("\uFEFFplayer02"), 400, badName},
+        {"register, no-break space", "/player/register", registration("player\u00A002"), 400, badName},
+        {"register, soft hyphen", "/player/register", registration("play\u00ADer02"), 400, badName},
+        {"register, line separator", "/player/register", registration("player\u202802"), 400, badName},
+        {"register, private use", "/player/register", registration("player\uE00002"), 400, badName},
         {"register, short password", "/player/register", registration("player02", "12345"), 400, badPassword},
         {"register, invalid UTF-8 password", "/player/register", registration("player02", "secret\xFF"), 400, badPassword},
         {"register, password of 129 characters", "/player/register", registration("player02", std::string(129, 'p')), 400, badPassword},
@@ -61,6 +77,24 @@ TEST_P(BadInput, EveryBadRequestIsRefusedWithAMessageAndStoresNothing) {
         {"quest, value with a sign", "/player/quest", "token=" + token + "&id=%2B1&value=1&" + sum, 400, badQuest},
         {"quest, repeated value", "/player/quest", "token=" + token + "&id=1&value=1&value=2&" + sum, 400, badRequest},
         {"quest, wrong checksum", "/player/quest", "token=" + token + "&id=1&value=1&checksum=000000000", 400, wrongChecksum},
+        {"upload, id of 15 characters", "/player/quest", upload(token, std::string(15, 'r'), "2027-01-15"), 400, badRequest},
+        {"upload, id of 65 characters", "/player/quest", upload(token, std::string(65, 'r'), "2027-01-15"), 400, badRequest},
+        {"upload, id with a dot", "/player/quest", upload(token, "0123456789abcde.", "2027-01-15"), 400, badRequest},
+        {"upload, id with a space", "/player/quest", upload(token, "0123456789 abcdef", "2027-01-15"), 400, badRequest},
+        {"upload, empty id", "/player/quest", upload(token, "", "2027-01-15"), 400, badRequest},
+        {"upload, day without leading zeros", "/player/quest", upload(token, "0123456789abcdef", "2027-1-15"), 400, badRequest},
+        {"upload, 29 February of 2027", "/player/quest", upload(token, "0123456789abcdef", "2027-02-29"), 400, badRequest},
+        {"upload, month 13", "/player/quest", upload(token, "0123456789abcdef", "2027-13-01"), 400, badRequest},
+        {"upload, day 0", "/player/quest", upload(token, "0123456789abcdef", "2027-01-00"), 400, badRequest},
+        {"upload, two-digit year", "/player/quest", upload(token, "0123456789abcdef", "27-01-15"), 400, badRequest},
+        {"upload, day with a time", "/player/quest", upload(token, "0123456789abcdef", "2027-01-15T00:00"), 400, badRequest},
+        {"upload, day with slashes", "/player/quest", upload(token, "0123456789abcdef", "2027/01/15"), 400, badRequest},
+        {"upload, empty day", "/player/quest", upload(token, "0123456789abcdef", ""), 400, badRequest},
+        {"upload, bad quest with an id", "/player/quest",
+         protocol::encodeForm({{"token", token}, {"id", "9"}, {"value", "1"}, {"checksum", "482915736"},
+                               {"request", "0123456789abcdef"}, {"day", "2027-01-15"}}), 400, badQuest},
+        {"logout, wrong checksum", "/player/logout", "token=" + token + "&checksum=000000000", 400, wrongChecksum},
+        {"logout, extra field", "/player/logout", "token=" + token + "&id=1&" + sum, 400, badRequest},
         {"a body of 1 MB", "/player/register", registration("player02", std::string(1 << 20, 'p')), 413, tooLarge},
         {"a body just over 8 KiB", "/player/login", std::string("username=") + std::string(8 * 1024, 'u'), 413, tooLarge},
     };
@@ -73,8 +107,9 @@ TEST_P(BadInput, EveryBadRequestIsRefusedWithAMessageAndStoresNothing) {
     }
     EXPECT_FALSE(server.store().findAccount("player02"));
     EXPECT_TRUE(server.store().questTotals().empty());
-    // The account the refused requests named still works.
+    // The account the refused requests named still works, and so does its session.
     EXPECT_EQ(server.login("owner01", "secret01").status(), "200");
+    EXPECT_EQ(server.quest(token, "1", "1").status(), "200");
 }
 
 TEST_P(BadInput, UnknownPathsAndMethodsGetAJson404) {

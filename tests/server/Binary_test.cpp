@@ -137,6 +137,12 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
                       return std::string(text);
                   }() +
                   "\", \"total\": 41}\n");
+
+    // The operator's account command works on the same database, after the server stopped.
+    EXPECT_EQ(runToEnd({"account", "PLAYER01", "--db", database_->url(), "--end-sessions"}, folder_ / "account.log"), 0);
+    EXPECT_EQ(readFile(folder_ / "account.log"), "ended 2 session(s) of " + *registered->uid + "\n");
+    EXPECT_EQ(runToEnd({"account", "nobody01", "--db", database_->url(), "--ban"}, folder_ / "nobody.log"), 1);
+    EXPECT_NE(readFile(folder_ / "nobody.log").find("nobody01"), std::string::npos);
 }
 
 TEST(ProgramInit, IfMissingMakesTheFolderOnceThenKeepsIt) {
@@ -170,6 +176,8 @@ TEST(ProgramUsage, BadCommandLinesExitWithUsage) {
     EXPECT_NE(readFile(folder / "a.log").find("usage:"), std::string::npos);
     EXPECT_EQ(runToEnd({"serve", "--tls", (folder / "missing").string(), "--listen", "127.0.0.1:0"}, folder / "b.log"), 1);
     EXPECT_NE(readFile(folder / "b.log").find("runner-server init"), std::string::npos) << readFile(folder / "b.log");
+    EXPECT_EQ(runToEnd({"account", "player01", "--db", "sqlite:x.db"}, folder / "c.log"), 2);
+    EXPECT_NE(readFile(folder / "c.log").find("--end-sessions | --ban | --delete"), std::string::npos);
 }
 
 }  // namespace

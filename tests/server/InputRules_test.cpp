@@ -20,6 +20,13 @@ TEST(InputRules, NamesPasswordsAndEmails) {
         {std::string(16, '\xC3') , false, false, false},  // not UTF-8
         {"player\x7F", false, true, false},
         {"player\xC2\x85", false, true, false},  // U+0085, a C1 control
+        {"a\u0301e\u0301cdef", true, true, false},  // 8 code points, 6 once composed
+        {"a\u0301e\u0301cde", false, true, false},  // 7 code points, 5 once composed
+        {"Ngọc  Ánh", true, true, false},          // spaces inside are the player's own
+        {"player\u200C1", false, true, false},     // zero-width non-joiner
+        {"player\u20661", false, true, false},     // a bidi isolate
+        {"player\u30001", false, true, false},     // an ideographic space
+        {"player\U000E0001", false, true, false},  // a language tag
         {"a@b.vn", true, true, true},
         {"@bcdef", true, true, false},
         {"abcde@", true, true, false},
@@ -33,9 +40,13 @@ TEST(InputRules, NamesPasswordsAndEmails) {
     EXPECT_FALSE(server::validPassword(std::string(129, 'p')));
 }
 
-TEST(InputRules, NameKeysFoldAsciiOnly) {
+TEST(InputRules, NameKeysComposeAndFoldAsciiOnly) {
     EXPECT_EQ(server::nameKey("PlayerONE"), "playerone");
     EXPECT_EQ(server::nameKey("ĐỨC Anh"), "ĐỨc anh");  // Đ and Ứ keep their bytes
+    EXPECT_EQ(server::nameKey("TIE\u0302\u0301NG"), "ti\u1EBEng");  // composed, then ASCII folded
+    EXPECT_EQ(server::uncomposedNameKey("TIE\u0302\u0301NG"), "tie\u0302\u0301ng");
+    EXPECT_EQ(server::composed("e\u0301"), "\u00E9");
+    EXPECT_EQ(server::composed("\xC3"), std::nullopt);
 }
 
 TEST(InputRules, DecimalsAreDigitsOnlyWithinBounds) {
@@ -91,12 +102,25 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     EXPECT_EQ(serve->listen.host, "::1");
     EXPECT_EQ(serve->listen.port, 9000);
     EXPECT_EQ(serve->listen.tls.key, std::filesystem::path("certs/server-key.pem"));
+    for (const auto& [flag, action] : {std::pair{"--end-sessions", server::AccountAction::endSessions},
+                                       std::pair{"--ban", server::AccountAction::ban},
+                                       std::pair{"--delete", server::AccountAction::remove}}) {
+        const auto account = server::parseCommandLine({"account", "Ngọc Anh", flag, "--db", "sqlite:a.db"}, error);
+        ASSERT_TRUE(account) << error;
+        EXPECT_EQ(account->command, server::CommandLine::Command::account);
+        EXPECT_EQ(account->accountName, "Ngọc Anh");
+        EXPECT_EQ(account->accountAction, action);
+        EXPECT_EQ(account->database, "sqlite:a.db");
+    }
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {}, {"serve"}, {"serve", "--tls"}, {"serve", "--tls", "d", "--listen", "nohost"},
              {"serve", "--tls", "d", "--listen", "h:70000"}, {"stats"}, {"init"}, {"launch"},
              {"serve", "--tls", "d", "--threads", "0"}, {"stats", "--db", "x", "--tls", "d"},
              {"init", "--if-missing"}, {"init", "a", "b"}, {"init", "--if-missing", "a", "b"}, {"init", "a", "--if-missing"},
-             {"--help", "serve"}, {"--version", "x"}, {"serve", "--help"}}) {
+             {"--help", "serve"}, {"--version", "x"}, {"serve", "--help"},
+             {"account"}, {"account", "--ban", "--db", "x"}, {"account", "p", "--ban"}, {"account", "p", "--db", "x"},
+             {"account", "p", "--db", "x", "--ban", "--delete"}, {"account", "p", "--db"},
+             {"account", "p", "--db", "x", "--ban", "--tls", "d"}}) {
         error.clear();
         EXPECT_FALSE(server::parseCommandLine(bad, error));
         EXPECT_FALSE(error.empty());

@@ -100,17 +100,22 @@ TEST_P(Accounts, QuestUploadsAddUpPerAccountQuestAndDay) {
     EXPECT_EQ(total(bob.uid(), 1, today), 1000000);
 }
 
-TEST_P(Accounts, TokensExpireAfterNinetyDaysAndUnknownOnesAreRefused) {
+TEST_P(Accounts, TokensExpireAfterNinetyDaysAndUnknownOnesAreSignedOut) {
     TestServer& server = start();
     const Got signedIn = server.registerAccount("player01", "secret01", "p@example.vn");
     server.advance(90LL * 24 * 60 * 60 - 1);
     EXPECT_EQ(server.quest(signedIn.token(), "1", "5").status(), "200");
     server.advance(1);
+    // Every request that carries a token says "401" for one the server does not know (any
+    // more), so the game can tell it from a refused upload ("400").
+    const std::string request = "0123456789abcdef";
     for (const std::string& token : {signedIn.token(), std::string(64, 'a'), std::string("abc"), std::string()}) {
-        const Got refused = server.quest(token, "1", "5");
-        EXPECT_EQ(refused.httpStatus, 400) << token;
-        EXPECT_EQ(refused.status(), "400") << token;
-        EXPECT_EQ(refused.message(), server::messages::badToken) << token;
+        for (const Got& refused : {server.quest(token, "1", "5"), server.upload(token, "1", "5", request, "2027-01-15"),
+                                   server.logout(token)}) {
+            EXPECT_EQ(refused.httpStatus, 401) << token;
+            EXPECT_EQ(refused.status(), "401") << token;
+            EXPECT_EQ(refused.message(), server::messages::badToken) << token;
+        }
     }
     // A new login gives a token that works again.
     EXPECT_EQ(server.quest(server.login("player01", "secret01").token(), "1", "5").status(), "200");
@@ -146,6 +151,41 @@ TEST_P(Accounts, TwoServersOnOneDatabaseAnswerAsOne) {
     const auto totals = first.store().questTotals();
     ASSERT_EQ(totals.size(), 1U);
     EXPECT_EQ(totals[0].total, 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(Accounts, NamesThatLookAlikeAreOneAccountOrRefused) {
+    TestServer& server = start();
+    const std::string composed = "Ti\u1EBFng Vi\u1EC7t";                // "Tiếng Việt", one code point per letter
+    const std::string decomposed = "Tie\u0302\u0301ng Vie\u0323\u0302t";  // the same, with combining marks
+    const Got registered = server.registerAccount(decomposed, "secret01", "t@example.vn");
+    ASSERT_EQ(registered.status(), "200") << registered.message();
+    EXPECT_TRUE(server.store().findAccount(server::nameKey(composed)));  // stored composed
+    EXPECT_EQ(server.registerAccount(composed, "secret02", "u@example.vn").message(), server::messages::nameTaken);
+    EXPECT_EQ(server.login(composed, "secret01").uid(), registered.uid());
+    EXPECT_EQ(server.login(decomposed, "secret01").uid(), registered.uid());
+    // Invisible characters and surrounding spaces do not make another name: they are refused.
+    for (const std::string& lookAlike : {composed + " ", " " + composed, std::string("Ti\u1EBFng\u200D Vi\u1EC7t"), "\u202E" + composed})
+        EXPECT_EQ(server.registerAccount(lookAlike, "secret01", "v@example.vn").message(), server::messages::badName)
+            << lookAlike;
+}
+
+TEST_P(Accounts, AccountsRegisteredBeforeNamesWereComposedStillSignIn) {
+    TestServer& server = start();
+    const std::string decomposed = "Tie\u0302\u0301ng Vie\u0323\u0302t";
+    // As the server kept them before: the name as typed, its key the typed bytes (ASCII lower-cased).
+    for (const std::string& name : {decomposed, std::string("player01 "), std::string("play\u200Der01")}) {
+        const std::string hash = server::hashPassword("secret01", server::minimalCost());
+        ASSERT_TRUE(server.store().createAccount({.uid = server::newUid(), .name = name, .nameKey = server::uncomposedNameKey(name),
+                                                  .passwordHash = hash, .email = "o@example.vn", .createdAt = 1}));
+        const Got signedIn = server.login(name, "secret01");
+        EXPECT_EQ(signedIn.status(), "200") << name;
+        EXPECT_EQ(server.quest(signedIn.token(), "1", "1").status(), "200") << name;
+        EXPECT_EQ(server.registerAccount(name, "secret02", "p@example.vn").status(), "400") << name;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "TestDatabase.h"
 #include "server/Migrations.h"
@@ -40,19 +41,77 @@ TEST_P(Storage, MigratesOnceAndKeepsDataWhenReopened) {
     EXPECT_THROW(first->createAccount(account("uid000000001", "player02")), server::UidTaken);
 }
 
-TEST_P(Storage, TokensAreFoundOnlyUntilTheyExpire) {
+/// An upload of `value` to quest 1 on 2026-12-24 with the token hash, without a request id.
+server::QuestUpload upload(const std::string_view tokenHash, const std::int64_t now, const std::int64_t value,
+                           const int quest = 1, const std::string_view day = "2026-12-24") {
+    return {.tokenHash = tokenHash, .now = now, .quest = quest, .day = day, .value = value, .request = {}};
+}
+
+TEST_P(Storage, TokensAreFoundOnlyUntilTheyExpireOrEnd) {
+    using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 2);
     const auto id = store->createAccount(account("uid000000001", "player01"));
     ASSERT_TRUE(id);
-    store->addToken(*id, "hash-a", 100, 0);
-    EXPECT_TRUE(store->addQuestProgress("hash-a", 99, 1, "2026-12-24", 3));
-    EXPECT_FALSE(store->addQuestProgress("hash-a", 100, 1, "2026-12-24", 3));
-    EXPECT_FALSE(store->addQuestProgress("hash-b", 0, 1, "2026-12-24", 3));
-    store->addToken(*id, "hash-b", 300, 200);  // also drops the expired hash-a
-    EXPECT_TRUE(store->addQuestProgress("hash-b", 250, 1, "2026-12-24", 4));
+    store->addToken(*id, "hash-a", 100, 0, 10);
+    EXPECT_EQ(store->addQuestProgress(upload("hash-a", 99, 3)), applied);
+    EXPECT_EQ(store->addQuestProgress(upload("hash-a", 100, 3)), signedOut);
+    EXPECT_EQ(store->addQuestProgress(upload("hash-b", 0, 3)), signedOut);
+    store->addToken(*id, "hash-b", 300, 200, 10);  // also drops the expired hash-a
+    EXPECT_EQ(store->addQuestProgress(upload("hash-b", 250, 4)), applied);
+    EXPECT_FALSE(store->endToken("hash-a", 250));
+    EXPECT_TRUE(store->endToken("hash-b", 250));
+    EXPECT_FALSE(store->endToken("hash-b", 250));
+    EXPECT_EQ(store->addQuestProgress(upload("hash-b", 250, 4)), signedOut);
     const auto totals = store->questTotals();
     ASSERT_EQ(totals.size(), 1U);
     EXPECT_EQ(totals[0].total, 7);
+}
+
+/// Two new accounts, player01 and player02: their row ids.
+std::pair<std::int64_t, std::int64_t> twoAccounts(server::Store& store) {
+    const auto first = store.createAccount(account("uid000000001", "player01"));
+    const auto second = store.createAccount(account("uid000000002", "player02"));
+    if (!first || !second) throw std::runtime_error("the accounts were not made");
+    return {*first, *second};
+}
+
+TEST_P(Storage, AnAccountKeepsItsNewestLiveTokensOnly) {
+    using enum server::UploadResult;
+    const auto store = server::openStore(database_->url(), 2);
+    const auto [id, other] = twoAccounts(*store);
+    store->addToken(other, "other", 1000, 0, 3);
+    for (int i = 0; i < 5; ++i) store->addToken(id, "t" + std::to_string(i), 1000, 0, 3);  // all in one second
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(store->addQuestProgress(upload("t" + std::to_string(i), 1, 1)), i < 2 ? signedOut : applied) << i;
+    EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
+    EXPECT_EQ(store->endSessions(id), 3);
+    EXPECT_EQ(store->addQuestProgress(upload("t4", 1, 1)), signedOut);
+    EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
+}
+
+TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
+    using enum server::UploadResult;
+    const auto store = server::openStore(database_->url(), 4);
+    const auto [a, b] = twoAccounts(*store);
+    store->addToken(a, "ta", 1000, 0, 10);
+    store->addToken(b, "tb", 1000, 0, 10);
+    server::QuestUpload first = upload("ta", 1, 5);
+    first.request = "request-0000000001";
+    EXPECT_EQ(store->addQuestProgress(first), applied);
+    EXPECT_EQ(store->addQuestProgress(first), repeated);
+    server::QuestUpload elsewhere = first;  // the same id on another day and quest is still the one upload
+    elsewhere.quest = 3;
+    elsewhere.day = "2026-12-25";
+    EXPECT_EQ(store->addQuestProgress(elsewhere), repeated);
+    server::QuestUpload fromB = first;  // ids are the account's own
+    fromB.tokenHash = "tb";
+    EXPECT_EQ(store->addQuestProgress(fromB), applied);
+    server::QuestUpload unknown = first;
+    unknown.tokenHash = "tc";
+    EXPECT_EQ(store->addQuestProgress(unknown), signedOut);
+    const auto totals = store->questTotals();
+    ASSERT_EQ(totals.size(), 2U);
+    EXPECT_EQ(totals[0].total + totals[1].total, 10);
 }
 
 TEST_P(Storage, StatsPrintOneJsonLinePerAccountQuestAndDay) {
@@ -60,12 +119,12 @@ TEST_P(Storage, StatsPrintOneJsonLinePerAccountQuestAndDay) {
     const auto a = store->createAccount(account("bbbbbbbbbbbb", "player02"));
     const auto b = store->createAccount(account("aaaaaaaaaaaa", "player01"));
     ASSERT_TRUE(a && b);
-    store->addToken(*a, "ta", 1000, 0);
-    store->addToken(*b, "tb", 1000, 0);
-    store->addQuestProgress("ta", 1, 2, "2026-12-24", 40);
-    store->addQuestProgress("ta", 1, 2, "2026-12-24", 1);
-    store->addQuestProgress("tb", 1, 6, "2026-12-25", 5);
-    store->addQuestProgress("tb", 1, 1, "2026-12-25", 0);
+    store->addToken(*a, "ta", 1000, 0, 10);
+    store->addToken(*b, "tb", 1000, 0, 10);
+    store->addQuestProgress(upload("ta", 1, 40, 2, "2026-12-24"));
+    store->addQuestProgress(upload("ta", 1, 1, 2, "2026-12-24"));
+    store->addQuestProgress(upload("tb", 1, 5, 6, "2026-12-25"));
+    store->addQuestProgress(upload("tb", 1, 0, 1, "2026-12-25"));
     std::ostringstream out;
     server::writeStats(*store, out);
     EXPECT_EQ(out.str(),

@@ -17,6 +17,7 @@ TestServer::TestServer(const std::string& databaseUrl, const server::Limits& lim
                                          .passwordCost = server::minimalCost(),
                                          .limits = limits,
                                          .tokenLifetimeSeconds = 90LL * 24 * 60 * 60,
+                                         .liveTokensPerAccount = 10,
                                          .questValueCap = 1'000'000,
                                          .clock = [this] { return now_.load(); },
                                          .hashingAtOnce = 0});
@@ -30,11 +31,15 @@ TestServer::TestServer(const std::string& databaseUrl, const server::Limits& lim
 TestServer::~TestServer() { stopAndReadLog(); }
 
 server::Limits TestServer::generousLimits() {
-    return {.loginFailuresPerAccount = 1000,
+    return {.loginFailuresPerNameAndAddress = 1000,
+            .loginFailuresPerAccount = 1000,
             .loginFailuresPerAddress = 1000,
             .loginWindowSeconds = 900,
+            .loginBackoffCapSeconds = 60,
             .registrationsPerAddress = 1000,
-            .registrationWindowSeconds = 3600};
+            .registrationWindowSeconds = 3600,
+            .questUploadsPerToken = 1000,
+            .questWindowSeconds = 5};
 }
 
 std::string TestServer::stopAndReadLog() {
@@ -71,4 +76,14 @@ Got TestServer::registerAccount(const std::string& name, const std::string& pass
 Got TestServer::quest(const std::string& token, const std::string& id, const std::string& value) const {
     return post("/player/quest",
                 protocol::encodeForm({{"token", token}, {"id", id}, {"value", value}, {"checksum", checksum}}));
+}
+
+Got TestServer::upload(const std::string& token, const std::string& id, const std::string& value,
+                       const std::string& request, const std::string& day) const {
+    return post("/player/quest", protocol::encodeForm({{"token", token}, {"id", id}, {"value", value},
+                                                       {"checksum", checksum}, {"request", request}, {"day", day}}));
+}
+
+Got TestServer::logout(const std::string& token) const {
+    return post("/player/logout", protocol::encodeForm({{"token", token}, {"checksum", checksum}}));
 }

@@ -39,7 +39,12 @@ public:
     Got post(const std::string& path, const std::string& body) const;
     Got login(const std::string& name, const std::string& password) const;
     Got registerAccount(const std::string& name, const std::string& password, const std::string& email) const;
+    /// The upload of older games: no request id, no day.
     Got quest(const std::string& token, const std::string& id, const std::string& value) const;
+    /// The upload as the game sends it, with its id and the day it was counted on.
+    Got upload(const std::string& token, const std::string& id, const std::string& value, const std::string& request,
+               const std::string& day) const;
+    Got logout(const std::string& token) const;
 
     server::Store& store() { return *store_; }
     void advance(std::int64_t seconds) { now_ += seconds; }
