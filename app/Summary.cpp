@@ -2,12 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
+#include <ctime>
 #include <sys/resource.h>
 
 #include "app/RunStats.h"
 #include "core/States.h"
 #include "engine/loop/Engine.h"
+#include "engine/store/SettingsStore.h"
 #include "core/Singleton.h"
 #include "game/Cfg.h"
 #include "game/GameMng.h"
@@ -23,6 +26,16 @@ namespace {
 long maxRssKb() {
     rusage usage{};
     return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;  // kilobytes on Linux
+}
+
+/// A moment on the system clock as local time, "2027-01-03T16:40:02".
+std::string localTimeText(std::chrono::system_clock::time_point moment) {
+    const std::time_t time = std::chrono::system_clock::to_time_t(moment);
+    std::tm local{};
+    localtime_r(&time, &local);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
+    return text.data();
 }
 
 }  // namespace
@@ -100,5 +113,14 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     if (started && frameStats.frames > 0)
         summary["start_ms"] = std::chrono::duration<double, std::milli>(frameStats.firstFrameEnd - *started).count();
     summary["max_rss_kb"] = maxRssKb();
+    // Saves: the records whose last change has not reached the disk, and when a write last failed.
+    nlohmann::json unsaved = nlohmann::json::array();
+    nlohmann::json lastFailed = nullptr;
+    if (const engine::SettingsStore* const store = engine::SettingsStore::current()) {
+        for (const std::string& key : store->unsavedKeys()) unsaved.push_back(key);
+        if (const auto failed = store->lastFailure()) lastFailed = localTimeText(*failed);
+    }
+    summary["unsaved"] = unsaved;
+    summary["last_failed_save"] = lastFailed;
     return summary.dump();
 }

@@ -49,6 +49,18 @@ void SaveGameData(benchmark::State& state) {
 }
 BENCHMARK(SaveGameData)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The save points of an idle game: the same text again, which the store skips (no transaction, no flush).
+void SaveUnchangedGameData(benchmark::State& state) {
+    const BenchFolder folder;
+    auto store = engine::SettingsStore::open(folder.path);
+    engine::SettingsStore::install(store.get());
+    const GameData game = playedGame();
+    XmlIO::SetPrefs("game_data", game);
+    for (auto _ : state) XmlIO::SetPrefs("game_data", game);
+    engine::SettingsStore::install(nullptr);
+}
+BENCHMARK(SaveUnchangedGameData)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void LoadGameData(benchmark::State& state) {
     const BenchFolder folder;
     auto store = engine::SettingsStore::open(folder.path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/store/SettingsStore.h"
 #include "game/Cfg.h"
 #include "game/Wallet.h"
 #include "io/SaveSlot.h"
@@ -18,9 +19,13 @@ void PlayerRecords::load() {
 
 void PlayerRecords::loadGameData() {
     gameData = saveslot::load<GameData>(Cfg::gameData).value_or(GameData{});
-    Wallet::clamp(*gameData);  // a negative or edited count reads within range
+    // A negative or edited count reads within range, and the log says what was replaced.
+    for (const std::string& replaced : Wallet::clamp(*gameData)) saveslot::warnReplaced(Cfg::gameData, replaced);
     // An empty tutorial flag would start no game at all: it reads as a new record's.
-    if (gameData->tutorial.empty()) gameData->tutorial = GameData{}.tutorial;
+    if (gameData->tutorial.empty()) {
+        gameData->tutorial = GameData{}.tutorial;
+        saveslot::warnReplaced(Cfg::gameData, "an empty tutorial read as \"" + gameData->tutorial + "\"");
+    }
     saves_.read(Cfg::gameData, toXml(*gameData));
 }
 
@@ -39,8 +44,8 @@ void PlayerRecords::loadVehicleData() {
     saves_.read(Cfg::vehicleData, toXml(*vehicleData));
 }
 
-// Each save tells the keeper how it went: a failed one keeps the record in memory, marks it
-// for the next save point and has the player told.
+// Each save tells the keeper what the store was handed; a write that fails is the store's to
+// keep and write again, and the player is told by takeSaveNotice.
 void PlayerRecords::saveGameData() {
     if (!gameData) return;
     lowestSavedCoin_ = std::min(lowestSavedCoin_, gameData->coin);
@@ -62,8 +67,15 @@ void PlayerRecords::saveVehicleData() {
 
 void PlayerRecords::saveChanged() {
     saves_.restartClock();
+    // One transaction: these, after what the store kept from a failed write (alone if nothing changed).
+    const saveslot::Together together;
     if (gameData && saves_.changed(Cfg::gameData, toXml(*gameData))) saveGameData();
     if (hatData && saves_.changed(Cfg::hatData, toXml(*hatData))) saveHatData();
     if (signData && saves_.changed(Cfg::signData, toXml(*signData))) saveSignData();
     if (vehicleData && saves_.changed(Cfg::vehicleData, toXml(*vehicleData))) saveVehicleData();
+}
+
+bool PlayerRecords::takeSaveNotice() {
+    const engine::SettingsStore* const store = engine::SettingsStore::current();
+    return store && saves_.takeNotice(store->failureRuns());
 }

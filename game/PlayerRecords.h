@@ -34,7 +34,7 @@ public:
     /// Counts `seconds` of play; true when a timed save point is due.
     bool tick(double seconds) { return saves_.tick(seconds); }
     /// True once after saving started to fail.
-    bool takeSaveNotice() { return saves_.takeNotice(); }
+    bool takeSaveNotice();
     /// The fewest coins any save of the game record has stored (0 before one).
     int lowestSavedCoin() const { return lowestSavedCoin_; }
 

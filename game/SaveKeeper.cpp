@@ -1,7 +1,5 @@
 #include "game/SaveKeeper.h"
 
-#include <utility>
-
 bool SaveKeeper::tick(double seconds) {
     sinceSavePoint_ += seconds;
     if (sinceSavePoint_ < kInterval) return false;
@@ -15,15 +13,12 @@ bool SaveKeeper::changed(std::string_view key, const std::string& text) const {
 }
 
 void SaveKeeper::saved(std::string_view key, const std::string& text, bool ok) {
-    if (ok) {
-        stored_[std::string(key)] = text;
-        failing_ = false;
-        return;
-    }
-    // The store still holds whatever it held before: forget it, so the record counts as changed.
-    stored_.erase(std::string(key));
-    if (!failing_) noticeDue_ = true;
-    failing_ = true;
+    if (ok) stored_[std::string(key)] = text;
+    else stored_.erase(std::string(key));  // not handed over: it counts as changed
 }
 
-bool SaveKeeper::takeNotice() { return std::exchange(noticeDue_, false); }
+bool SaveKeeper::takeNotice(int failureRuns) {
+    if (failureRuns <= toldRuns_) return false;
+    toldRuns_ = failureRuns;
+    return true;
+}

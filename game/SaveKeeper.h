@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-/// The bookkeeping of the game's saves: what each record's text was when it last reached the
-/// store, when the next timed save point is due, and whether the player must be told that
+/// The bookkeeping of the game's saves: what each record's text was when it was last handed to
+/// the store, when the next timed save point is due, and whether the player must be told that
 /// saving fails.
 ///
-/// A record whose save failed stays in memory and counts as changed, so every later save point
-/// tries it again. The player is told once per run of failures: a later success ends the run,
-/// and a failure after it tells again.
+/// The store keeps a write that failed and writes it with the next one (SettingsStore); a
+/// record not handed over (no store) counts as changed. The player is told once per run of the
+/// store's failures: a later success ends the run, and a failure after it tells again.
 class SaveKeeper {
 public:
     /// Seconds of play between timed save points.
@@ -28,13 +28,11 @@ public:
     /// The record under `key` was read from the store as `text`.
     void read(std::string_view key, const std::string& text) { stored_[std::string(key)] = text; }
 
-    bool failing() const { return failing_; }
-    /// True once after saving started to fail: the player is to be told.
-    bool takeNotice();
+    /// True once for each new run of failures, given the store's count of them.
+    bool takeNotice(int failureRuns);
 
 private:
     std::map<std::string, std::string, std::less<>> stored_;
     double sinceSavePoint_ = 0.0;
-    bool failing_ = false;
-    bool noticeDue_ = false;
+    int toldRuns_ = 0;
 };

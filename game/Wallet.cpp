@@ -12,9 +12,15 @@ bool Wallet::canPay(Currency currency, std::int64_t price) const {
     return record_ && price >= 0 && count(countOf(currency)) >= price;
 }
 
-void Wallet::clamp(GameData& data) {
-    for (const Count which : {Count::coin, Count::gem, Count::point, Count::meter}) {
+std::vector<std::string> Wallet::clamp(GameData& data) {
+    constexpr std::pair<Count, const char*> kCounts[] = {
+        {Count::coin, "coin"}, {Count::gem, "gem"}, {Count::point, "point"}, {Count::meter, "meter"}};
+    std::vector<std::string> replaced;
+    for (const auto& [which, name] : kCounts) {
         std::int32_t& held = data.*field(which);
-        held = sum(held, 0);
+        const std::int32_t read = sum(held, 0);
+        if (read != held) replaced.push_back(std::string(name) + " " + std::to_string(held) + " read as " + std::to_string(read));
+        held = read;
     }
+    return replaced;
 }

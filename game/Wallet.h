@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/records/GameData.h"
 
@@ -38,8 +40,9 @@ public:
         const std::int64_t sum = std::clamp<std::int64_t>(have, 0, kMax) + std::clamp<std::int64_t>(add, -kMax, kMax);
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kMax));
     }
-    /// Brings a stored record's counts into range.
-    static void clamp(GameData& data);
+    /// Brings a stored record's counts into range; what it replaced, one text per count
+    /// ("coin -500 read as 0"), empty when every count was in range.
+    static std::vector<std::string> clamp(GameData& data);
 
 private:
     /// The record's field that holds the count.

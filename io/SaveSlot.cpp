@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <pugixml.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/crypto/KeyProvider.h"
 #include "engine/crypto/SecretBox.h"
@@ -115,13 +117,51 @@ void keepDamagedProtected(std::string_view key, const std::string& plain, std::s
     std::vector<engine::SettingsStore::Change> changes = keepAsideChanges(*store, key, box.seal(plain), keptAs);
     changes.push_back({std::string(key), replacement ? std::optional<std::string>(box.seal(*replacement)) : std::nullopt});
     const bool kept = store->apply(changes);
-    if (kept) store->checkpoint();
+    if (kept) foldStoreLog(key);
     warnKept(key, reason, kept, keptAs, replacement ? GoesOn::WhatRead : GoesOn::Fresh,
              kept ? (replacement ? ", the slot is sealed" : ", the slot is removed") : "");
 }
 
-void foldStoreLog() {
-    if (engine::SettingsStore* const store = engine::SettingsStore::current()) store->checkpoint();
+bool retryUnsaved() {
+    engine::SettingsStore* const store = engine::SettingsStore::current();
+    return !store || store->retry();
+}
+
+void warnReplaced(std::string_view key, std::string_view what) {
+    engine::Log::warning("save slot \"" + std::string(key) + "\": " + std::string(what));
+}
+
+void warnEmpty(std::string_view key) {
+    engine::Log::warning("save slot \"" + std::string(key) + "\" holds an empty text; a fresh record is used");
+}
+
+namespace {
+
+/// The name of the record element of `text` when it holds nothing; absent otherwise.
+std::optional<std::string> emptyRecordName(std::string_view text) {
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size())) return std::nullopt;
+    const pugi::xml_node record = document.document_element();
+    if (!record || record.first_child()) return std::nullopt;
+    return std::string(record.name());
+}
+
+}  // namespace
+
+void warnIfNoFields(std::string_view key, std::string_view text, std::string_view fresh) {
+    const std::optional<std::string> name = emptyRecordName(text);
+    if (!name || emptyRecordName(fresh)) return;
+    engine::Log::warning("save slot \"" + std::string(key) + "\" holds an empty <" + *name +
+                         "> record; every field takes its default");
+}
+
+void foldStoreLog(std::string_view key) {
+    engine::SettingsStore* const store = engine::SettingsStore::current();
+    if (!store) return;
+    store->checkpoint();
+    // A copy made before the record was sealed, in this run or one a kill cut short.
+    if (const std::optional<std::string> copied = store->copiedValue(key); copied && !isSealed(*copied))
+        store->writeCopy();
 }
 
 std::string describeProblems(const std::vector<std::string>& problems) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/store/SettingsStore.h"
 #include "io/XmlIO.h"
 
 /// How the record owners read and write their settings-store slots.
@@ -28,8 +29,25 @@ inline constexpr std::string_view kDamagedSuffix = ".damaged";
 /// How many damaged copies of one key are kept.
 inline constexpr std::size_t kDamagedCopies = 5;
 
+/// While one is alive, every record saved reaches the store in one transaction when it ends:
+/// a reward's record and the wallet it pays land together or not at all.
+class Together {
+public:
+    Together() : together_(engine::SettingsStore::current()) {}
+
+private:
+    engine::SettingsStore::Together together_;
+};
+
+/// Writes again what failed to reach the store before; true when nothing is left unsaved.
+bool retryUnsaved();
+
+/// Logs that a stored value of `key` could not be used as it was and what took its place
+/// (`what` names the field and both values; never a protected record's).
+void warnReplaced(std::string_view key, std::string_view what);
+
 /// The record under `key`; absent when there is none, no store is installed, or nothing of
-/// the record reads (the text is then kept aside too).
+/// the record reads (the text is then kept aside too). An empty text is told in the log.
 template <XmlRecord T>
 std::optional<T> load(std::string_view key);
 
@@ -61,8 +79,9 @@ std::optional<std::string> storedText(std::string_view key);
 void keepDamagedProtected(std::string_view key, const std::string& plain, std::string_view reason,
                           const std::optional<std::string>& replacement);
 
-/// Folds the store's log into its file (see SettingsStore::checkpoint).
-void foldStoreLog();
+/// Folds the store's log into its file (see SettingsStore::checkpoint), and writes the last
+/// good copy again when it still holds the protected `key` in clear.
+void foldStoreLog(std::string_view key);
 
 /// The problems of a salvaging read, for a warning: the first few, joined.
 std::string describeProblems(const std::vector<std::string>& problems);
@@ -80,28 +99,43 @@ bool storeSealed(std::string_view key, const std::string& plain);
 /// True when `text` is in the sealed form.
 bool isSealed(std::string_view text);
 
+/// Logs that the slot `key` holds an empty text and a fresh record is used.
+void warnEmpty(std::string_view key);
+/// When `text` is a record element with no field in it while a fresh record (`fresh`, as text)
+/// writes some, logs that every field of the record under `key` takes its default.
+void warnIfNoFields(std::string_view key, std::string_view text, std::string_view fresh);
+
 template <XmlRecord T>
 std::optional<T> load(std::string_view key) {
     const std::optional<std::string> text = storedText(key);
-    if (!text || text->empty()) return std::nullopt;
+    if (!text) return std::nullopt;
+    if (text->empty()) {
+        warnEmpty(key);
+        return std::nullopt;
+    }
     std::optional<Salvaged<T>> read = salvageXml<T>(*text);
     if (!read) {
         keepDamaged(key, *text, "it holds no <" + std::string(T::kName) + "> record");
         return std::nullopt;
     }
     if (!read->problems.empty()) keepDamaged(key, *text, describeProblems(read->problems), GoesOn::WhatRead);
+    else warnIfNoFields(key, *text, toXml(T{}));
     return std::move(read->record);
 }
 
 template <XmlRecord T>
 std::optional<T> loadProtected(std::string_view key) {
     const std::optional<std::string> text = storedText(key);
-    if (!text || text->empty()) return std::nullopt;
+    if (!text) return std::nullopt;
+    if (text->empty()) {
+        warnEmpty(key);
+        return std::nullopt;
+    }
     if (!isSealed(*text)) {
         std::optional<Salvaged<T>> read = salvageXml<T>(*text);
         if (read && read->problems.empty()) {
             // A plain record stays plain no longer than this, in the log neither.
-            if (saveProtected(key, read->record)) foldStoreLog();
+            if (saveProtected(key, read->record)) foldStoreLog(key);
             return std::move(read->record);
         }
         const std::string reason = read ? describeProblems(read->problems)
@@ -113,7 +147,7 @@ std::optional<T> loadProtected(std::string_view key) {
     const Unsealed unsealed = unseal(*text);
     if (!unsealed.keyAvailable) return std::nullopt;
     // A kill between sealing and folding the log may have left the plain text in the file.
-    foldStoreLog();
+    foldStoreLog(key);
     if (!unsealed.plain) {
         keepDamaged(key, *text, "it does not open with this installation's key");
         return std::nullopt;

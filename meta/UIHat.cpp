@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "game/EquipCfg.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
 #include "meta/EquipUI.h"
 #include "meta/UIResShop.h"
 #include "ui/screens/UIGetItem.h"
@@ -60,8 +61,11 @@ void UIHat::onAction() {
     if (!manager->getGameData()) return;
     const ShopPanel* const panel = shopPanel.get();
     const int price = panel ? panel->getPrice() : 0;
-    if (!manager->pay(shop::payCurrency(unlock), price)) return;
-    manager->unlockHat(index);
+    {
+        const saveslot::Together together;  // the price and the hat land together
+        if (!manager->pay(shop::payCurrency(unlock), price)) return;
+        manager->unlockHat(index);
+    }
     Eventon<ShopEquipUsingEvent>::Trigger(ShopEquipUsingEvent{});
     if (!manager->cfg.hatCfg) return;
     UIGetItem::show();

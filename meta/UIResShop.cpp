@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
 #include "game/GiveBack.h"
 #include "game/PlayerCfg.h"
 #include "meta/EquipUI.h"
@@ -174,6 +175,7 @@ void UIResShop::onSelect() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     const int c = middleCharacter();
     if (!manager || c < 0) return;
+    const saveslot::Together together;  // the price and the character land together
     if (!manager->isPlayer(c)) {
         if (!manager->cfg.playerCfg || !manager->pay(Currency::coin, manager->cfg.playerCfg->getPlayerBase(c).price)) return;
     }

@@ -3,6 +3,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
 #include "meta/model/LimitEquipCfg.h"
 
 namespace {
@@ -63,6 +64,7 @@ void UIVehicle::addVehicle() {
     const int held = getHolded(index);
     if ((entry.limit > 0 && held >= entry.limit) || index < 0 || index >= static_cast<int>(data.items->size())) return;
     const ShopPanel* const panel = shopPanel.get();
+    const saveslot::Together together;  // the price and the vehicle land together
     if (!manager->pay(Currency::coin, panel ? panel->getPrice() : 0)) return;
     (*data.items)[static_cast<std::size_t>(index)] += 1;
     manager->addVehicle(data, true);

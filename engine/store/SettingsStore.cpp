@@ -5,10 +5,12 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/store/StoreCopy.h"
 #include "engine/store/StorePaths.h"
 #include "engine/store/StoreRescue.h"
 
@@ -28,6 +30,7 @@ struct OpenResult {
     std::string reason;
     int code = SQLITE_OK;
     std::string words;  // SQLite's own, for a failure of another kind
+    int systemErrno = 0;  // the system's error behind it, when SQLite knows one
 };
 
 bool isDamage(int code) {
@@ -49,6 +52,7 @@ OpenResult fail(sqlite3* db, int code, std::string_view step) {
     result.failure = isDamage(code) ? OpenFailure::Damaged : OpenFailure::Other;
     result.code = code;
     result.words = describe(db, code);
+    result.systemErrno = db ? sqlite3_system_errno(db) : 0;
     result.reason = std::string(step) + ": " + result.words;
     sqlite3_close_v2(db);
     return result;
@@ -105,7 +109,9 @@ int foreignTables(sqlite3* db, std::string& foreign) {
     return SQLITE_OK;
 }
 
-OpenResult openDatabase(const std::filesystem::path& file) {
+/// Opens the store's database. A file made by this open (`fresh`) is set up without flushes:
+/// an empty store is worth nothing durable, and its first commit makes it so (SettingsStore::commit).
+OpenResult openDatabase(const std::filesystem::path& file, bool fresh) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                nullptr);
@@ -118,9 +124,11 @@ OpenResult openDatabase(const std::filesystem::path& file) {
     if ((code = foreignTables(db, foreign)) != SQLITE_OK) return fail(db, code, "schema");
     if (!foreign.empty()) {
         sqlite3_close_v2(db);
-        return OpenResult{nullptr, OpenFailure::Foreign, "it is another program's database (tables " + foreign + ")", SQLITE_OK, {}};
+        return OpenResult{nullptr, OpenFailure::Foreign, "it is another program's database (tables " + foreign + ")", SQLITE_OK, {}, 0};
     }
 
+    std::string ignored;
+    if (fresh && (code = singleText(db, "PRAGMA synchronous=OFF", ignored)) != SQLITE_OK) return fail(db, code, "synchronous");
     // WAL: a commit appends to the log and fsyncs it once, and a kill at any point leaves
     // either the whole transaction or none of it. FULL makes that fsync part of every commit,
     // so a returned write also survives a power cut.
@@ -131,8 +139,6 @@ OpenResult openDatabase(const std::filesystem::path& file) {
         result.reason = "journal mode: the database refused WAL (" + mode + ")";
         return result;
     }
-    std::string ignored;
-    if ((code = singleText(db, "PRAGMA synchronous=FULL", ignored)) != SQLITE_OK) return fail(db, code, "synchronous");
     // A replaced value's bytes are zeroed, not left in free space (the sign record once
     // stood there in clear).
     if ((code = singleText(db, "PRAGMA secure_delete=ON", ignored)) != SQLITE_OK) return fail(db, code, "secure delete");
@@ -141,7 +147,7 @@ OpenResult openDatabase(const std::filesystem::path& file) {
     if ((code = singleText(db, "PRAGMA integrity_check", check)) != SQLITE_OK) return fail(db, code, "integrity check");
     if (check != "ok") {
         sqlite3_close_v2(db);
-        return OpenResult{nullptr, OpenFailure::Damaged, "integrity check: " + check, SQLITE_OK, {}};
+        return OpenResult{nullptr, OpenFailure::Damaged, "integrity check: " + check, SQLITE_OK, {}, 0};
     }
 
     code = sqlite3_exec(db,
@@ -150,7 +156,8 @@ OpenResult openDatabase(const std::filesystem::path& file) {
                         " value TEXT NOT NULL) WITHOUT ROWID",
                         nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(db, code, "schema");
-    return OpenResult{db, OpenFailure::None, {}, SQLITE_OK, {}};
+    if ((code = singleText(db, "PRAGMA synchronous=FULL", ignored)) != SQLITE_OK) return fail(db, code, "synchronous");
+    return OpenResult{db, OpenFailure::None, {}, SQLITE_OK, {}, 0};
 }
 
 std::string timeSuffix(std::string_view kind) {
@@ -232,27 +239,41 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     }
 
     const std::filesystem::path file = folder / kFileName;
+    const std::filesystem::path copy = folder / (std::string(kFileName) + std::string(kCopySuffix));
     if (const std::optional<std::string> problem = store::fileProblem(file)) return failWith(*problem);
-    OpenResult opened = openDatabase(file);
+    // A copy cut short by a kill is never used; the next copy is written afresh.
+    std::filesystem::remove(copy.string() + ".new", fsError);
+    const auto isNew = [&file] {
+        std::error_code ignored;
+        return !std::filesystem::exists(file, ignored) || std::filesystem::file_size(file, ignored) == 0;
+    };
+    bool fresh = isNew();
+    OpenResult opened = openDatabase(file, fresh);
     std::vector<Change> rescued;
+    std::optional<std::map<std::string, std::string>> copied;
     std::string movedNote;
+    std::filesystem::path movedTo;
     bool damaged = false;
     if (opened.failure == OpenFailure::Damaged || opened.failure == OpenFailure::Foreign) {
         damaged = opened.failure == OpenFailure::Damaged;
         // What still reads goes into the fresh store: a few bad pages cost only their rows.
-        if (damaged)
+        if (damaged) {
             for (auto& [key, value] : store::readableRows(file)) rescued.push_back({std::move(key), std::move(value)});
-        std::filesystem::path movedTo;
+            copied = store::intactRows(copy);
+        }
         std::string reason;
         if (!moveAside(file, damaged ? "corrupt" : "foreign", movedTo, reason))
             return failWith(opened.reason + "; " + reason);
         movedNote = file.string() + (damaged ? " is damaged (" : " is not a save file: ") + opened.reason +
                     (damaged ? ")" : "") + "; moved it to " + movedTo.string() + " and started a fresh store";
-        opened = openDatabase(file);
+        fresh = isNew();
+        opened = openDatabase(file, fresh);
     }
     if (opened.failure != OpenFailure::None)
-        return failWith(opened.code != SQLITE_OK ? store::openFailureWords(file, opened.code, opened.words)
-                                                 : "could not open " + file.string() + ": " + opened.reason);
+        return failWith(opened.code != SQLITE_OK
+                            ? store::openFailureWords(file, opened.code, opened.words, opened.systemErrno,
+                                                      store::freeBytes(folder))
+                            : "could not open " + file.string() + ": " + opened.reason);
 
     auto statements = std::make_unique<Statements>();
     const std::pair<sqlite3_stmt**, const char*> sql[] = {
@@ -272,15 +293,37 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
         }
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(folder, opened.db, std::move(statements)));
-    if (!movedNote.empty()) {
-        if (!damaged) {
-            Log::warning("settings store: " + movedNote);
-        } else {
-            const bool copied = rescued.empty() || store->apply(rescued);
-            Log::warning("settings store: " + movedNote + (copied ? "; " + std::to_string(rescued.size()) +
-                                                                        " record(s) that still read were saved into it"
-                                                                  : "; the records that still read could not be saved"));
+    store->freshFile_ = fresh;
+    if (movedNote.empty()) return store;
+    if (!damaged) {
+        Log::warning("settings store: " + movedNote);
+    } else if (copied) {
+        // The copy is older than the damaged file: a row that still reads there and differs
+        // from the copy was written after it.
+        Recovery recovery{movedTo, copied->size(), {}};
+        std::vector<Change> restored;
+        for (const auto& [key, value] : *copied) restored.push_back({key, value});
+        for (Change& row : rescued) {
+            const auto found = copied->find(row.key);
+            if (found != copied->end() && found->second == *row.value) continue;
+            recovery.newer.push_back(row.key);
+            restored.push_back(std::move(row));
         }
+        std::string newer;
+        for (const std::string& key : recovery.newer) newer += (newer.empty() ? "" : ", ") + key;
+        const bool kept = store->apply(restored);
+        Log::warning("settings store: " + movedNote +
+                     (kept ? "; restored " + std::to_string(recovery.fromCopy) + " record(s) from the last good copy " +
+                                 copy.string() + " and kept " + std::to_string(recovery.newer.size()) +
+                                 " newer record(s) that still read in the damaged file" +
+                                 (newer.empty() ? std::string() : " (" + newer + ")")
+                           : "; the records of the last good copy could not be saved into it"));
+        if (kept) store->recovery_ = std::move(recovery);
+    } else {
+        const bool kept = rescued.empty() || store->apply(rescued);
+        Log::warning("settings store: " + movedNote + (kept ? "; " + std::to_string(rescued.size()) +
+                                                                  " record(s) that still read were saved into it"
+                                                            : "; the records that still read could not be saved"));
     }
     return store;
 }
@@ -290,6 +333,10 @@ SettingsStore::SettingsStore(std::filesystem::path folder, sqlite3* db, std::uni
 
 SettingsStore::~SettingsStore() {
     if (installed == this) installed = nullptr;
+    retry();
+    if (changedSinceCopy_) writeCopy();
+    // Nothing was ever committed to a store made by this open: closing needs no flush either.
+    if (freshFile_) sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     statements_.reset();
     sqlite3_close_v2(db_);
 }
@@ -298,8 +345,16 @@ SettingsStore* SettingsStore::current() { return installed; }
 
 void SettingsStore::install(SettingsStore* store) { installed = store; }
 
+const std::optional<std::string>* SettingsStore::heldFor(std::string_view key) const {
+    for (auto change = held_.rbegin(); change != held_.rend(); ++change)
+        if (change->key == key) return &change->value;
+    if (const auto found = unsaved_.find(key); found != unsaved_.end()) return &found->second;
+    return nullptr;
+}
+
 bool SettingsStore::has(std::string_view key) const {
     if (key.empty()) return false;
+    if (const std::optional<std::string>* const held = heldFor(key)) return held->has_value();
     sqlite3_stmt* const statement = statements_->has;
     const ResetOnExit reset{statement};
     bindText(statement, 1, key);
@@ -311,6 +366,8 @@ bool SettingsStore::has(std::string_view key) const {
 
 std::optional<std::string> SettingsStore::get(std::string_view key) const {
     if (key.empty()) return std::nullopt;
+    // A change not yet on the disk is the value: the game goes on from what it wrote.
+    if (const std::optional<std::string>* const held = heldFor(key)) return *held;
     sqlite3_stmt* const statement = statements_->get;
     const ResetOnExit reset{statement};
     bindText(statement, 1, key);
@@ -318,48 +375,123 @@ std::optional<std::string> SettingsStore::get(std::string_view key) const {
     if (code == SQLITE_ROW) {
         const auto* const text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         const int size = sqlite3_column_bytes(statement, 0);
-        return text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+        std::string value = text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+        known_.insert_or_assign(std::string(key), value);
+        return value;
     }
-    if (code != SQLITE_DONE) Log::error("settings store: could not read \"" + std::string(key) + "\": " + describe(db_, code));
+    if (code == SQLITE_DONE) known_.insert_or_assign(std::string(key), std::nullopt);
+    else Log::error("settings store: could not read \"" + std::string(key) + "\": " + describe(db_, code));
     return std::nullopt;
 }
 
 bool SettingsStore::set(std::string_view key, std::string_view value) {
     if (key.empty()) return false;
-    sqlite3_stmt* const statement = statements_->set;
-    const ResetOnExit reset{statement};
-    bindText(statement, 1, key);
-    bindText(statement, 2, value);
-    // One statement in autocommit mode: one transaction, committed before step returns.
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_DONE) return true;
-    Log::error("settings store: could not write \"" + std::string(key) + "\": " + describe(db_, code));
-    return false;
+    return apply({Change{std::string(key), std::string(value)}});
+}
+
+bool SettingsStore::remove(std::string_view key) {
+    if (key.empty()) return false;
+    return apply({Change{std::string(key), std::nullopt}});
 }
 
 bool SettingsStore::apply(const std::vector<Change>& changes) {
-    if (changes.empty()) return true;
+    for (const Change& change : changes)
+        if (change.key.empty()) {
+            Log::error("settings store: a change without a key was refused");
+            return false;
+        }
+    if (togetherDepth_ > 0) {
+        held_.insert(held_.end(), changes.begin(), changes.end());
+        return true;
+    }
+    return commit(changes);
+}
+
+bool SettingsStore::retry() { return togetherDepth_ > 0 || unsaved_.empty() || commit({}); }
+
+std::vector<std::string> SettingsStore::unsavedKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : unsaved_) keys.push_back(key);
+    return keys;
+}
+
+bool SettingsStore::commit(std::vector<Change> changes) {
+    // What failed before goes first, then the newer changes: the newest of each key stays.
+    std::map<std::string, std::optional<std::string>, std::less<>> wanted = unsaved_;
+    for (Change& change : changes) wanted.insert_or_assign(std::move(change.key), std::move(change.value));
+    std::vector<std::pair<const std::string*, const std::optional<std::string>*>> writes;
+    for (const auto& [key, value] : wanted) {
+        const auto known = known_.find(key);
+        if (known == known_.end() || known->second != value) writes.emplace_back(&key, &value);
+    }
+    if (writes.empty()) {
+        unsaved_.clear();
+        failing_ = false;
+        return true;
+    }
+
     const auto run = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
     int code = run("BEGIN IMMEDIATE");
-    for (std::size_t i = 0; code == SQLITE_OK && i < changes.size(); ++i) {
-        const Change& change = changes[i];
-        if (change.key.empty()) {
-            code = SQLITE_MISUSE;
-            break;
-        }
-        sqlite3_stmt* const statement = change.value ? statements_->set : statements_->remove;
+    for (std::size_t i = 0; code == SQLITE_OK && i < writes.size(); ++i) {
+        const std::string& key = *writes[i].first;
+        const std::optional<std::string>& value = *writes[i].second;
+        sqlite3_stmt* const statement = value ? statements_->set : statements_->remove;
         const ResetOnExit reset{statement};
-        bindText(statement, 1, change.key);
-        if (change.value) bindText(statement, 2, *change.value);
+        bindText(statement, 1, key);
+        if (value) bindText(statement, 2, *value);
         code = sqlite3_step(statement);
         if (code == SQLITE_DONE) code = SQLITE_OK;
     }
     if (code == SQLITE_OK) code = run("COMMIT");
-    if (code == SQLITE_OK) return true;
-    Log::error("settings store: could not write " + std::to_string(changes.size()) +
-               " change(s) together: " + describe(db_, code));
-    if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
-    return false;
+    if (code != SQLITE_OK) {
+        std::string keys;
+        for (const auto& write : writes) keys += (keys.empty() ? "" : ", ") + *write.first;
+        Log::error("settings store: could not write " + keys + " (kept in memory, tried again with the next save): " +
+                   describe(db_, code));
+        if (!sqlite3_get_autocommit(db_)) run("ROLLBACK");
+        unsaved_ = std::move(wanted);
+        if (!failing_) ++failureRuns_;
+        failing_ = true;
+        lastFailure_ = std::chrono::system_clock::now();
+        return false;
+    }
+    ++commits_;
+    for (auto& [key, value] : wanted) known_.insert_or_assign(key, std::move(value));
+    unsaved_.clear();
+    failing_ = false;
+    changedSinceCopy_ = true;
+    // A store made by this open reaches the disk whole with its first commit: its file, not only the log.
+    if (std::exchange(freshFile_, false)) checkpoint();
+    if (!lastCopy_ || Clock::now() - *lastCopy_ >= copyInterval_) writeCopy();
+    return true;
+}
+
+SettingsStore::Together::Together(SettingsStore* store) : store_(store) {
+    if (store_) ++store_->togetherDepth_;
+}
+
+SettingsStore::Together::~Together() {
+    if (store_) store_->endTogether();
+}
+
+void SettingsStore::endTogether() {
+    if (--togetherDepth_ > 0) return;
+    commit(std::exchange(held_, {}));
+}
+
+bool SettingsStore::writeCopy() {
+    std::string reason;
+    lastCopy_ = Clock::now();
+    if (!store::backupTo(db_, copyFile(), reason)) {
+        Log::error("settings store: could not write the last good copy " + copyFile().string() + ": " + reason);
+        return false;
+    }
+    changedSinceCopy_ = false;
+    return true;
+}
+
+std::optional<std::string> SettingsStore::copiedValue(std::string_view key) const {
+    return store::copiedValue(copyFile(), key);
 }
 
 std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix) const {
@@ -378,6 +510,17 @@ std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix
     }
     sqlite3_finalize(statement);
     if (code != SQLITE_DONE) Log::error("settings store: could not list keys: " + describe(db_, code));
+    // Changes not yet on the disk count as made.
+    std::map<std::string, bool> merged;
+    for (std::string& key : keys) merged.emplace(std::move(key), true);
+    const auto hold = [&](const std::string& key, const std::optional<std::string>& value) {
+        if (key.starts_with(prefix)) merged.insert_or_assign(key, value.has_value());
+    };
+    for (const auto& [key, value] : unsaved_) hold(key, value);
+    for (const Change& change : held_) hold(change.key, change.value);
+    keys.clear();
+    for (auto& [key, present] : merged)
+        if (present) keys.push_back(key);
     return keys;
 }
 
@@ -386,17 +529,6 @@ bool SettingsStore::checkpoint() {
     const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
     if (code == SQLITE_OK) return true;
     Log::error("settings store: could not fold the log into " + file().string() + ": " + describe(db_, code));
-    return false;
-}
-
-bool SettingsStore::remove(std::string_view key) {
-    if (key.empty()) return false;
-    sqlite3_stmt* const statement = statements_->remove;
-    const ResetOnExit reset{statement};
-    bindText(statement, 1, key);
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_DONE) return true;
-    Log::error("settings store: could not remove \"" + std::string(key) + "\": " + describe(db_, code));
     return false;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +28,27 @@ namespace engine {
 /// A path that cannot hold the store (a folder or a dangling link named settings.db, a data
 /// folder that is a file or read-only) fails the open with plain words about that path.
 ///
+/// One save path for every record: a write whose value equals what the store last read or
+/// wrote under that key is skipped (no transaction, no flush). A write that fails is kept in
+/// memory: reads answer it, and it is committed with the next write (in the same transaction,
+/// before anything newer) or by retry(), so nothing that failed is lost while the game runs and
+/// nothing written later can land without it. Writes made while a Together is alive are
+/// committed as one transaction when it ends.
+///
+/// A last good copy: after a commit that changed something (at most once a copy interval) and
+/// on close when the store changed since the last copy, the database is copied with SQLite's
+/// online backup to "settings.db.last-good" (written aside and renamed). A damaged store is
+/// restored from that copy, then the rows of the damaged file that still read and differ from
+/// the copy (written after it) are kept over it; recovery() says what was kept.
+///
 /// The process's store is opened by the app and installed; tests open their own. Main thread only.
 class SettingsStore {
 public:
     static constexpr std::string_view kFileName = "settings.db";
+    static constexpr std::string_view kCopySuffix = ".last-good";
+    /// The least time between two last good copies made after commits.
+    static constexpr std::chrono::seconds kCopyInterval{60};
+    using Clock = std::chrono::steady_clock;
 
     /// Opens (or creates) the store in `folder`, creating the folder too. Absent when the
     /// store cannot be opened; the reason is logged as an error and put in `error` if given.
@@ -66,16 +86,80 @@ public:
     /// overwritten value is left in either file. False (logged) when it could not.
     bool checkpoint();
 
+    /// Commits the changes a failed write kept; true when none is left unsaved.
+    bool retry();
+    /// The keys whose last change has not reached the disk, in key order.
+    std::vector<std::string> unsavedKeys() const;
+    /// When a write last failed, on the system clock; absent when none has since the open.
+    std::optional<std::chrono::system_clock::time_point> lastFailure() const { return lastFailure_; }
+    /// Runs of failures so far: grows by one when a write fails after a success (or first).
+    int failureRuns() const { return failureRuns_; }
+    /// Transactions committed since the open (skipped writes commit none).
+    std::uint64_t commits() const { return commits_; }
+
+    /// While one is alive, the store's writes are held and committed in one transaction when
+    /// the outermost ends: a reward's record and the wallet it pays land together or not at all.
+    class Together {
+    public:
+        explicit Together(SettingsStore* store);
+        ~Together();
+        Together(const Together&) = delete;
+        Together& operator=(const Together&) = delete;
+
+    private:
+        SettingsStore* store_;
+    };
+
+    /// What a restore from the last good copy kept, for the player.
+    struct Recovery {
+        std::filesystem::path movedTo;     ///< where the damaged file went
+        std::size_t fromCopy = 0;          ///< records taken from the last good copy
+        std::vector<std::string> newer;    ///< keys kept from the damaged file over the copy
+    };
+    /// Set when this open restored a damaged store from its last good copy.
+    const std::optional<Recovery>& recovery() const { return recovery_; }
+
+    /// The least time between copies made after commits (kCopyInterval unless a test sets it).
+    void setCopyInterval(Clock::duration interval) { copyInterval_ = interval; }
+    /// Writes the last good copy now; false (logged) when it could not.
+    bool writeCopy();
+    /// The value under `key` in the last good copy; absent when there is none.
+    std::optional<std::string> copiedValue(std::string_view key) const;
+
     const std::filesystem::path& folder() const { return folder_; }
     std::filesystem::path file() const { return folder_ / kFileName; }
+    std::filesystem::path copyFile() const { return folder_ / (std::string(kFileName) + std::string(kCopySuffix)); }
 
 private:
     struct Statements;
     SettingsStore(std::filesystem::path folder, sqlite3* db, std::unique_ptr<Statements> statements);
 
+    /// Commits `changes` after those a failed write kept, skipping what the disk already holds.
+    bool commit(std::vector<Change> changes);
+    /// A change held back (by a Together or a failed write) for `key`, if any.
+    const std::optional<std::string>* heldFor(std::string_view key) const;
+    void endTogether();
+
     std::filesystem::path folder_;
     sqlite3* db_;
     std::unique_ptr<Statements> statements_;
+    /// What the disk holds under a key as far as this store last read or wrote (absent: no row).
+    mutable std::map<std::string, std::optional<std::string>, std::less<>> known_;
+    /// Changes whose write failed, by key: the newest of each.
+    std::map<std::string, std::optional<std::string>, std::less<>> unsaved_;
+    /// Changes held by a Together that is alive, in order.
+    std::vector<Change> held_;
+    int togetherDepth_ = 0;
+    bool failing_ = false;
+    int failureRuns_ = 0;
+    std::optional<std::chrono::system_clock::time_point> lastFailure_;
+    std::uint64_t commits_ = 0;
+    /// Made by this open and not yet durable: its first commit is followed by a checkpoint.
+    bool freshFile_ = false;
+    bool changedSinceCopy_ = false;
+    std::optional<Clock::time_point> lastCopy_;
+    Clock::duration copyInterval_ = kCopyInterval;
+    std::optional<Recovery> recovery_;
 };
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "engine/store/StorePaths.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -69,23 +72,34 @@ std::optional<std::string> fileProblem(const fs::path& file) {
     return std::nullopt;
 }
 
-std::string openFailureWords(const fs::path& file, int sqliteCode, const std::string& sqliteWords) {
+std::optional<std::uintmax_t> freeBytes(const fs::path& folder) {
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) != 0) return std::nullopt;
+    return static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize;
+}
+
+std::string openFailureWords(const fs::path& file, int sqliteCode, const std::string& sqliteWords, int systemErrno,
+                             std::optional<std::uintmax_t> freeBytes) {
     const fs::path folder = file.parent_path();
+    const bool full = (sqliteCode & 0xff) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT ||
+                      (freeBytes && *freeBytes < kFullDiskBytes);
+    if (full)
+        return "the disk holding " + quoted(file) + " is full (" + sqliteWords +
+               "): free some space on it and start again; the save file is kept as it is";
     switch (sqliteCode & 0xff) {
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN:
             return "the save file " + quoted(file) + " cannot be written (" + sqliteWords +
                    "): make the data folder " + quoted(folder) + " and the file writable, or choose another data folder";
-        case SQLITE_FULL:
-            return "the disk holding " + quoted(file) + " is full (" + sqliteWords + "): free some space and start again";
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return "the save file " + quoted(file) + " is held by another program (" + sqliteWords +
                    "): close it and start again";
         default:
+            // Not damage (that is moved aside by the store itself): the file may well be whole.
             return "the save file " + quoted(file) + " could not be opened (" + sqliteWords +
-                   "): move it aside, and the game starts a fresh save";
+                   "); it is kept as it is: check the disk and start again";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
 #include "meta/daily/UIDailyReward.h"
 #include "ui/screens/UIGetItem.h"
 
@@ -60,9 +61,12 @@ void DailyRewardTab::claim() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     if (!dialog || dialog->IsCoolDown() || index < 0 || index >= static_cast<int>(rewards.size()) || !manager) return;
     const std::int32_t amount = rewards[static_cast<std::size_t>(index)];
-    manager->collect("coin", amount, true);
+    {
+        const saveslot::Together together;  // the coins and the day's claim land together
+        manager->collect("coin", amount, true);
+        dialog->onCoolDown();
+    }
     UIGetItem::show();
     if (UIGetItem* const notice = UIGetItem::Instance()) notice->display(nullptr, "coin", amount);
-    dialog->onCoolDown();
     Channel::Trigger(DailyRewardTabDisplayEvent{});
 }

@@ -63,7 +63,12 @@ void QuestMng::loadUploads() {
     const std::optional<QuestUploadData> stored = saveslot::load<QuestUploadData>(kUploadKey);
     if (!stored) return;
     const std::size_t count = std::min(stored->pending.size(), questCache.size());
-    for (std::size_t i = 0; i < count; ++i) questCache[i] = std::max(0, stored->pending[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stored->pending[i] < 0)
+            saveslot::warnReplaced(kUploadKey, "quest " + std::to_string(i + 1) + " pending " +
+                                                   std::to_string(stored->pending[i]) + " read as 0");
+        questCache[i] = std::max(0, stored->pending[i]);
+    }
 }
 
 void QuestMng::saveUploads() {

@@ -5,6 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
+#include "io/SaveSlot.h"
 #include "meta/model/QuestMng.h"
 #include "ui/screens/UIGetItem.h"
 
@@ -43,6 +44,7 @@ void QuestAdapter::claim() {
     QuestMng* const quests = Singleton<QuestMng>::Ins();
     GameMng* const manager = Singleton<GameMng>::Ins();
     if (!quests || !manager) return;
+    const saveslot::Together together;  // the claim and its coins land together
     quests->Reward(index);
     const int reward = quests->getReward(index);
     manager->collect("coin", reward, true);

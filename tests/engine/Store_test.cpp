@@ -174,6 +174,7 @@ TEST(SettingsStore, TheRowsOfADamagedFileThatStillReadAreSavedIntoTheFreshStore)
         for (int i = 0; i < kRows; ++i) ASSERT_TRUE(store->set("key_" + std::to_string(1000 + i), valueOf(i)));
     }
     const std::filesystem::path file = folder / "settings.db";
+    std::filesystem::remove(folder / "settings.db.last-good");  // no copy to restore from: only the salvage
     const auto pages = static_cast<std::streamoff>(std::filesystem::file_size(file) / 4096);
     ASSERT_GT(pages, 20);
     overwriteFrom(file, (pages / 2) * 4096, 4096);  // one leaf page in the middle

@@ -2,6 +2,7 @@
 // but a notice: progress stays in memory and the next save point tries again.
 #include <gtest/gtest.h>
 
+#include "../DiskValue.h"
 #include "../TempFolder.h"
 #include "../WriteBlocker.h"
 #include "engine/input/Input.h"
@@ -30,9 +31,10 @@ struct SavePoints : ::testing::Test {
         engine.removeService(input);
         engine::SettingsStore::install(nullptr);
     }
+    /// The coins on the disk (the store keeps a failed write in memory and reads it back).
     int storedCoins() const {
-        const std::optional<GameData> stored = XmlIO::GetPrefs<GameData>("game_data");
-        return stored ? stored->coin : -1;
+        const std::optional<std::string> text = diskValue(store->file(), "game_data");
+        return text ? fromXml<GameData>(*text).coin : -1;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.step();

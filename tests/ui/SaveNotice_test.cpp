@@ -1,7 +1,9 @@
 // The pause dialog is a save point, and a store that cannot be written is told to the player
 // once, in the notice dialog, while the run goes on.
+#include <fstream>
 #include <optional>
 
+#include "../DiskValue.h"
 #include "../TempFolder.h"
 #include "../WriteBlocker.h"
 #include "RunScreenFixture.h"
@@ -25,9 +27,10 @@ struct SavesOfARun : run_screen_test::RunScreenFixture {
         if (auto layout = screens.loadTemplate("ui/UINotify")) uiManager->dialogs.push_back(layout);
         uiManager->gameObject().addComponent<SaveNotice>();
     }
+    /// The coins on the disk (the store keeps a failed write in memory and reads it back).
     int storedCoins() const {
-        const std::optional<GameData> stored = XmlIO::GetPrefs<GameData>("game_data");
-        return stored ? stored->coin : -1;
+        const std::optional<std::string> text = diskValue(store->file(), "game_data");
+        return text ? fromXml<GameData>(*text).coin : -1;
     }
     std::string notice() const {
         const UINotify* const live = UINotify::Instance();
@@ -69,6 +72,31 @@ TEST_F(SavesOfARun, AStoreThatCannotBeWrittenIsToldOnceInVietnameseWhenTheRunner
     EXPECT_EQ(manager->getItem("coin"), 6);
     manager->savePoint();
     EXPECT_EQ(storedCoins(), 6) << "saved once the store takes writes again";
+}
+
+TEST_F(SavesOfARun, AStoreRestoredFromItsLastGoodCopyIsToldOnceAtTheStart) {
+    const TempFolder damaged;
+    {
+        auto older = engine::SettingsStore::open(damaged.path());
+        ASSERT_TRUE(older->set("game_data", "<GameData><tutorial>done</tutorial><coin>44402</coin></GameData>"));
+        ASSERT_TRUE(older->set("hat_data", "<EquiptData><equips><int>0</int></equips><equip>0</equip></EquiptData>"));
+    }  // the close writes the last good copy
+    {
+        std::fstream file(damaged / "settings.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096);
+        for (int i = 0; i < 400; ++i) file.put(static_cast<char>(i * 97 + 13));
+    }
+    store = engine::SettingsStore::open(damaged.path());
+    ASSERT_TRUE(store && store->recovery());
+    engine::SettingsStore::install(store.get());
+    start();
+    tap(centreOf(UIPlay::Instance()->btnPause->gameObject()));  // the notice waits for the runner to stop
+    engine.step();
+    EXPECT_EQ(notice(), UINotify::storeRestoredText(2, 0));
+    EXPECT_NE(notice().find("Đã khôi phục 2 mục"), std::string::npos) << notice();
+    UINotify::Instance()->btnClose->click();
+    frames(3);
+    EXPECT_EQ(notice(), "") << "once";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/screens/SaveNotice.h"
 
 #include "core/Singleton.h"
+#include "engine/store/SettingsStore.h"
 #include "game/GameMng.h"
 #include "game/Player.h"
 #include "ui/UIMng.h"
@@ -16,5 +17,11 @@ void SaveNotice::Update() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     // Without the screens' manager the notice could not open: the report waits for it.
     if (!manager || !UIMng::Instance() || runUnderWay(*manager)) return;
+    if (const engine::SettingsStore* const store = engine::SettingsStore::current();
+        store && store->recovery() && !restoreTold_) {
+        restoreTold_ = true;
+        UINotify::onStoreRestored(store->recovery()->fromCopy, store->recovery()->newer.size());
+        return;
+    }
     if (manager->takeSaveNotice()) UINotify::onSaveFailed();
 }

@@ -10,6 +10,16 @@ void UINotify::onSaveFailed() {
     if (UINotify* const live = Instance()) live->display(kSaveFailed);
 }
 
+std::string UINotify::storeRestoredText(std::size_t fromCopy, std::size_t newer) {
+    return "Tệp lưu bị hỏng!\nĐã khôi phục " + std::to_string(fromCopy) + " mục từ bản sao gần nhất\nvà giữ lại " +
+           std::to_string(newer) + " mục mới hơn còn đọc được.";
+}
+
+void UINotify::onStoreRestored(std::size_t fromCopy, std::size_t newer) {
+    show();
+    if (UINotify* const live = Instance()) live->display(storeRestoredText(fromCopy, newer));
+}
+
 void UINotify::display(const std::string& noti) {
     if (engine::ui::Text* const text = txt.get()) text->setText(noti);
 }

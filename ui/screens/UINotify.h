@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <tuple>
 
@@ -19,6 +20,9 @@ public:
     static constexpr const char* kSaveFailed =
         "Không thể lưu tiến trình!\nTiến trình vẫn được giữ lại\nvà sẽ được lưu khi có thể.";
 
+    /// The notice that a damaged save was restored from its last good copy.
+    static std::string storeRestoredText(std::size_t fromCopy, std::size_t newer);
+
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Text> txt;
 
@@ -28,6 +32,9 @@ public:
     static void onDevFeature();
     /// Opens the notice that progress cannot be saved.
     static void onSaveFailed();
+    /// Opens the notice that a damaged save was restored: how many records came from the last
+    /// good copy, and how many newer ones still read in the damaged file and were kept.
+    static void onStoreRestored(std::size_t fromCopy, std::size_t newer);
 
     void display(const std::string& noti);
 
