@@ -43,7 +43,7 @@ void QuestAdapter::claim() {
     QuestMng* const quests = Singleton<QuestMng>::Ins();
     GameMng* const manager = Singleton<GameMng>::Ins();
     if (!quests || !manager) return;
-    quests->Reward(index);
+    if (!quests->Reward(index)) return;  // not done, or already paid
     const int reward = quests->getReward(index);
     manager->collect("coin", reward, true);
     UIGetItem::show();
