@@ -15,6 +15,7 @@
 #include "ui/UIIntro.h"
 #include "ui/screens/UIGetItem.h"
 #include "ui/screens/UINotify.h"
+#include "account/SessionEnd.h"
 #include "account/UISign.h"
 
 namespace {
@@ -267,6 +268,17 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.picture("save-failed");
     world.expectTextsInside(UINotify::Instance()->gameObject(), "save failed");
     world.expectButtonsInside(UINotify::Instance()->gameObject(), "save failed");
+    UINotify::Close();
+    world.step(2);
+    world.game->signIn("tok-1", "u-4471");
+    ASSERT_TRUE(world.game->getSignToken());
+    endSession("Phiên đăng nhập đã hết hạn hoặc không hợp lệ, hãy đăng nhập lại !");
+    world.step(2);
+    EXPECT_FALSE(world.game->getSignToken()) << "signed out";
+    ASSERT_NE(UINotify::Instance(), nullptr);
+    world.picture("session-ended");
+    world.expectTextsInside(UINotify::Instance()->gameObject(), "session ended");
+    world.expectButtonsInside(UINotify::Instance()->gameObject(), "session ended");
     UINotify::Close();
     UIGetItem::show();
     UIGetItem::Instance()->display(nullptr, "coin", 700);
