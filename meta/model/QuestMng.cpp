@@ -51,6 +51,7 @@ void QuestMng::Init() {
     questCache.clear();
     inFlight_.clear();
     if (!bases.empty()) loadUploads(storedDay_);
+    keptUploads_ = toXml(QuestUploadData{{}, questCache});  // written again once it changes
 }
 
 QuestData QuestMng::freshRecord(const YearData& date) const {
