@@ -7,6 +7,7 @@
 #include "MetaFixture.h"
 #include "io/XmlIO.h"
 #include "meta/model/QuestMng.h"
+#include "engine/core/Random.h"
 #include "protocol/Requests.h"
 
 namespace {
@@ -367,6 +368,20 @@ TEST_F(QuestFixture, TheOlderUploadRecordIsReadAsTheStoredDaysAmountsForTheNextS
     EXPECT_EQ(sent[0].field("value"), "805");
     EXPECT_EQ(sent[0].field("day"), "2026-12-23");
     EXPECT_EQ(sent[2].field("value"), "8");
+}
+
+TEST_F(QuestFixture, RequestIdsDoNotRepeatWhenTheGameIsSeeded) {
+    manager->signIn("tok-1", "uid-1");
+    std::vector<std::string> ids;
+    for (int launch = 0; launch < 2; ++launch) {
+        engine::Random::seed(5);  // as `--seed 5` does at every launch
+        sent.clear();
+        make().Save();
+        frames(60);
+        ASSERT_EQ(sent.size(), 3u);
+        ids.push_back(sent[0].field("request"));
+    }
+    EXPECT_NE(ids[0], ids[1]) << "two launches with one seed still draw new ids";
 }
 
 }  // namespace
