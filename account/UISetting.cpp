@@ -5,6 +5,8 @@
 #include "engine/platform/Clipboard.h"
 #include "engine/scene/GameObject.h"
 #include "game/GameMng.h"
+#include "io/WebIO.h"
+#include "meta/model/QuestMng.h"
 
 namespace {
 
@@ -71,7 +73,14 @@ void UISetting::onSign() { openSign(false); }
 
 void UISetting::onExit() {
     showSignedIn(false);
-    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->signOut();
+    GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager) return;
+    const std::optional<std::string> token = manager->getSignToken();
+    // What was counted for this account and not delivered goes with it.
+    if (QuestMng* const quests = Singleton<QuestMng>::Ins()) quests->signedOut();
+    manager->signOut();
+    // The server ends the session too; the token is forgotten whatever it answers.
+    if (WebIO* const web = Singleton<WebIO>::Ins(); web && token) web->Logout(*token);
 }
 
 void UISetting::onCopy() {

@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "io/WebIO.h"
+#include "meta/model/QuestMng.h"
 #include "protocol/Requests.h"
 #include "ui/screens/UINotify.h"
 
@@ -161,7 +162,11 @@ void UISign::onSign(const SignEvent& event) {
         UINotify::show();
         if (UINotify* const notice = UINotify::Instance()) notice->display(event.message);
     } else if (event.status == protocol::statusOk) {
-        if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->signIn(event.signToken, event.uid);
+        GameMng* const manager = Singleton<GameMng>::Ins();
+        if (manager) manager->signIn(event.signToken, event.uid);
+        // Stored: the quests hand what waits to this account (and drop another account's).
+        if (QuestMng* const quests = Singleton<QuestMng>::Ins(); quests && manager && manager->getUserId() == event.uid)
+            quests->signedIn(event.uid);
         if (UISetting* const setting = UISetting::Instance(); setting && setting->gameObject().activeInHierarchy())
             setting->display();
     }

@@ -46,6 +46,7 @@
 #include "game/TransformMng.h"
 #include "bot/AutoPlay.h"
 #include "meta/model/QuestMng.h"
+#include "account/SessionEnd.h"
 #include "meta/model/QuestUploader.h"
 #include "meta/rating/RatingPanel.h"
 #include "meta/model/LimitEquipCfg.h"
@@ -155,6 +156,11 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         const GameMng* const live = game.get();
         return live ? live->getSignToken() : std::nullopt;
     };
+    quests.userId = [game = engine::Ref<GameMng>(manager)]() -> std::optional<std::string> {
+        const GameMng* const live = game.get();
+        return live ? live->getUserId() : std::nullopt;
+    };
+    quests.sessionEnded = [](const std::string& message) { endSession(message); };
     RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");

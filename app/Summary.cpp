@@ -81,7 +81,7 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
             collected.push_back(entry.collected);
             if (entry.isReward) ++rewarded;
         }
-        for (const std::int32_t count : quests->questCache) pending.push_back(count);
+        for (int index = 0; index < quests->getBases(); ++index) pending.push_back(quests->pendingOf(index));
     }
     summary["quests"] = collected;
     summary["quest_pending"] = pending;  // counted, not yet taken by the game server

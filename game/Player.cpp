@@ -153,6 +153,7 @@ void Player::setPlayerState(PlayerState state) {
             if (manager) manager->collect("meter", roundMeter(meter), true);
             reportQuest(QuestKind::distance, static_cast<int>(transform().position().x));  // truncated
             saveQuests();
+            turnQuestDay();  // a run that crossed midnight is the old day's, its save included
             playSound("crash");
             if (const std::string character = characterTemplate(); !character.empty())
                 playSound(character + "_get_hit");

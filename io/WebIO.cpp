@@ -6,6 +6,7 @@
 #include "core/Events.h"
 #include "engine/scene/Ref.h"
 #include "protocol/Answer.h"
+#include "protocol/Requests.h"
 #include "protocol/ServerSettings.h"
 
 namespace {
@@ -42,6 +43,15 @@ engine::Routine WebIO::PostByForm(std::string uri, std::optional<WebForm> form, 
     if (uri.empty() || !form) return run({}, Reading::none, {});
     HttpRequest request{HttpMethod::Post, std::move(uri), {{"Content-Type", kFormType}}, form->encoded()};
     return run(std::move(request), Reading::envelope, std::move(onNoAnswer), std::move(onAnswer));
+}
+
+void WebIO::Logout(const std::string& token) {
+    if (token.empty() || baseUrl.empty()) return;
+    WebForm form;
+    form.AddField(std::string(protocol::logoutFields[0]), token);
+    form.AddField(std::string(protocol::logoutFields[1]), checksum);
+    HttpRequest request{HttpMethod::Post, address(protocol::logoutPath), {{"Content-Type", kFormType}}, form.encoded()};
+    startRoutine(run(std::move(request), Reading::none, {}));
 }
 
 engine::Routine WebIO::Put(std::string uri, std::string data) {

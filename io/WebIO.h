@@ -39,6 +39,10 @@ public:
     engine::Routine PostByJson(std::string uri, std::string data, OnNoAnswer onNoAnswer = {});
     engine::Routine PostByForm(std::string uri, std::optional<WebForm> form, OnNoAnswer onNoAnswer = {},
                                OnAnswer onAnswer = {});
+    /// Ends the session of `token` on the server ("/player/logout"), as a routine of this client
+    /// that nothing waits for: the game forgets the token whatever the answer, so the answer is
+    /// neither read nor published (an open sign dialog would take it for its own).
+    void Logout(const std::string& token);
     engine::Routine Put(std::string uri, std::string data);
     engine::Routine Delete(std::string uri);
 

@@ -63,9 +63,9 @@ void UIVehicle::addVehicle() {
     if (!data.items) return;
     const int held = getHolded(index);
     if ((entry.limit > 0 && held >= entry.limit) || index < 0 || index >= static_cast<int>(data.items->size())) return;
-    const ShopPanel* const panel = shopPanel.get();
     const saveslot::Together together;  // the price and the vehicle land together
-    if (!manager->pay(Currency::coin, panel ? panel->getPrice() : 0)) return;
+    // The catalogue sets the price; the panel only shows it.
+    if (!manager->pay(Currency::coin, entry.price)) return;
     (*data.items)[static_cast<std::size_t>(index)] += 1;
     manager->addVehicle(data, true);
     Eventon<LimitEquipDisplayEvent>::Trigger(LimitEquipDisplayEvent{});

@@ -7,6 +7,7 @@
 #include "core/Singleton.h"
 #include "core/States.h"
 #include "meta/model/QuestMng.h"
+#include "meta/model/QuestReport.h"
 #include "services/AudioMng.h"
 #include "ui/UIMng.h"
 #include "ui/UIPlay.h"
@@ -43,6 +44,12 @@ void UIIntro::OnDisable() {
     missionBinding.unbind();
     sevenDayBinding.unbind();
     spinBinding.unbind();
+}
+
+void UIIntro::LateUpdate() {
+    // The first intro after midnight starts the new day's quests, under an open quest list too.
+    turnQuestDay();
+    showQuestMark();
 }
 
 void UIIntro::showQuestMark() {

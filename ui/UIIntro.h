@@ -56,7 +56,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override { showQuestMark(); }
+    void LateUpdate() override;
 
 private:
     void onStartPressed();

@@ -1,6 +1,8 @@
 #include "meta/model/QuestMng.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <limits>
 
 #include "core/Eventon.h"
@@ -9,6 +11,8 @@
 #include "engine/store/SettingsStore.h"
 #include "io/SaveSlot.h"
 #include "io/XmlIO.h"
+#include "meta/model/RequestId.h"
+#include "protocol/Requests.h"
 
 namespace {
 
@@ -22,6 +26,13 @@ bool isSameDayOrEarlier(const YearData& today, const YearData& stored) {
     return today.year <= stored.year && today.month <= stored.month && today.day <= stored.day;
 }
 
+/// YYYY-MM-DD, as uploads carry it.
+std::string dayText(const YearData& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+    return text;
+}
+
 std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
@@ -33,15 +44,14 @@ std::int32_t saturatingAdd(std::int32_t a, std::int32_t b) {
 void QuestMng::Enable() { Init(); }
 
 // Requests under way end with this behaviour, unanswered: their amounts wait for a later save.
-void QuestMng::Disable() { std::fill(inFlight_.begin(), inFlight_.end(), false); }
+void QuestMng::Disable() { inFlight_.clear(); }
 
 void QuestMng::Init() {
     Load();
-    if (!bases.empty()) {
-        questCache.assign(bases.size(), 0);
-        inFlight_.assign(bases.size(), false);
-        loadUploads();
-    }
+    questCache.clear();
+    inFlight_.clear();
+    if (!bases.empty()) loadUploads(storedDay_);
+    keptUploads_ = toXml(QuestUploadData{{}, questCache});  // written again once it changes
 }
 
 QuestData QuestMng::freshRecord(const YearData& date) const {
@@ -55,26 +65,37 @@ void QuestMng::Load() {
     std::optional<QuestData> stored = saveslot::load<QuestData>(kSaveKey);
     QuestData record = stored ? std::move(*stored) : freshRecord(YearData{});
     const YearData now = today();
+    storedDay_ = record.yearData.year > 0 ? record.yearData : now;
     if (!isSameDayOrEarlier(now, record.yearData)) record = freshRecord(now);
     questData = std::move(record);
 }
 
-void QuestMng::loadUploads() {
-    const std::optional<QuestUploadData> stored = saveslot::load<QuestUploadData>(kUploadKey);
+void QuestMng::loadUploads(const YearData& storedDay) {
+    std::optional<QuestUploadData> stored = saveslot::load<QuestUploadData>(kUploadKey);
     if (!stored) return;
-    const std::size_t count = std::min(stored->pending.size(), questCache.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    for (QuestAmount& amount : stored->amounts) {
+        if (amount.value < 0)
+            saveslot::warnReplaced(kUploadKey, "quest " + std::to_string(amount.quest + 1) + " pending " +
+                                                   std::to_string(amount.value) + " read as 0");
+        if (amount.quest >= 0 && amount.quest < getBases() && amount.value > 0) questCache.push_back(std::move(amount));
+    }
+    // The older form knew neither day nor account: its amounts are taken as counted on the
+    // stored record's day, for the account signed in now (none: the next sign-in).
+    const std::string owner = userId ? userId().value_or("") : std::string();
+    for (std::size_t i = 0; i < stored->pending.size() && i < bases.size(); ++i) {
         if (stored->pending[i] < 0)
             saveslot::warnReplaced(kUploadKey, "quest " + std::to_string(i + 1) + " pending " +
                                                    std::to_string(stored->pending[i]) + " read as 0");
-        questCache[i] = std::max(0, stored->pending[i]);
+        if (stored->pending[i] > 0)
+            questCache.push_back(QuestAmount{static_cast<std::int32_t>(i), stored->pending[i], dayText(storedDay), owner, {}});
     }
 }
 
 void QuestMng::saveUploads() {
-    if (questCache.empty()) return;
-    const QuestUploadData uploads{questCache};
-    keptUploads_ = toXml(uploads);
+    const QuestUploadData uploads{{}, questCache};
+    std::string text = toXml(uploads);
+    if (text == keptUploads_) return;
+    keptUploads_ = std::move(text);
     XmlIO::SetPrefs(kUploadKey, uploads);
 }
 
@@ -83,7 +104,7 @@ void QuestMng::keep() {
         keptRecord_ = std::move(record);
         XmlIO::SetPrefs(kSaveKey, questData);
     }
-    if (!questCache.empty() && toXml(QuestUploadData{questCache}) != keptUploads_) saveUploads();
+    saveUploads();
 }
 
 void QuestMng::Save() {
@@ -91,6 +112,10 @@ void QuestMng::Save() {
     XmlIO::SetPrefs(kSaveKey, questData);
     saveUploads();
     Eventon<QuestData*>::Trigger(&questData);
+    upload();
+}
+
+void QuestMng::upload() {
     if (questCoroutine) stopRoutine(questCoroutine);
     questCoroutine = startRoutine(uploadChain(0));
 }
@@ -99,8 +124,19 @@ void QuestMng::Collect(int index, int amount) {
     if (index < 0 || static_cast<std::size_t>(index) >= questData.dataBases.size() || IsDone(index)) return;
     QuestDataBase& entry = questData.dataBases[static_cast<std::size_t>(index)];
     entry.collected = saturatingAdd(entry.collected, amount);
-    if (static_cast<std::size_t>(index) < questCache.size())
-        questCache[static_cast<std::size_t>(index)] = saturatingAdd(questCache[static_cast<std::size_t>(index)], amount);
+    if (index < getBases() && amount != 0) {
+        // Counted for the record's day (a run that crosses midnight keeps the day it began on)
+        // and the account signed in now; an amount already sent is never added to.
+        const std::string day = dayText(questData.yearData);
+        const std::string owner = userId ? userId().value_or("") : std::string();
+        const auto open = std::find_if(questCache.begin(), questCache.end(), [&](const QuestAmount& waiting) {
+            return waiting.quest == index && waiting.request.empty() && waiting.day == day && waiting.owner == owner;
+        });
+        if (open != questCache.end())
+            open->value = saturatingAdd(open->value, amount);
+        else
+            questCache.push_back(QuestAmount{index, amount, day, owner, {}});
+    }
     if (IsDone(index)) {
         QuestDataBase& first = questData.dataBases.front();
         first.collected = saturatingAdd(first.collected, 1);
@@ -113,10 +149,11 @@ bool QuestMng::IsDone(int index) const {
     return entry.collected >= entry.purpose;
 }
 
-void QuestMng::Reward(int index) {
-    if (bases.empty() || index < 0 || static_cast<std::size_t>(index) >= questData.dataBases.size()) return;
+bool QuestMng::Reward(int index) {
+    if (bases.empty() || !IsDone(index) || isReward(index)) return false;
     questData.dataBases[static_cast<std::size_t>(index)].isReward = true;
     Save();
+    return true;
 }
 
 bool QuestMng::isReward(int index) const {
@@ -182,36 +219,88 @@ void QuestMng::resetData() {
 }
 
 bool QuestMng::isUploading(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < inFlight_.size() && inFlight_[static_cast<std::size_t>(index)];
+    return std::any_of(inFlight_.begin(), inFlight_.end(), [index](const auto& sent) { return sent.second == index; });
+}
+
+std::int32_t QuestMng::pendingOf(int index) const {
+    std::int32_t total = 0;
+    for (const QuestAmount& amount : questCache)
+        if (amount.quest == index) total = saturatingAdd(total, amount.value);
+    return total;
+}
+
+void QuestMng::signedIn(const std::string& uid) {
+    if (uid.empty()) return;
+    std::erase_if(questCache, [&uid](const QuestAmount& amount) { return !amount.owner.empty() && amount.owner != uid; });
+    for (QuestAmount& amount : questCache)
+        if (amount.owner.empty()) amount.owner = uid;
+    saveUploads();
+    if (gameObject().activeInHierarchy()) upload();
+}
+
+void QuestMng::signedOut() {
+    questCache.clear();
+    saveUploads();
+}
+
+bool QuestMng::turnDay() {
+    const YearData now = today();
+    if (isSameDayOrEarlier(now, questData.yearData)) return false;
+    keep();  // the old day's progress, as it ended
+    questData = freshRecord(now);
+    keep();
+    return true;
 }
 
 engine::Routine QuestMng::uploadChain(int index) {
     if (!gameObject().activeInHierarchy() || !post || !signToken || index >= getBases()) co_return;
     co_await engine::Wait(kUploadStep);
     const std::optional<std::string> token = signToken();
-    if (!token) co_return;  // the counters wait for a save that finds a token
-    const auto slot = static_cast<std::size_t>(index);
-    if (!inFlight_[slot]) {
-        const std::int32_t carried = questCache[slot];
-        inFlight_[slot] = true;
-        Form form{{"token", *token},
-                  {"id", std::to_string(index + 1)},
-                  {"value", std::to_string(carried)},
-                  {"checksum", checksum}};
-        startRoutine(post(std::move(form), [this, index, carried](QuestUploadAnswer answer) {
-            onUploadAnswered(index, carried, answer);
-        }));
+    if (!token) co_return;  // the amounts wait for a save that finds a token
+    // A quest with a request under way waits for its answer: what it counted meanwhile goes
+    // with a later save.
+    if (!isUploading(index)) {
+        const std::string owner = userId ? userId().value_or("") : std::string();
+        std::vector<QuestAmount> due;
+        for (QuestAmount& amount : questCache) {
+            if (amount.quest != index || (!amount.owner.empty() && amount.owner != owner)) continue;
+            amount.owner = owner;
+            if (amount.request.empty()) amount.request = newRequestId();
+            due.push_back(amount);
+        }
+        // Every quest is sent on each save, with 0 when nothing waits for it.
+        if (due.empty()) due.push_back(QuestAmount{index, 0, dayText(questData.yearData), owner, newRequestId()});
+        saveUploads();  // a request id is stored before it goes out
+        for (const QuestAmount& amount : due) send(amount, *token);
     }
     if (questCoroutine) stopRoutine(questCoroutine);
     questCoroutine = startRoutine(uploadChain(index + 1));
 }
 
-void QuestMng::onUploadAnswered(int index, std::int32_t carried, QuestUploadAnswer answer) {
-    const auto slot = static_cast<std::size_t>(index);
-    if (slot >= questCache.size()) return;
-    inFlight_[slot] = false;
-    if (answer == QuestUploadAnswer::unanswered) return;  // kept for the next save
-    // Delivered, or refused for good: either way this amount is no longer owed.
-    questCache[slot] = std::max(0, questCache[slot] - carried);
-    saveUploads();
+void QuestMng::send(const QuestAmount& amount, const std::string& token) {
+    inFlight_.emplace_back(amount.request, amount.quest);
+    const std::array<std::string, protocol::questRequestFields.size()> values{
+        token, std::to_string(amount.quest + 1), std::to_string(amount.value), checksum, amount.request, amount.day};
+    Form form;
+    for (std::size_t i = 0; i < values.size(); ++i) form.emplace_back(protocol::questRequestFields[i], values[i]);
+    startRoutine(post(std::move(form), [this, request = amount.request, token](const QuestUploadReply& reply) {
+        onUploadAnswered(request, token, reply);
+    }));
+}
+
+void QuestMng::onUploadAnswered(const std::string& request, const std::string& token, const QuestUploadReply& reply) {
+    std::erase_if(inFlight_, [&request](const auto& sent) { return sent.first == request; });
+    switch (reply.answer) {
+        case QuestUploadAnswer::accepted:
+        case QuestUploadAnswer::refused:
+            // Delivered, or refused for good: either way this amount is no longer owed.
+            std::erase_if(questCache, [&request](const QuestAmount& amount) { return amount.request == request; });
+            saveUploads();
+            return;
+        case QuestUploadAnswer::signedOut:
+            // Only the answer to the token still stored ends the session; the amount waits.
+            if (signToken && signToken() == token && sessionEnded) sessionEnded(reply.message);
+            return;
+        case QuestUploadAnswer::unanswered: return;  // kept, with its request id, for the next save
+    }
 }

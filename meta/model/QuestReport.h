@@ -20,3 +20,8 @@ inline void saveQuests() {
 inline void keepQuests() {
     if (QuestMng* const quests = Singleton<QuestMng>::Ins()) quests->keep();
 }
+
+/// After midnight, starts the new day's quests (the old day's progress stays stored and owed).
+inline void turnQuestDay() {
+    if (QuestMng* const quests = Singleton<QuestMng>::Ins()) quests->turnDay();
+}

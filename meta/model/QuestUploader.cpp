@@ -5,11 +5,13 @@
 #include "core/Events.h"
 #include "engine/scene/Ref.h"
 #include "io/WebIO.h"
+#include "protocol/Requests.h"
 
 QuestUploadAnswer uploadAnswerOf(const std::string& status) {
-    if (status == "200") return QuestUploadAnswer::accepted;
-    if (status == "400") return QuestUploadAnswer::refused;
-    return QuestUploadAnswer::unanswered;  // a server in trouble: the amount waits
+    if (status == protocol::statusOk) return QuestUploadAnswer::accepted;
+    if (status == protocol::statusRefused) return QuestUploadAnswer::refused;
+    if (status == protocol::statusSignedOut) return QuestUploadAnswer::signedOut;
+    return QuestUploadAnswer::unanswered;  // a server in trouble or busy: the amount waits
 }
 
 namespace {
@@ -18,10 +20,10 @@ engine::Routine nothingSent() { co_return; }
 
 QuestMng::Post questPostThrough(WebIO& web) {
     const engine::Ref<WebIO> client(web);
-    return [client](QuestMng::Form fields, std::function<void(QuestUploadAnswer)> answered) -> engine::Routine {
+    return [client](QuestMng::Form fields, std::function<void(QuestUploadReply)> answered) -> engine::Routine {
         WebIO* const webIO = client.get();
         if (!webIO) {
-            answered(QuestUploadAnswer::unanswered);
+            answered(QuestUploadReply{});
             return nothingSent();
         }
         WebForm form;
@@ -29,13 +31,13 @@ QuestMng::Post questPostThrough(WebIO& web) {
         // Each routine reports once: on the answer's status, or on no readable answer.
         auto reported = std::make_shared<bool>(false);
         return webIO->PostByForm(
-            webIO->address("/player/quest"), std::move(form),
+            webIO->address(protocol::questPath), std::move(form),
             [answered, reported] {
-                if (!*reported) answered(QuestUploadAnswer::unanswered);
+                if (!*reported) answered(QuestUploadReply{});
                 *reported = true;
             },
             [answered, reported](const SignEvent& event) {
-                if (!*reported) answered(uploadAnswerOf(event.status));
+                if (!*reported) answered(QuestUploadReply{uploadAnswerOf(event.status), event.message});
                 *reported = true;
             });
     };

@@ -5,7 +5,8 @@
 class WebIO;
 
 /// Sends the quest manager's uploads through the web client to "/player/quest", and reads
-/// each answer's status: "200" taken, "400" refused for good, anything else or none: later.
+/// each answer's status: "200" taken, "400" refused for good, "401" the session ended,
+/// anything else or none: later.
 QuestMng::Post questPostThrough(WebIO& web);
 
 /// How a status read from the server's answer counts for an upload.

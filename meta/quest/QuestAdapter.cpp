@@ -45,7 +45,7 @@ void QuestAdapter::claim() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     if (!quests || !manager) return;
     const saveslot::Together together;  // the claim and its coins land together
-    quests->Reward(index);
+    if (!quests->Reward(index)) return;  // not done, or already paid
     const int reward = quests->getReward(index);
     manager->collect("coin", reward, true);
     UIGetItem::show();

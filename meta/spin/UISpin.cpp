@@ -8,6 +8,15 @@
 #include "io/XmlIO.h"
 #include "ui/screens/UIGetItem.h"
 
+namespace {
+
+YearData today() {
+    const engine::DateTime now = engine::LocalTime::now();
+    return YearData{now.day, now.month, now.year};
+}
+
+}  // namespace
+
 void UISpin::OnEnable() {
     data = saveslot::load<SpinData>(Cfg::spinData).value_or(SpinData{});
     spinBinding.bind(btnSpin.get(), [this] { onSpinPressed(); });
@@ -52,7 +61,14 @@ void UISpin::onStopped(int slot) {
     showInfo();
 }
 
+void UISpin::LateUpdate() {
+    const YearData date = today();
+    if (!paying_ && (date.day != shownFor_.day || date.month != shownFor_.month || date.year != shownFor_.year))
+        showInfo();
+}
+
 void UISpin::showInfo() {
+    shownFor_ = today();
     if (engine::ui::Button* const button = btnSpin.get()) button->setInteractable(paying_ || canSpin());
     if (engine::ui::Button* const button = btnClose.get()) button->setInteractable(!paying_);
     if (engine::ui::Text* const info = txtInfo.get()) info->setText(paying_ ? kSpinning : canSpin() ? kFree : kTomorrow);

@@ -61,6 +61,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    /// Past midnight the open wheel offers the new day's free spin.
+    void LateUpdate() override;
 
 private:
     void onStopped(int slot);
@@ -69,4 +71,5 @@ private:
     ClickBinding spinBinding;
     ClickBinding closeBinding;
     bool paying_ = false;  ///< a free spin is turning and owes its prize
+    YearData shownFor_;    ///< the local date the texts were shown for
 };

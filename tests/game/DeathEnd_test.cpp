@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "../TempFolder.h"
 #include "RunFixture.h"
+#include "engine/platform/LocalTime.h"
+#include "engine/store/SettingsStore.h"
+#include "io/XmlIO.h"
+#include "meta/model/QuestMng.h"
 #include "game/RunScreens.h"
 
 namespace {
@@ -93,6 +98,46 @@ TEST_F(DeathFixture, ANewRunCancelsTheLastRunsEnd) {
     manager->startGame();
     frames(4 * kSecond);
     EXPECT_EQ(screens.count("end"), 0);
+}
+
+/// The same run with a store of its own, the day's quests and a local clock the test sets.
+struct MidnightDeath : DeathFixture {
+    TempFolder temp;
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open(temp.path());
+    engine::DateTime now{2026, 12, 24, 23, 59, 0};
+    QuestMng* quests = nullptr;
+
+    MidnightDeath() {
+        engine::SettingsStore::install(store.get());
+        engine::LocalTime::setSource([this] { return now; });
+        engine::GameObject& object = engine.scene().createObject("quests", nullptr, false);
+        quests = &object.addComponent<QuestMng>();
+        quests->bases = {{"Chạy", "", 100000, 50}, {"Nhảy", "", 3, 20}};
+        object.setActive(true);
+    }
+    ~MidnightDeath() override {
+        engine::LocalTime::setSource({});
+        engine::SettingsStore::install(nullptr);
+    }
+};
+
+TEST_F(MidnightDeath, ARunThatCrossesMidnightIsTheOldDaysAndItsDeathTurnsTheDay) {
+    start("done");
+    runner()->transform().setPosition({40.9f, 0.0f, 0.0f});
+    now = {2026, 12, 25, 0, 0, 20};
+    runner()->setPlayerState(PlayerState::die);
+    EXPECT_EQ(quests->pendingOf(0), 40) << "the death's distance, counted";
+    ASSERT_EQ(quests->questCache.size(), 1u);
+    EXPECT_EQ(quests->questCache.front().day, "2026-12-24") << "for the day the run began on";
+    EXPECT_EQ(quests->questData.yearData.day, 25) << "then the new day's quests";
+    EXPECT_EQ(quests->questData.dataBases[0].collected, 0);
+    const std::optional<QuestData> stored = XmlIO::GetPrefs<QuestData>(QuestMng::kSaveKey);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->yearData.day, 25) << "stored too, so a restart today keeps what comes next";
+    const std::optional<QuestUploadData> waiting = XmlIO::GetPrefs<QuestUploadData>(QuestMng::kUploadKey);
+    ASSERT_TRUE(waiting);
+    ASSERT_EQ(waiting->amounts.size(), 1u) << "the old day's amount is stored with its day";
+    EXPECT_EQ(waiting->amounts.front().day, "2026-12-24");
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include "meta/daily/DailyRewardTab.h"
 #include "meta/rating/RatingPanel.h"
 #include "meta/daily/UIDailyReward.h"
+#include "io/XmlIO.h"
 #include "meta/quest/QuestAdapter.h"
 #include "meta/quest/UIQuest.h"
 #include "meta/spin/UISpin.h"
 #include "ui/UIIntro.h"
 #include "ui/screens/UIGetItem.h"
 #include "ui/screens/UINotify.h"
+#include "account/SessionEnd.h"
 #include "account/UISign.h"
 
 namespace {
@@ -48,6 +50,20 @@ TEST_F(MetaScreens, AClaimPaysTheQuestsCoinsOnceAndShowsThem) {
     ASSERT_NE(UIGetItem::Instance(), nullptr);
     EXPECT_EQ(UIGetItem::Instance()->txtNumber->text(), "+" + std::to_string(quests->bases[1].reward));
     row->btnReward->click();
+    EXPECT_EQ(game->getItem("coin"), before + quests->bases[1].reward);
+}
+
+TEST_F(MetaScreens, AClaimPaysOnlyWhatTheQuestManagerMarks) {
+    quests->Collect(1, quests->bases[1].purpose);
+    UIQuest::show();
+    step(2);
+    const int before = game->getItem("coin");
+    // The claim itself asks, whatever the button's state says.
+    rowFor(3)->claim();  // not done
+    EXPECT_EQ(game->getItem("coin"), before);
+    EXPECT_FALSE(quests->isReward(3));
+    rowFor(1)->claim();
+    rowFor(1)->claim();  // already rewarded
     EXPECT_EQ(game->getItem("coin"), before + quests->bases[1].reward);
 }
 
@@ -106,6 +122,40 @@ TEST_F(MetaScreens, OneFreeSpinADayPaysTheSlotTheWheelShows) {
     step(2);
     EXPECT_TRUE(UISpin::Instance()->canSpin()) << "a new day, a new spin";
     EXPECT_EQ(UISpin::Instance()->spin->currentAngle, 0.0f) << "the wheel starts at 0 each time";
+}
+
+TEST_F(MetaScreens, PastMidnightTheIntroStartsTheNewDayUnderTheOpenQuestListAndTheWheel) {
+    const int target = quests->bases[1].purpose;
+    now = {2026, 12, 24, 23, 59, 0};
+    quests->Collect(1, target);  // done on the 24th
+    UIIntro::show();
+    step(2);
+    UIQuest::show();
+    step(2);
+    ASSERT_NE(rowFor(1), nullptr);
+    EXPECT_TRUE(rowFor(1)->btnReward->interactable());
+    UISpin::show();
+    step(2);
+    UISpin* const wheel = UISpin::Instance();
+    ASSERT_NE(wheel, nullptr);
+    wheel->btnSpin->click();
+    for (int i = 0; i < 3000 && wheel->spin->isSpin; ++i) step();
+    UIGetItem::Close();
+    step(2);
+    EXPECT_EQ(wheel->txtInfo->text(), UISpin::kTomorrow);
+    EXPECT_FALSE(wheel->btnSpin->interactable());
+
+    now = {2026, 12, 25, 0, 0, 30};
+    step(2);
+    EXPECT_EQ(quests->questData.yearData.day, 25) << "the new day's quests";
+    EXPECT_EQ(XmlIO::GetPrefs<QuestData>(QuestMng::kSaveKey)->yearData.day, 25);
+    EXPECT_EQ(wheel->txtInfo->text(), UISpin::kFree) << "the open wheel offers the new day's spin";
+    EXPECT_TRUE(wheel->btnSpin->interactable());
+    UISpin::Close();
+    step(2);
+    EXPECT_EQ(rowFor(1)->txtProgress->text(), "0/" + std::to_string(target)) << "the open quest list shows the new day";
+    EXPECT_FALSE(rowFor(1)->btnReward->interactable());
+    EXPECT_EQ(quests->pendingOf(1), target) << "the old day's count still waits for its upload";
 }
 
 TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest) {
@@ -212,6 +262,17 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.expectTextsInside(UISign::Instance()->gameObject(), "register");
     world.expectButtonsInside(UISign::Instance()->gameObject(), "register");
     UISign::Close();
+    world.game->signIn("tok-1", "u-4471");
+    ASSERT_TRUE(world.game->getSignToken());
+    endSession("Phiên đăng nhập đã hết hạn hoặc không hợp lệ, hãy đăng nhập lại !");
+    world.step(2);
+    EXPECT_FALSE(world.game->getSignToken()) << "signed out";
+    ASSERT_NE(UINotify::Instance(), nullptr);
+    world.picture("session-ended");
+    world.expectTextsInside(UINotify::Instance()->gameObject(), "session ended");
+    world.expectButtonsInside(UINotify::Instance()->gameObject(), "session ended");
+    UINotify::Close();
+    world.step(2);
     UINotify::show();
     UINotify::Instance()->display(UINotify::kSaveFailed);
     world.step(2);

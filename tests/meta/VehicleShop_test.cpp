@@ -88,6 +88,30 @@ TEST_F(VehicleShop, OneAcceptBuysOneUnitOfTheVehicleShownWhateverWasChosenBefore
     EXPECT_EQ(manager->getItem("coin"), 970);
 }
 
+TEST_F(VehicleShop, TheCatalogueSetsThePriceWhateverThePanelShows) {
+    open();
+    setWallet(1000, 0);
+    UIVehicle::show();
+    engine.step();
+    UIVehicle& dialog = *UIVehicle::Instance();
+    ShopPanel& panel = *dialog.shopPanel.get();
+    const struct {
+        const char* what;
+        bool panelMissing;
+    } cases[] = {{"the panel shows another price", false}, {"the panel is gone", true}};
+    int bought = 0;
+    for (const auto& c : cases) {
+        click(vehicleRow(0)->ui.btnAction);
+        panel.display(nullptr, "Xe A", "Mua", 1, "");
+        if (c.panelMissing) dialog.shopPanel = {};
+        dialog.addVehicle();
+        ++bought;
+        EXPECT_EQ(held(0), bought) << c.what;
+        EXPECT_EQ(manager->getItem("coin"), 1000 - 100 * bought) << c.what << ": vehicle 0 costs 100";
+        dialog.shopPanel = engine::Ref<ShopPanel>(panel);
+    }
+}
+
 TEST_F(VehicleShop, CountsAreSavedAndTheDoorBackAndBackKeyWork) {
     open();
     setWallet(1000, 0);
