@@ -41,7 +41,10 @@ TEST_F(ReplacedValues, AreReadAsBeforeAndTold) {
          "<QuestUploadData><pending><int>-7</int><int>3</int></pending></QuestUploadData>",
          "\"quest_upload\": quest 1 pending -7 read as 0",
          [](const GameMng&, const QuestMng& quests) {
-             EXPECT_EQ(quests.questCache, (std::vector<std::int32_t>{0, 3}));
+             // Only the second quest's 3 waits; the -7 is nothing.
+             ASSERT_EQ(quests.questCache.size(), 1u);
+             EXPECT_EQ(quests.questCache[0].quest, 1);
+             EXPECT_EQ(quests.questCache[0].value, 3);
          }},
     };
     for (const Case& c : cases) {
