@@ -1,14 +1,13 @@
 #include "engine/jobs/JobSystem.h"
 
+#include "engine/jobs/UsableCores.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace engine {
 
-unsigned JobSystem::defaultWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 7u) : 0u;
-}
+unsigned JobSystem::defaultWorkers() { return spareCores(1, 7); }
 
 JobSystem::JobSystem(unsigned workers) {
     threads_.reserve(workers);

@@ -27,6 +27,7 @@ public:
     void parallelFor(std::size_t count, std::size_t minBatch, const std::function<void(std::size_t, std::size_t)>& work);
 
     unsigned workerCount() const { return static_cast<unsigned>(threads_.size()); }
+    /// One worker fewer than the cores the process may use (the caller is one), at most 7.
     static unsigned defaultWorkers();
 
 private:

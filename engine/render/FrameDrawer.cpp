@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/jobs/UsableCores.h"
 
 namespace engine {
 
-FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>()), thread_([this] { loop(); }) {}
+// The drawer and the thread recording the next frame take a core each; helpers fill the rest.
+FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>(spareCores(2, 7))), thread_([this] { loop(); }) {}
 
 FrameDrawer::~FrameDrawer() {
     try {
