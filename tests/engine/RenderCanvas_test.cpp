@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
@@ -254,6 +255,82 @@ TEST(RenderCanvas, StripsAndThreadsChangeNoPixel) {
             EXPECT_EQ(firstDifference(one, drawnByCanvas(c.draws, picture, &jobs, strips), 0), "")
                 << c.name << ", " << strips << " strips on four threads";
         }
+    }
+}
+
+/// The canvas's reference drawing of `draws` on a copy of the background.
+std::vector<std::uint32_t> drawnByReference(const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture) {
+    std::vector<std::uint32_t> screen = backgroundPixels();
+    SoftwareCanvas canvas;
+    record(canvas, draws, picture);
+    canvas.drawReference({screen.data(), kWidth, kWidth, kHeight});
+    return screen;
+}
+
+/// A picture of `kPicW` x `kPicH` laid out as real art is: rows that start and end clear, runs
+/// of solid pixels of every length (some a whole vector wide, some not), soft edges between.
+std::vector<std::uint32_t> artPixels(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(kPicW * kPicH));
+    for (int y = 0; y < kPicH; ++y) {
+        int x = 0;
+        while (x < kPicW) {
+            const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
+            const int length = 1 + static_cast<int>(random() % 11);
+            for (int i = 0; i < length && x < kPicW; ++i, ++x) {
+                const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
+                p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
+            }
+        }
+    }
+    return p;
+}
+
+/// Draws of every kind at random places, sizes, tints and clips.
+std::vector<Draw> randomDraws(unsigned seed) {
+    std::mt19937 random(seed);
+    const auto between = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    const auto byte = [&] { return static_cast<std::uint8_t>(random() % 4 == 0 ? 255 : random() & 255u); };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 12; ++i) {
+        const int kind = between(0, 9);
+        const std::optional<RectI> clip =
+            between(0, 3) == 0 ? std::optional<RectI>(RectI{between(0, 40), between(0, 30), between(10, 60), between(10, 40)}) : std::nullopt;
+        if (kind == 0) {
+            draws.push_back(fillOf({between(-10, 80), between(-10, 50), between(1, 70), between(1, 50)}, {byte(), byte(), byte(), byte()}, clip));
+            continue;
+        }
+        const RectI source{between(0, kPicW / 2), between(0, kPicH / 2), between(1, kPicW / 2), between(1, kPicH / 2)};
+        const bool stretched = between(0, 2) == 0;
+        const RectI target{between(-15, kWidth - 5), between(-10, kHeight - 5), stretched ? between(1, 80) : source.w,
+                           stretched ? between(1, 50) : source.h};
+        Look look;
+        look.flipX = between(0, 4) == 0;
+        look.flipY = between(0, 4) == 0;
+        if (between(0, 1) == 0) look.tint = {byte(), byte(), byte(), byte()};
+        look.clip = clip;
+        draws.push_back(copyOf(source, target, between(0, 4) != 0, look));
+    }
+    return draws;
+}
+
+// The canvas's vector loops, its cut of what is hidden, its strips and threads: the pixels are
+// the reference drawing's, byte for byte, for the cases above and for random frames of art.
+TEST(RenderCanvas, DrawsTheReferenceDrawingByteForByte) {
+    JobSystem jobs(3);
+    const std::vector<std::uint32_t> picture = picturePixels(kPicW, kPicH);
+    for (const Case& c : cases()) {
+        const std::vector<std::uint32_t> reference = drawnByReference(c.draws, picture);
+        EXPECT_EQ(firstDifference(reference, drawnByCanvas(c.draws, picture, nullptr, 1), 0), "") << c.name;
+        EXPECT_EQ(firstDifference(reference, drawnByCanvas(c.draws, picture, &jobs, 8), 0), "") << c.name << ", 8 strips";
+    }
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        const std::vector<std::uint32_t> art = artPixels(seed);
+        const std::vector<Draw> draws = randomDraws(seed);
+        const std::vector<std::uint32_t> reference = drawnByReference(draws, art);
+        ASSERT_EQ(firstDifference(reference, drawnByCanvas(draws, art, nullptr, 1), 0), "") << "seed " << seed;
+        ASSERT_EQ(firstDifference(reference, drawnByCanvas(draws, art, &jobs, 5), 0), "") << "seed " << seed << ", 5 strips";
+        ASSERT_EQ(firstDifference(drawnBySdl(draws, art), reference, 1), "") << "seed " << seed << ": the reference against SDL";
     }
 }
 
