@@ -7,8 +7,11 @@
 
 namespace engine {
 
-// The drawer and the thread recording the next frame take a core each; helpers fill the rest.
-FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>(spareCores(2, 7))), thread_([this] { loop(); }) {}
+// The drawer takes a core, helpers the rest: the thread recording the next frame spends most
+// of a frame waiting for this one, and on two cores a helper beside the drawer pays.
+unsigned FrameDrawer::helperCount() { return spareCores(1, 7); }
+
+FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>(helperCount())), thread_([this] { loop(); }) {}
 
 FrameDrawer::~FrameDrawer() {
     try {

@@ -105,6 +105,7 @@ void Renderer::flush() {
     CanvasTarget target;
     if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
         target = {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+        if (keptCanvas_) keptCanvas_->append(*canvas_);
         canvas_->drawInto(target, jobs_);
         SDL_UnlockSurface(surface);
     } else {
@@ -278,6 +279,7 @@ void Renderer::present() {
         SDL_Surface* const surface = SDL_GetWindowSurface(window_);
         if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
             drawnOn_ = surface;
+            if (keptCanvas_) keptCanvas_->append(*canvas_);
             drawer_->start(*canvas_, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h});
             return;
         }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/PixelRuns.h"
 
 namespace engine {
 
@@ -218,6 +220,24 @@ const RowLoops kLoops = pickRowLoops();
 /// The loops the reference drawing runs: plain C++, one pixel after the other.
 const RowLoops kPlainLoops;
 
+/// Blends `n` picture pixels from column `first` of a row whose runs are `runs`: clear runs
+/// left as they are, solid ones copied (or, tinted, modulated), the rest blended; the same
+/// pixels as blending them all.
+void blendByRuns(std::uint32_t* dst, const std::uint32_t* src, std::span<const PixelRuns::Run> runs, int first, int n,
+                 const Rgba* tint, const RowLoops& loops) {
+    const int end = first + n;
+    auto run = std::upper_bound(runs.begin(), runs.end(), first, [](int column, const PixelRuns::Run& r) { return column < r.to; });
+    for (; run != runs.end() && run->from < end; ++run) {
+        const int from = std::max(first, run->from), to = std::min(end, run->to);
+        std::uint32_t* const d = dst + (from - first);
+        const std::uint32_t* const s = src + (from - first);
+        if (run->kind == PixelRuns::Kind::clear) continue;
+        if (tint) loops.modulateBlend(d, s, to - from, *tint);
+        else if (run->kind == PixelRuns::Kind::solid) copyRow(d, s, to - from);
+        else loops.blend(d, s, to - from);
+    }
+}
+
 bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
 
 /// Nearest-neighbour steps over `count` target pixels from `from` picture pixels: 16.16 fixed
@@ -421,8 +441,8 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
                 loops.fill(dst, n, op.colour);
                 continue;
             }
-            const std::uint32_t* row =
-                op.picture.pixels + static_cast<std::ptrdiff_t>(p.rows[static_cast<std::size_t>(y - p.area.y)]) * op.picture.pitch;
+            const int pictureRow = p.rows[static_cast<std::size_t>(y - p.area.y)];
+            const std::uint32_t* row = op.picture.pixels + static_cast<std::ptrdiff_t>(pictureRow) * op.picture.pitch;
             const std::uint32_t* src = row + p.firstColumn + skipped;
             if (least) {
                 // The floor: the visible pixels written once, from contiguous memory.
@@ -438,6 +458,12 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
                 const int* const columns = p.columns.data() + skipped;
                 for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
+            }
+            if (drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
+                (mode == Mode::blend || mode == Mode::modulate)) {
+                blendByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n,
+                            mode == Mode::modulate ? &op.colour : nullptr, loops);
+                continue;
             }
             switch (mode) {
                 case Mode::copy: copyRow(dst, src, n); break;

@@ -10,13 +10,16 @@
 namespace engine {
 
 class JobSystem;
+class PixelRuns;
 
 /// 32-bit ARGB pixels (straight alpha) that someone else owns; `pitch` counts pixels per row.
+/// `runs`, when given, tells where its rows are clear and solid (kept alive with the pixels).
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int pitch = 0;
     int width = 0;
     int height = 0;
+    const PixelRuns* runs = nullptr;
     explicit operator bool() const { return pixels != nullptr && width > 0 && height > 0; }
 };
 
@@ -53,6 +56,8 @@ public:
     void clipTo(const std::optional<RectI>& clip) { clip_ = clip; }
 
     bool pending() const { return !ops_.empty(); }
+    /// Keeps `other`'s calls after these (holding what they hold too).
+    void append(const SoftwareCanvas& other) { ops_.insert(ops_.end(), other.ops_.begin(), other.ops_.end()); }
     /// Draws every kept call into `target`, in `strips` bands of rows (0: as many as pay, one
     /// for a small frame), on `jobs` and the calling thread (nullptr: the calling thread
     /// alone); forgets them.

@@ -14,11 +14,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/render/FrameDrawer.h"
+#include "engine/render/PixelRuns.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -69,7 +71,7 @@ struct Case {
     std::vector<Draw> draws;
 };
 
-constexpr int kPicW = 20, kPicH = 16;
+constexpr int kPicW = 60, kPicH = 16;
 constexpr RectI kWhole{0, 0, kPicW, kPicH};
 
 /// How a copy is drawn besides where: mirrored, tinted, clipped.
@@ -197,15 +199,19 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
     return screen;
 }
 
-/// `draws` kept by `canvas`, copying from `picture`; each copy holds `keep`.
+/// `draws` kept by `canvas`, copying from `picture` (its runs told, as the game's pictures'
+/// are); each copy holds `keep` and the runs.
 void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
             const std::shared_ptr<const void>& keep = {}) {
-    const PixelView view{picture.data(), kPicW, kPicW, kPicH};
+    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), kPicW, kPicW, kPicH));
+    const std::shared_ptr<const void> held =
+        std::make_shared<const std::pair<std::shared_ptr<const PixelRuns>, std::shared_ptr<const void>>>(runs, keep);
+    const PixelView view{picture.data(), kPicW, kPicW, kPicH, runs.get()};
     for (const Draw& d : draws) {
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
         else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
-        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, keep);
+        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, held);
     }
 }
 
@@ -276,7 +282,7 @@ std::vector<std::uint32_t> artPixels(unsigned seed) {
         int x = 0;
         while (x < kPicW) {
             const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
-            const int length = 1 + static_cast<int>(random() % 11);
+            const int length = 1 + static_cast<int>(random() % 40);
             for (int i = 0; i < length && x < kPicW; ++i, ++x) {
                 const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
                 p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
@@ -499,6 +505,46 @@ TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(drawn, sdl.size() / 16) << "the scene covers a good part of the frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Runs as a picture's rows are laid out: long clear and solid stretches told apart, short ones
+// and everything else soft, the whole row covered.
+TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
+    using Kind = PixelRuns::Kind;
+    const auto row = [](std::initializer_list<std::pair<int, std::uint32_t>> parts) {
+        std::vector<std::uint32_t> pixels;
+        for (const auto& [count, alpha] : parts) pixels.insert(pixels.end(), static_cast<std::size_t>(count), alpha << 24 | 0x123456u);
+        return pixels;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> pixels;
+        std::vector<PixelRuns::Run> runs;
+    } cases[] = {
+        {"clear, solid, clear", row({{20, 0}, {30, 255}, {16, 0}}), {{0, 20, Kind::clear}, {20, 50, Kind::solid}, {50, 66, Kind::clear}}},
+        {"soft edges", row({{16, 0}, {2, 90}, {40, 255}, {3, 12}}),
+         {{0, 16, Kind::clear}, {16, 18, Kind::soft}, {18, 58, Kind::solid}, {58, 61, Kind::soft}}},
+        {"short runs count as soft", row({{15, 0}, {15, 255}, {4, 0}, {1, 128}}), {{0, 35, Kind::soft}}},
+        {"a short run between soft ones joins them", row({{5, 80}, {10, 255}, {5, 80}, {16, 255}}),
+         {{0, 20, Kind::soft}, {20, 36, Kind::solid}}},
+        {"one pixel", row({{1, 0}}), {{0, 1, Kind::soft}}},
+    };
+    for (const auto& c : cases) {
+        const int width = static_cast<int>(c.pixels.size());
+        // The row twice, with other pixels past its end in the pitch.
+        std::vector<std::uint32_t> two(static_cast<std::size_t>(width + 3) * 2, 0xff000000u);
+        std::copy(c.pixels.begin(), c.pixels.end(), two.begin());
+        std::copy(c.pixels.begin(), c.pixels.end(), two.begin() + width + 3);
+        const PixelRuns runs = PixelRuns::of(two.data(), width + 3, width, 2);
+        for (int y = 0; y < 2; ++y) {
+            const std::span<const PixelRuns::Run> got = runs.row(y);
+            EXPECT_EQ(std::vector<PixelRuns::Run>(got.begin(), got.end()), c.runs) << c.name << ", row " << y;
+        }
+    }
 }
 
 }  // namespace
