@@ -2,6 +2,8 @@
 
 #include "engine/jobs/UsableCores.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -9,9 +11,12 @@ namespace engine {
 
 unsigned JobSystem::defaultWorkers() { return spareCores(1, 7); }
 
-JobSystem::JobSystem(unsigned workers) {
+JobSystem::JobSystem(unsigned workers, const char* name) {
     threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { workerLoop(); });
+    for (unsigned i = 0; i < workers; ++i) {
+        threads_.emplace_back([this] { workerLoop(); });
+        pthread_setname_np(threads_.back().native_handle(), name);
+    }
 }
 
 JobSystem::~JobSystem() {

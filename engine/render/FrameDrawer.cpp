@@ -1,5 +1,7 @@
 #include "engine/render/FrameDrawer.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 #include "engine/jobs/JobSystem.h"
@@ -11,7 +13,10 @@ namespace engine {
 // of a frame waiting for this one, and on two cores a helper beside the drawer pays.
 unsigned FrameDrawer::helperCount() { return spareCores(1, 7); }
 
-FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>(helperCount())), thread_([this] { loop(); }) {}
+FrameDrawer::FrameDrawer()
+    : helpers_(std::make_unique<JobSystem>(helperCount(), "runner-draw")), thread_([this] { loop(); }) {
+    pthread_setname_np(thread_.native_handle(), "runner-draw");
+}
 
 FrameDrawer::~FrameDrawer() {
     try {
