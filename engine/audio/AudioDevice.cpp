@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -22,6 +23,9 @@ std::uint64_t gNextTicket = 1;
 
 constexpr int kOutputChannels = 2;
 constexpr int kChunkFrames = 1024;
+// The silent driver sleeps a whole chunk at a time, and closing the device waits for that
+// sleep: short chunks let a run end at once (nothing listens, so nothing can skip).
+constexpr int kSilentChunkFrames = 128;
 
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * static_cast<float>(MIX_MAX_VOLUME)));
@@ -45,7 +49,9 @@ AudioDevice::AudioDevice(AudioOptions options) {
                          (last ? "; running without sound" : "; trying the silent driver"));
             continue;
         }
-        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        const char* const driver = SDL_GetCurrentAudioDriver();
+        const bool silent = driver && std::string_view(driver) == "dummy";
+        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, silent ? kSilentChunkFrames : kChunkFrames) != 0) {
             Log::warning(std::string("audio: cannot open the audio device (") + SDL_GetError() + ")" +
                          (last ? "; running without sound" : "; trying the silent driver"));
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
