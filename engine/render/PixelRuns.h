@@ -17,8 +17,9 @@ public:
         Kind kind = Kind::soft;
         bool operator==(const Run&) const = default;
     };
-    /// Clear and solid runs shorter than this are counted as soft (blending them gives the same pixels).
-    static constexpr int kShortest = 16;
+    /// Clear and solid runs shorter than this are counted as soft (blending them gives the same
+    /// pixels; below it telling them apart costs more than it saves).
+    static constexpr int kShortest = 32;
 
     /// The runs of 32-bit ARGB pixels, `pitch` pixels a row.
     static PixelRuns of(const std::uint32_t* pixels, int pitch, int width, int height);

@@ -282,7 +282,7 @@ std::vector<std::uint32_t> artPixels(unsigned seed) {
         int x = 0;
         while (x < kPicW) {
             const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
-            const int length = 1 + static_cast<int>(random() % 40);
+            const int length = 1 + static_cast<int>(random() % 80);
             for (int i = 0; i < length && x < kPicW; ++i, ++x) {
                 const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
                 p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
@@ -520,17 +520,19 @@ TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
         for (const auto& [count, alpha] : parts) pixels.insert(pixels.end(), static_cast<std::size_t>(count), alpha << 24 | 0x123456u);
         return pixels;
     };
+    constexpr int k = PixelRuns::kShortest;
     const struct {
         const char* name;
         std::vector<std::uint32_t> pixels;
         std::vector<PixelRuns::Run> runs;
     } cases[] = {
-        {"clear, solid, clear", row({{20, 0}, {30, 255}, {16, 0}}), {{0, 20, Kind::clear}, {20, 50, Kind::solid}, {50, 66, Kind::clear}}},
-        {"soft edges", row({{16, 0}, {2, 90}, {40, 255}, {3, 12}}),
-         {{0, 16, Kind::clear}, {16, 18, Kind::soft}, {18, 58, Kind::solid}, {58, 61, Kind::soft}}},
-        {"short runs count as soft", row({{15, 0}, {15, 255}, {4, 0}, {1, 128}}), {{0, 35, Kind::soft}}},
-        {"a short run between soft ones joins them", row({{5, 80}, {10, 255}, {5, 80}, {16, 255}}),
-         {{0, 20, Kind::soft}, {20, 36, Kind::solid}}},
+        {"clear, solid, clear", row({{k + 4, 0}, {k + 14, 255}, {k, 0}}),
+         {{0, k + 4, Kind::clear}, {k + 4, 2 * k + 18, Kind::solid}, {2 * k + 18, 3 * k + 18, Kind::clear}}},
+        {"soft edges", row({{k, 0}, {2, 90}, {k + 24, 255}, {3, 12}}),
+         {{0, k, Kind::clear}, {k, k + 2, Kind::soft}, {k + 2, 2 * k + 26, Kind::solid}, {2 * k + 26, 2 * k + 29, Kind::soft}}},
+        {"short runs count as soft", row({{k - 1, 0}, {k - 1, 255}, {4, 0}, {1, 128}}), {{0, 2 * k + 3, Kind::soft}}},
+        {"a short run between soft ones joins them", row({{5, 80}, {k - 6, 255}, {5, 80}, {k, 255}}),
+         {{0, k + 4, Kind::soft}, {k + 4, 2 * k + 4, Kind::solid}}},
         {"one pixel", row({{1, 0}}), {{0, 1, Kind::soft}}},
     };
     for (const auto& c : cases) {
