@@ -51,7 +51,6 @@ public:
     HeldToCores(const HeldToCores&) = delete;
     HeldToCores& operator=(const HeldToCores&) = delete;
     bool held() const { return held_; }
-    int available() const { return CPU_COUNT(&before_); }
 
 private:
     cpu_set_t before_;
@@ -64,10 +63,11 @@ TEST(UsableCores, PoolsFollowTheAffinityMask) {
         unsigned workers;  // of a job system besides its caller
         unsigned spareBesidesTwo;
     } cases[] = {{1, 0, 0}, {2, 1, 0}, {3, 2, 1}, {4, 3, 2}};
+    const unsigned unheld = usableCores();  // a cgroup quota may allow fewer than the mask
     for (const auto& c : cases) {
+        if (unheld < static_cast<unsigned>(c.cores)) GTEST_SKIP() << "only " << unheld << " cores to run on";
         const HeldToCores held(c.cores);
         ASSERT_TRUE(held.held());
-        if (held.available() < c.cores) GTEST_SKIP() << "only " << held.available() << " cores to run on";
         EXPECT_EQ(usableCores(), static_cast<unsigned>(c.cores));
         EXPECT_EQ(JobSystem::defaultWorkers(), c.workers) << c.cores << " cores";
         EXPECT_EQ(JobSystem().workerCount(), c.workers) << c.cores << " cores";
