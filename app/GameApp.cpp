@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <thread>
 
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
@@ -21,6 +20,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/jobs/UsableCores.h"
 #include "engine/loop/Engine.h"
 #include "engine/net/HttpClient.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -268,7 +268,7 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     // one by one (with a warm one this reads the entries' headers).
     if (rasterCache)
         engine::warmRasterCache(engine::svgFilesUnder(contentRoot() / "sprites"), engine::SpriteLibrary::shared().rasterScale(),
-                                *rasterCache, std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                                *rasterCache, std::min(engine::usableCores(), 4u));
     engine::content::ContentLibrary content(contentRoot());
     addAppContent(content);
     // The same checks as contentcheck: the game never starts on content it reports.

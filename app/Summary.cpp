@@ -100,14 +100,19 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
         summary["combos_seen"] = stats->combosSeen.size();
     }
     summary["pool_copies"] = Pool::memberCount();
+    // CPU time of every thread of the process (loop, drawing, helpers, audio) in frames.
     summary["cpu_us_per_frame"] = frameStats.cpuSeconds * 1e6 / frames;
+    // Wall time of the physics stage: it counts time the thread was descheduled too, so it
+    // grows on a busy machine for the same work.
     summary["physics_us_per_frame"] = frameStats.physicsSeconds * 1e6 / frames;
-    // The simulation's own cost: the loop thread's frame without its drawing (the audio
-    // mixer's thread and the drawing are not the simulation).
+    // The simulation's own cost: the loop thread's CPU time in frames without its render
+    // stage (the audio mixer's thread and the drawing threads are not the simulation).
     summary["sim_us_per_frame"] = (frameStats.mainThreadSeconds - frameStats.renderSeconds) * 1e6 / frames;
-    // How fast a whole run went, readable from outside: the drawing's own cost, the real time
-    // spent in frames and the frames per second of it.
+    // The loop thread's CPU time in its render stage: recording the frame's calls (and any
+    // part it draws itself before SDL draws a turned picture), not the drawing threads' work.
     summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
+    // How fast a whole run went, readable from outside: the real time spent in frames and
+    // the frames per second of it.
     summary["wall_s"] = frameStats.wallSeconds;
     summary["fps"] = frameStats.wallSeconds > 0.0 ? static_cast<double>(frameStats.frames) / frameStats.wallSeconds : 0.0;
     if (started && frameStats.frames > 0)

@@ -1,14 +1,27 @@
 // Whole-game figures: a headless bot run of the runner binary (or of several, side by side),
 // at each window size, with a cold raster cache (the first launch) and then a warm one. Prints
-// one line per run: how fast against real time, what the frame cost, the start, the peak
-// memory (the process's own maximum resident set) and the outcome, which must not differ.
+// one line per run, and what each column counts:
+//
+//   process   seconds from launch to exit, measured here (start and shutdown included)
+//   loop s    the summary's wall_s: real time spent in frames
+//   x real    how many times faster than real time (60 frames a second) the frames went
+//   cpu us    the summary's cpu_us_per_frame: CPU time of every thread of the process, a frame
+//   draw %    the share of the process's CPU time its drawing threads took (runner-draw),
+//             read here from /proc while it runs
+//   sim us    the summary's sim_us_per_frame: the loop thread's CPU time without its render stage
+//   rec us    the summary's render_us_per_frame: the loop thread's CPU time recording the frame
+//             (the drawing itself is on the drawing threads)
+//   start     the summary's start_ms: from the process's start to its first frame drawn
+//   peak KB   the process's maximum resident set
+// and the outcome, which must not differ.
 //
 //   build/bin/bench_bot_run [--frames N] [--sizes 960x540,1920x1080] [--rounds R] [RUNNER...]
 //
-// Without a RUNNER it measures build/bin/runner beside itself. With R warm rounds, each round
-// runs every size and runner once, in turn, so that a machine that drifts (other tenants, its
-// clock) weighs on all of them alike; then the median and the range of each figure over the
-// rounds close the report.
+// Without a RUNNER it measures build/bin/runner beside itself. With R rounds, each round
+// starts every size and runner once cold (a fresh raster cache, 600 frames at most: the start
+// is what counts) and once warm (the whole run), in turn, so that a machine that drifts (other
+// tenants, its clock) weighs on all of them alike; then the median and the range of each
+// figure over the rounds close the report.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,9 +34,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,7 +51,46 @@ struct Run {
     bool ok = false;
     long maxRssKb = 0;
     double processSeconds = 0.0;  // from launch to exit, measured here
+    std::optional<double> drawShare;  // of the process's CPU time, on its drawing threads
     nlohmann::json summary;
+};
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// CPU ticks each thread of a process has used so far, the drawing threads' apart.
+struct ThreadTicks {
+    std::map<long, long long> all;   // thread id -> ticks
+    std::map<long, long long> draw;
+
+    void sample(pid_t pid) {
+        std::error_code ec;
+        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+            const std::string stat = readText(task.path() / "stat");
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(stat.substr(close + 2));
+            std::string field;
+            long long utime = 0, stime = 0;
+            // Fields after the name: state is the 3rd of stat, utime the 14th and stime the 15th.
+            for (int i = 3; i <= 15 && fields >> field; ++i) {
+                if (i == 14) utime = std::atoll(field.c_str());
+                if (i == 15) stime = std::atoll(field.c_str());
+            }
+            const long tid = std::atol(task.path().filename().c_str());
+            all[tid] = utime + stime;
+            if (readText(task.path() / "comm").rfind("runner-draw", 0) == 0) draw[tid] = utime + stime;
+        }
+    }
+    std::optional<double> drawShare() const {
+        long long total = 0, drawing = 0;
+        for (const auto& [tid, ticks] : all) total += ticks;
+        for (const auto& [tid, ticks] : draw) drawing += ticks;
+        if (total <= 0) return std::nullopt;
+        return static_cast<double>(drawing) / static_cast<double>(total);
+    }
 };
 
 /// A folder of its own under the system's temporary folder.
@@ -69,12 +123,19 @@ Run runOnce(const fs::path& runner, const std::vector<std::string>& args, const 
     }
     int status = 0;
     rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) return run;
+    ThreadTicks ticks;
+    // Sampled until it ends: what the last 50 ms add is not counted.
+    while (true) {
+        const pid_t ended = ::wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid) break;
+        if (ended < 0) return run;
+        ticks.sample(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.drawShare = ticks.drawShare();
     run.processSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count();
     run.maxRssKb = usage.ru_maxrss;
-    std::ifstream in(out);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    run.summary = nlohmann::json::parse(text, nullptr, false);
+    run.summary = nlohmann::json::parse(readText(out), nullptr, false);
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && run.summary.is_object();
     return run;
 }
@@ -101,6 +162,14 @@ std::optional<double> realTimeOf(const nlohmann::json& summary, long frames) {
     return static_cast<double>(frames) / 60.0 / *wall;
 }
 
+/// The draw share in percent, or "-".
+std::string drawColumn(const Run& run) {
+    char text[32];
+    if (run.drawShare) std::snprintf(text, sizeof text, "%6.1f", *run.drawShare * 100.0);
+    else std::snprintf(text, sizeof text, "%6s", "-");
+    return text;
+}
+
 void print(const std::string& runner, const std::string& size, const char* cache, const Run& run, long frames) {
     if (!run.ok) {
         std::printf("%-40s %-10s %-5s failed\n", runner.c_str(), size.c_str(), cache);
@@ -109,8 +178,9 @@ void print(const std::string& runner, const std::string& size, const char* cache
     const nlohmann::json& s = run.summary;
     const std::optional<double> wall = figure(s, "wall_s");
     const std::optional<double> realTime = realTimeOf(s, frames);
-    std::printf("%-40s %-10s %-5s %7.1f s %s %s%s %s %s %s %8ld  %s/%s/%s/%s\n", runner.c_str(), size.c_str(), cache,
+    std::printf("%-40s %-10s %-5s %7.2f s %s %s%s %s %s %s %s %s %8ld  %s/%s/%s/%s\n", runner.c_str(), size.c_str(), cache,
                 run.processSeconds, column(wall, 7, 1).c_str(), column(realTime, 6, 1).c_str(), realTime ? "x" : " ",
+                column(figure(s, "cpu_us_per_frame"), 7, 1).c_str(), drawColumn(run).c_str(),
                 column(figure(s, "sim_us_per_frame"), 7, 1).c_str(), column(figure(s, "render_us_per_frame"), 7, 1).c_str(),
                 column(figure(s, "start_ms"), 7, 1).c_str(), run.maxRssKb, column(figure(s, "meter"), 0, 0).c_str(),
                 column(figure(s, "coin"), 0, 0).c_str(), column(figure(s, "gem"), 0, 0).c_str(),
@@ -128,12 +198,15 @@ std::string spread(std::vector<double> values, int decimals) {
     return text;
 }
 
-/// What the warm rounds of one runner at one size gave.
+/// What the rounds of one runner at one size gave.
 struct Rounds {
     std::vector<double> realTime;
-    std::vector<double> sim;
-    std::vector<double> draw;
+    std::vector<double> cpu;
+    std::vector<double> drawShare;
+    std::vector<double> record;
     std::vector<double> start;
+    std::vector<double> process;
+    std::vector<double> peakMb;
     int failed = 0;
 
     void add(const Run& run, long frames) {
@@ -142,9 +215,12 @@ struct Rounds {
             return;
         }
         if (const std::optional<double> v = realTimeOf(run.summary, frames)) realTime.push_back(*v);
-        if (const std::optional<double> v = figure(run.summary, "sim_us_per_frame")) sim.push_back(*v);
-        if (const std::optional<double> v = figure(run.summary, "render_us_per_frame")) draw.push_back(*v);
+        if (const std::optional<double> v = figure(run.summary, "cpu_us_per_frame")) cpu.push_back(*v);
+        if (run.drawShare) drawShare.push_back(*run.drawShare * 100.0);
+        if (const std::optional<double> v = figure(run.summary, "render_us_per_frame")) record.push_back(*v);
         if (const std::optional<double> v = figure(run.summary, "start_ms")) start.push_back(*v);
+        process.push_back(run.processSeconds * 1000.0);
+        peakMb.push_back(static_cast<double>(run.maxRssKb) / 1024.0);
     }
 };
 
@@ -181,41 +257,52 @@ int main(int argc, char** argv) {
     if (runners.empty()) runners.push_back(fs::absolute(fs::path(argv[0])).parent_path() / "runner");
     if (frames <= 0 || rounds <= 0) return 2;
 
-    std::printf("%-40s %-10s %-5s %9s %7s %7s %7s %7s %7s %8s  %s\n", "runner", "window", "cache", "process",
-                "loop s", "x real", "sim us", "draw us", "start", "peak KB", "meter/coin/gem/deaths");
+    std::printf("%-40s %-10s %-5s %9s %7s %7s %7s %6s %7s %7s %7s %8s  %s\n", "runner", "window", "cache", "process",
+                "loop s", "x real", "cpu us", "draw %", "sim us", "rec us", "start", "peak KB", "meter/coin/gem/deaths");
     struct Pair {
         std::string size;
         fs::path runner;
-        fs::path cache;  // the raster cache, cold for the first run and warm after it
+        fs::path cache;  // the raster cache, warm once the first cold run filled it
+        Rounds cold;
         Rounds warm;
     };
     std::vector<Pair> pairs;
     for (const std::string& size : sizes)
-        for (const fs::path& runner : runners) pairs.push_back({size, runner, freshFolder("bench-cache-"), {}});
+        for (const fs::path& runner : runners) pairs.push_back({size, runner, {}, {}, {}});
     bool allRan = true;
-    const auto runAt = [&](Pair& pair, const char* state) {
+    const long coldFrames = std::min(frames, 600L);
+    const auto runAt = [&](Pair& pair, const char* state, const fs::path& cache, long count) {
         const fs::path data = freshFolder("bench-data-");
         const std::vector<std::string> args{"--headless", "--autoplay", "--seed", "1",
-                                            "--frames", std::to_string(frames), "--window", pair.size,
+                                            "--frames", std::to_string(count), "--window", pair.size,
                                             "--data-dir", data.string(), "--summary"};
-        const Run run = runOnce(pair.runner, args, pair.cache, data / "summary.json");
-        print(pair.runner.string(), pair.size, state, run, frames);
+        const Run run = runOnce(pair.runner, args, cache, data / "summary.json");
+        print(pair.runner.string(), pair.size, state, run, count);
         allRan = allRan && run.ok;
         std::error_code ec;
         fs::remove_all(data, ec);
         return run;
     };
-    for (Pair& pair : pairs) runAt(pair, "cold");
     for (long round = 0; round < rounds; ++round)
-        for (Pair& pair : pairs) pair.warm.add(runAt(pair, "warm"), frames);
+        for (Pair& pair : pairs) {
+            // Each cold start on a cache of its own; the last one is kept for the warm runs.
+            std::error_code ec;
+            if (!pair.cache.empty()) fs::remove_all(pair.cache, ec);
+            pair.cache = freshFolder("bench-cache-");
+            pair.cold.add(runAt(pair, "cold", pair.cache, coldFrames), coldFrames);
+            pair.warm.add(runAt(pair, "warm", pair.cache, frames), frames);
+        }
     if (rounds > 1) {
-        std::printf("\nwarm, %ld rounds: median (lowest-highest)\n%-40s %-10s %-24s %-24s %-24s %-24s\n", rounds, "runner",
-                    "window", "x real", "sim us", "draw us", "start ms");
+        std::printf("\n%ld rounds: median (lowest-highest)\n%-40s %-10s %-5s %-20s %-20s %-20s %-20s %-20s %-22s %-20s\n",
+                    rounds, "runner", "window", "cache", "x real", "cpu us", "draw %", "rec us", "start ms", "process ms",
+                    "peak MB");
         for (const Pair& pair : pairs)
-            std::printf("%-40s %-10s %-24s %-24s %-24s %-24s%s\n", pair.runner.string().c_str(), pair.size.c_str(),
-                        spread(pair.warm.realTime, 1).c_str(), spread(pair.warm.sim, 1).c_str(),
-                        spread(pair.warm.draw, 1).c_str(), spread(pair.warm.start, 1).c_str(),
-                        pair.warm.failed ? "  (some runs failed)" : "");
+            for (const auto& [state, r] : {std::pair<const char*, const Rounds*>{"cold", &pair.cold}, {"warm", &pair.warm}})
+                std::printf("%-40s %-10s %-5s %-20s %-20s %-20s %-20s %-20s %-22s %-20s%s\n", pair.runner.string().c_str(),
+                            pair.size.c_str(), state, spread(r->realTime, 1).c_str(), spread(r->cpu, 1).c_str(),
+                            spread(r->drawShare, 1).c_str(), spread(r->record, 1).c_str(), spread(r->start, 1).c_str(),
+                            spread(r->process, 1).c_str(), spread(r->peakMb, 1).c_str(),
+                            r->failed ? "  (some runs failed)" : "");
     }
     for (const Pair& pair : pairs) {
         std::error_code ec;

@@ -1,39 +1,69 @@
 // The game's own frame (the beach theme, two course pieces and the HUD) at 960x540, 1280x720
-// and 1920x1080, headless, against the floor: a bare SDL2 loop that makes exactly the calls
-// the engine handed to SDL for that frame (so the same visible pictures, culled, at whole
-// pixels, opaque where they are opaque) with no engine in between. The two run in turns so
-// that both meet the same load on a shared machine; game_per_floor is the engine's cost over
-// bare SDL.
+// and 1920x1080, headless, against its floor. Several frames spread over a run are kept as
+// the canvas got them; each is drawn the game's way and the floor's way, in turns, on the
+// same number of threads the game draws on, into pixels of the bench's own:
+//
+//   game_us   the canvas's drawing: blends, tints and stretches, the hidden parts cut;
+//   floor_us  the least the frame must cost: every pixel that shows written once from
+//             contiguous memory (copied or filled, nothing blended);
+//   game_per_floor  the price of blending.
+//
+// Before timing, every kept frame drawn the game's way is checked byte for byte against the
+// canvas's reference drawing (one pixel at a time, nothing skipped): the run stops with an
+// error when they differ. RecordFrame times the main thread's part of a frame (engine.step()
+// without waiting for the drawing) and counts the heap allocations it makes.
 
 #include <benchmark/benchmark.h>
 
-#include <SDL2/SDL.h>
-
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/AppContent.h"
 #include "app/ContentRoot.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/Template.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/loop/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameDrawer.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "engine/render/SpriteLibrary.h"
-#include "engine/render/Texture2D.h"
 #include "engine/ui/UiSystem.h"
+
+// Every allocation on the thread that counts: the bench's counting allocator.
+namespace {
+thread_local long allocations = 0;
+}  // namespace
+
+// The replaced operators pair malloc with free; the compiler sees new paired with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
 constexpr int kSizes[][2] = {{960, 540}, {1280, 720}, {1920, 1080}};
+/// The steps at which a frame is kept: spread over ten seconds of the scene.
+constexpr int kKeptAt[] = {10, 150, 300, 450, 600};
 
-/// One window at one size holding the game's frame, and the calls of one frame for the floor.
+/// One window at one size holding the game's frame, and the frames kept from it.
 struct FrameScene {
     // Services outlive the engine, as in the game.
     engine::PhysicsWorld physics;
@@ -41,13 +71,14 @@ struct FrameScene {
     engine::ui::UiSystem ui;
     engine::content::ContentLibrary content{contentRoot()};
     engine::Engine engine;
-    std::vector<engine::Renderer::Call> calls;
-    // The floor's own uploads of the pictures the engine drew from their pixels.
-    std::unordered_map<const engine::Texture2D*, SDL_Texture*> uploads;
+    std::vector<engine::SoftwareCanvas> frames;
+    int width, height;
 
-    FrameScene(int width, int height)
-        : render{engine::WindowOptions{.width = width, .height = height, .title = "bench", .headless = true}},
-          ui{{static_cast<float>(width), static_cast<float>(height)}} {
+    FrameScene(int w, int h)
+        : render{engine::WindowOptions{.width = w, .height = h, .title = "bench", .headless = true}},
+          ui{{static_cast<float>(w), static_cast<float>(h)}},
+          width(w),
+          height(h) {
         engine::SpriteLibrary::shared().clear();
         addAppContent(content);
         engine.addService(physics);
@@ -64,29 +95,20 @@ struct FrameScene {
         place("course/beach_obstacles", {19.2f, 0, 0});
         place("ui/UIPlay", {0, 0, 0});
         for (const auto& e : content.errors()) std::fprintf(stderr, "bench content: %s\n", e.message().c_str());
-        for (int i = 0; i < 10; ++i) engine.step();  // uploads, copies at drawn size, radial pictures
-        render.renderer()->recordCalls(&calls);
-        engine.step();
-        render.renderer()->recordCalls(nullptr);
-        SDL_Renderer* const sdl = render.renderer()->handle();
-        for (engine::Renderer::Call& c : calls) {
-            if (c.texture || !c.picture) continue;
-            auto [at, added] = uploads.try_emplace(c.picture, nullptr);
-            if (added) {
-                const engine::PixelView p = c.picture->pixelView();
-                SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(
-                    const_cast<std::uint32_t*>(p.pixels), p.width, p.height, 32, p.pitch * 4, SDL_PIXELFORMAT_ARGB8888);
-                at->second = surface ? SDL_CreateTextureFromSurface(sdl, surface) : nullptr;
-                SDL_FreeSurface(surface);
-            }
-            c.texture = at->second;
+        int step = 0;
+        for (const int at : kKeptAt) {
+            for (; step < at; ++step) engine.step();
+            engine::SoftwareCanvas kept;
+            render.renderer()->keepCanvasCalls(&kept);
+            engine.step();
+            ++step;
+            render.renderer()->flush();
+            render.renderer()->keepCanvasCalls(nullptr);
+            frames.push_back(std::move(kept));
         }
-        std::erase_if(calls, [](const engine::Renderer::Call& c) {
-            return c.kind == engine::Renderer::Call::Kind::copy && !c.texture;
-        });
     }
     ~FrameScene() {
-        for (const auto& [picture, texture] : uploads) SDL_DestroyTexture(texture);
+        frames.clear();
         engine.removeService(render);
         engine.removeService(physics);
         engine::SpriteLibrary::shared().clear();
@@ -107,54 +129,50 @@ FrameScene& sceneAt(int index) {
     return *scene;
 }
 
-/// The floor: the recorded calls of one frame, straight to SDL.
-void floorFrame(FrameScene& s) {
-    SDL_Renderer* const sdl = s.render.renderer()->sdl();
-    using Kind = engine::Renderer::Call::Kind;
-    for (const engine::Renderer::Call& c : s.calls) {
-        if (c.kind == Kind::clear) {
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-            SDL_RenderClear(sdl);
-            continue;
-        }
-        const SDL_FRect dst{c.target.x, c.target.y, c.target.w, c.target.h};
-        if (c.kind == Kind::fill) {
-            SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(sdl, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(sdl, &dst);
-            continue;
-        }
-        SDL_SetTextureBlendMode(c.texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(c.texture, c.a);
-        const SDL_Rect src{c.source.x, c.source.y, c.source.w, c.source.h};
-        if (c.flip == 0 && c.clockwiseDegrees == 0.0) {
-            SDL_RenderCopyF(sdl, c.texture, &src, &dst);
-        } else {
-            const SDL_FPoint centre{c.centre.x, c.centre.y};
-            SDL_RenderCopyExF(sdl, c.texture, &src, &dst, c.clockwiseDegrees, &centre,
-                              static_cast<SDL_RendererFlip>(c.flip));
-        }
+std::string sizeLabel(int index) { return std::to_string(kSizes[index][0]) + "x" + std::to_string(kSizes[index][1]); }
+
+/// The first kept frame whose game drawing differs from its reference drawing, described; empty when none.
+std::string pixelCheck(const FrameScene& s, engine::JobSystem& jobs) {
+    const std::size_t count = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+    std::vector<std::uint32_t> game(count, 0x12345678u), reference(count, 0x12345678u);
+    for (std::size_t f = 0; f < s.frames.size(); ++f) {
+        s.frames[f].drawKept({game.data(), s.width, s.width, s.height}, &jobs);
+        s.frames[f].drawReference({reference.data(), s.width, s.width, s.height});
+        for (std::size_t i = 0; i < count; ++i)
+            if (game[i] != reference[i]) {
+                char text[128];
+                std::snprintf(text, sizeof text, "frame %zu, pixel (%zu, %zu): %08x drawn, %08x in the reference", f,
+                              i % static_cast<std::size_t>(s.width), i / static_cast<std::size_t>(s.width), game[i],
+                              reference[i]);
+                return text;
+            }
     }
-    SDL_RenderPresent(sdl);
+    return {};
 }
 
 void GameFrameVsFloor(benchmark::State& state) {
     FrameScene& s = sceneAt(static_cast<int>(state.range(0)));
+    // The game's drawer: its own thread and its helpers; here the bench's thread and as many helpers.
+    engine::JobSystem jobs(engine::FrameDrawer::helperCount());
+    if (const std::string wrong = pixelCheck(s, jobs); !wrong.empty()) {
+        state.SkipWithError(("the game's pixels are not the reference drawing's: " + wrong).c_str());
+        return;
+    }
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+    const engine::CanvasTarget target{pixels.data(), s.width, s.width, s.height};
     using Clock = std::chrono::steady_clock;
     Clock::duration game{}, floor{};
+    std::size_t next = 0;
     for (auto _ : state) {
+        const engine::SoftwareCanvas& frame = s.frames[next++ % s.frames.size()];
         const auto t0 = Clock::now();
-        s.engine.step();
-        // The game's frame counts until it is drawn: a headless frame is drawn on other
-        // threads after step() returns, and the floor would otherwise wait for it on its clock.
-        s.render.renderer()->flush();
+        frame.drawKept(target, &jobs);
         const auto t1 = Clock::now();
-        floorFrame(s);
+        frame.drawLeast(target, &jobs);
         const auto t2 = Clock::now();
         game += t1 - t0;
         floor += t2 - t1;
+        benchmark::DoNotOptimize(pixels.data());
     }
     const double n = static_cast<double>(state.iterations());
     const double gameUs = std::chrono::duration<double, std::micro>(game).count() / n;
@@ -162,11 +180,28 @@ void GameFrameVsFloor(benchmark::State& state) {
     state.counters["game_us"] = gameUs;
     state.counters["floor_us"] = floorUs;
     state.counters["game_per_floor"] = gameUs / floorUs;
-    state.counters["calls"] = static_cast<double>(s.calls.size());
-    state.SetLabel(std::to_string(kSizes[state.range(0)][0]) + "x" + std::to_string(kSizes[state.range(0)][1]));
+    state.counters["threads"] = static_cast<double>(jobs.workerCount() + 1);
+    state.counters["frames"] = static_cast<double>(s.frames.size());
+    state.SetLabel(sizeLabel(static_cast<int>(state.range(0))) + ", pixels checked");
 }
 
-BENCHMARK(GameFrameVsFloor)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+void RecordFrame(benchmark::State& state) {
+    FrameScene& s = sceneAt(static_cast<int>(state.range(0)));
+    const long allocationsBefore = allocations;
+    const double renderBefore = s.engine.stats().renderSeconds;
+    long steps = 0;
+    for (auto _ : state) {
+        s.engine.step();
+        ++steps;
+    }
+    s.render.renderer()->flush();
+    state.counters["render_stage_us"] = (s.engine.stats().renderSeconds - renderBefore) * 1e6 / static_cast<double>(steps);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations - allocationsBefore) / static_cast<double>(steps);
+    state.SetLabel(sizeLabel(static_cast<int>(state.range(0))));
+}
+
+BENCHMARK(GameFrameVsFloor)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(RecordFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -22,6 +23,9 @@ AudioDevice* gCurrent = nullptr;
 std::uint64_t gNextTicket = 1;
 
 constexpr int kOutputChannels = 2;
+// The silent driver sleeps a whole chunk at a time, and closing the device waits for that
+// sleep: short chunks let a run end at once (nothing listens, so nothing can skip).
+constexpr int kSilentChunkFrames = 128;
 
 int mixVolume(float volume, float headroom) {
     return static_cast<int>(
@@ -56,7 +60,9 @@ AudioDevice::AudioDevice(AudioOptions options) {
                          (last ? "; running without sound" : "; trying the silent driver"));
             continue;
         }
-        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
+        const char* const driver = SDL_GetCurrentAudioDriver();
+        const bool silent = driver && std::string_view(driver) == "dummy";
+        if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, kOutputChannels, silent ? kSilentChunkFrames : kChunkFrames) != 0) {
             Log::warning(std::string("audio: cannot open the audio device (") + SDL_GetError() + ")" +
                          (last ? "; running without sound" : "; trying the silent driver"));
             SDL_QuitSubSystem(SDL_INIT_AUDIO);

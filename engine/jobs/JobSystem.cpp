@@ -1,18 +1,22 @@
 #include "engine/jobs/JobSystem.h"
 
+#include "engine/jobs/UsableCores.h"
+
+#include <pthread.h>
+
 #include <algorithm>
 #include <utility>
 
 namespace engine {
 
-unsigned JobSystem::defaultWorkers() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 1 ? std::min(cores - 1, 7u) : 0u;
-}
+unsigned JobSystem::defaultWorkers() { return spareCores(1, 7); }
 
-JobSystem::JobSystem(unsigned workers) {
+JobSystem::JobSystem(unsigned workers, const char* name) {
     threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) threads_.emplace_back([this] { workerLoop(); });
+    for (unsigned i = 0; i < workers; ++i) {
+        threads_.emplace_back([this] { workerLoop(); });
+        pthread_setname_np(threads_.back().native_handle(), name);
+    }
 }
 
 JobSystem::~JobSystem() {

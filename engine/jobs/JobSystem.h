@@ -14,8 +14,9 @@ namespace engine {
 /// part in the work and blocks until every range is done.
 class JobSystem {
 public:
-    /// `workers` threads besides the caller; 0 runs everything on the caller.
-    explicit JobSystem(unsigned workers = defaultWorkers());
+    /// `workers` threads besides the caller; 0 runs everything on the caller. The threads are
+    /// named `name` (at most 15 characters show) for the tools that list a process's threads.
+    explicit JobSystem(unsigned workers = defaultWorkers(), const char* name = "runner-jobs");
     ~JobSystem();
     JobSystem(const JobSystem&) = delete;
     JobSystem& operator=(const JobSystem&) = delete;
@@ -27,6 +28,7 @@ public:
     void parallelFor(std::size_t count, std::size_t minBatch, const std::function<void(std::size_t, std::size_t)>& work);
 
     unsigned workerCount() const { return static_cast<unsigned>(threads_.size()); }
+    /// One worker fewer than the cores the process may use (the caller is one), at most 7.
     static unsigned defaultWorkers();
 
 private:

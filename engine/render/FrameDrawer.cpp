@@ -1,12 +1,22 @@
 #include "engine/render/FrameDrawer.h"
 
+#include <pthread.h>
+
 #include <utility>
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/jobs/UsableCores.h"
 
 namespace engine {
 
-FrameDrawer::FrameDrawer() : helpers_(std::make_unique<JobSystem>()), thread_([this] { loop(); }) {}
+// The drawer takes a core, helpers the rest: the thread recording the next frame spends most
+// of a frame waiting for this one, and on two cores a helper beside the drawer pays.
+unsigned FrameDrawer::helperCount() { return spareCores(1, 7); }
+
+FrameDrawer::FrameDrawer()
+    : helpers_(std::make_unique<JobSystem>(helperCount(), "runner-draw")), thread_([this] { loop(); }) {
+    pthread_setname_np(thread_.native_handle(), "runner-draw");
+}
 
 FrameDrawer::~FrameDrawer() {
     try {

@@ -33,6 +33,8 @@ public:
     void wait();
     /// A frame was started and not waited for (as the caller of start() and wait() sees it).
     bool inFlight() const { return inFlight_; }
+    /// The helper threads a drawer draws its strips on besides its own.
+    static unsigned helperCount();
 
 private:
     void loop();

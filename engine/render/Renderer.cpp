@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/jobs/UsableCores.h"
 #include "engine/render/FrameDrawer.h"
 #include "engine/render/Texture2D.h"
 
@@ -49,7 +50,8 @@ Renderer::Renderer(SDL_Renderer* renderer, bool canvas, bool overlap) : renderer
         window_ = SDL_RenderGetWindow(renderer_);
         const SDL_Surface* const surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
         if (surface && canvasFormat(surface->format->format)) canvas_ = std::make_unique<SoftwareCanvas>();
-        if (canvas_ && overlap) drawer_ = std::make_unique<FrameDrawer>();
+        // On one core a thread of its own would only take turns with the recording: drawn inline.
+        if (canvas_ && overlap && usableCores() > 1) drawer_ = std::make_unique<FrameDrawer>();
     }
     refreshOutputSize();
 }
@@ -103,6 +105,7 @@ void Renderer::flush() {
     CanvasTarget target;
     if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
         target = {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+        if (keptCanvas_) keptCanvas_->append(*canvas_);
         canvas_->drawInto(target, jobs_);
         SDL_UnlockSurface(surface);
     } else {
@@ -276,6 +279,7 @@ void Renderer::present() {
         SDL_Surface* const surface = SDL_GetWindowSurface(window_);
         if (surface && canvasFormat(surface->format->format) && SDL_LockSurface(surface) == 0) {
             drawnOn_ = surface;
+            if (keptCanvas_) keptCanvas_->append(*canvas_);
             drawer_->start(*canvas_, {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h});
             return;
         }

@@ -57,6 +57,9 @@ public:
     };
     /// Keeps every later clear, fill and copy in `calls` (nullptr: stop keeping).
     void recordCalls(std::vector<Call>* calls) { record_ = calls; }
+    /// Adds to `calls` a copy of what the canvas draws from now on, as it is handed over to
+    /// be drawn (nullptr: stop); the bench draws it again, its own ways.
+    void keepCanvasCalls(SoftwareCanvas* calls) { keptCanvas_ = calls; }
 
     /// Copies a texture of this renderer (a picture made here) onto whole pixels, tinted, blended.
     bool copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint);
@@ -124,6 +127,7 @@ private:
     std::unordered_map<long long, std::pair<float, float>> columns_;  // bucket -> {edge, pixel}
     std::unordered_map<long long, std::pair<float, float>> rows_;
     std::vector<Call>* record_ = nullptr;
+    SoftwareCanvas* keptCanvas_ = nullptr;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/PixelRuns.h"
 
 namespace engine {
 
@@ -137,15 +139,63 @@ inline void fill(std::uint32_t* __restrict dst, int n, Rgba colour) {
 void fillPlain(std::uint32_t* __restrict dst, int n, Rgba colour) { fill(dst, n, colour); }
 
 #if defined(__x86_64__)
-// The same loops built once more for AVX2 (the compiler vectorises them wider).
+/// x / 255 in each 16-bit lane, x up to 255 * 255 (the sum stays below 65536): div255's own steps.
+[[gnu::target("avx2")]] inline __m256i div255Avx2(__m256i x) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+/// modulate() on four pixels widened to 16-bit lanes: tinted, then (kBlend) blended over `d`.
+template <bool kBlend>
+[[gnu::target("avx2")]] inline __m256i modulateLanesAvx2(__m256i s, __m256i d, __m256i tint, __m256i spread,
+                                                         __m256i alphaLanes) {
+    const __m256i m = div255Avx2(_mm256_mullo_epi16(s, tint));
+    if constexpr (!kBlend) {
+        return m;
+    } else {
+        // Each pixel's tinted alpha over its four lanes; its own lane weighed by 255 (a / 255 * 255 = a).
+        const __m256i a = _mm256_shuffle_epi8(m, spread);
+        const __m256i weigh = _mm256_or_si256(a, alphaLanes);
+        const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(div255Avx2(_mm256_mullo_epi16(m, weigh)), div255Avx2(_mm256_mullo_epi16(d, keep)));
+    }
+}
+
+/// modulate(), eight pixels at a time: the same products and cuts in 16-bit lanes, so the same bytes.
+template <bool kBlend>
+[[gnu::target("avx2")]] void modulateAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n, Rgba tint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tints = _mm256_set1_epi64x(static_cast<long long>((std::uint64_t{tint.a} << 48) | (std::uint64_t{tint.r} << 32) |
+                                                                    (std::uint64_t{tint.g} << 16) | tint.b));
+    // The alpha lane (16-bit lane 3 of each pixel) spread over the pixel's four lanes.
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6, 7,
+                                            14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i alphaLanes = _mm256_set1_epi64x(0x00ff000000000000LL);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if constexpr (kBlend) {
+            // No pixel shows: the target stays as it is (alpha 0 tints to 0 and keeps all).
+            if (_mm256_testz_si256(s, _mm256_set1_epi32(static_cast<int>(0xff000000u)))) continue;
+        }
+        const __m256i d = kBlend ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)) : zero;
+        const __m256i low = modulateLanesAvx2<kBlend>(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), tints,
+                                                      spread, alphaLanes);
+        const __m256i high = modulateLanesAvx2<kBlend>(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), tints,
+                                                       spread, alphaLanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(low, high));
+    }
+    if (i < n) modulate<kBlend>(dst + i, src + i, n - i, tint);
+}
+
 [[gnu::target("avx2")]] void modulateBlendAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
                                                Rgba tint) {
-    modulate<true>(dst, src, n, tint);
+    modulateAvx2<true>(dst, src, n, tint);
 }
 [[gnu::target("avx2")]] void modulateCopyAvx2(std::uint32_t* __restrict dst, const std::uint32_t* __restrict src, int n,
                                               Rgba tint) {
-    modulate<false>(dst, src, n, tint);
+    modulateAvx2<false>(dst, src, n, tint);
 }
+// The fill loop built once more for AVX2 (the compiler vectorises it wider).
 [[gnu::target("avx2")]] void fillAvx2(std::uint32_t* __restrict dst, int n, Rgba colour) { fill(dst, n, colour); }
 #endif
 
@@ -167,6 +217,26 @@ RowLoops pickRowLoops() {
 }
 
 const RowLoops kLoops = pickRowLoops();
+/// The loops the reference drawing runs: plain C++, one pixel after the other.
+const RowLoops kPlainLoops;
+
+/// Blends `n` picture pixels from column `first` of a row whose runs are `runs`: clear runs
+/// left as they are, solid ones copied (or, tinted, modulated), the rest blended; the same
+/// pixels as blending them all.
+void blendByRuns(std::uint32_t* dst, const std::uint32_t* src, std::span<const PixelRuns::Run> runs, int first, int n,
+                 const Rgba* tint, const RowLoops& loops) {
+    const int end = first + n;
+    auto run = std::upper_bound(runs.begin(), runs.end(), first, [](int column, const PixelRuns::Run& r) { return column < r.to; });
+    for (; run != runs.end() && run->from < end; ++run) {
+        const int from = std::max(first, run->from), to = std::min(end, run->to);
+        std::uint32_t* const d = dst + (from - first);
+        const std::uint32_t* const s = src + (from - first);
+        if (run->kind == PixelRuns::Kind::clear) continue;
+        if (tint) loops.modulateBlend(d, s, to - from, *tint);
+        else if (run->kind == PixelRuns::Kind::solid) copyRow(d, s, to - from);
+        else loops.blend(d, s, to - from);
+    }
+}
 
 bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
 
@@ -295,7 +365,8 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
     return p;
 }
 
-void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom) {
+void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
+                              Drawing drawing) {
     // A few rows at a time, every call over them before the next few: those rows stay in the
     // cache while the layers land on them, and the frame goes out to memory once.
     constexpr std::size_t kPassBytes = 96 * 1024;
@@ -303,7 +374,7 @@ void SoftwareCanvas::drawRows(const std::vector<Placed>& placed, const CanvasTar
     std::vector<std::uint32_t> gathered;
     std::vector<Span> spans;
     for (int passTop = top; passTop < bottom; passTop += passRows) {
-        drawPass(placed, target, passTop, std::min(bottom, passTop + passRows), gathered, spans);
+        drawPass(placed, target, passTop, std::min(bottom, passTop + passRows), drawing, gathered, spans);
     }
 }
 
@@ -340,8 +411,15 @@ void SoftwareCanvas::visibleSpans(const std::vector<Placed>& placed, int top, in
 }
 
 void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
-                              std::vector<std::uint32_t>& gathered, std::vector<Span>& spans) {
-    visibleSpans(placed, top, bottom, spans);
+                              Drawing drawing, std::vector<std::uint32_t>& gathered, std::vector<Span>& spans) {
+    if (drawing == Drawing::reference) {
+        spans.resize(placed.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) spans[i] = {placed[i].area.x, placed[i].area.x + placed[i].area.w};
+    } else {
+        visibleSpans(placed, top, bottom, spans);
+    }
+    const RowLoops& loops = drawing == Drawing::reference ? kPlainLoops : kLoops;
+    const bool least = drawing == Drawing::least;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Placed& p = placed[i];
         const Span span = spans[i];
@@ -353,31 +431,46 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
         const int n = span.right - span.left;
         for (int y = from; y < to; ++y) {
             std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
-            if (mode == Mode::clear) {
+            if (mode == Mode::clear || (least && mode == Mode::fill)) {
                 const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
                                         (std::uint32_t{op.colour.g} << 8) | op.colour.b;
                 std::fill(dst, dst + n, c);
                 continue;
             }
             if (mode == Mode::fill) {
-                kLoops.fill(dst, n, op.colour);
+                loops.fill(dst, n, op.colour);
                 continue;
             }
-            const std::uint32_t* row =
-                op.picture.pixels + static_cast<std::ptrdiff_t>(p.rows[static_cast<std::size_t>(y - p.area.y)]) * op.picture.pitch;
+            const int pictureRow = p.rows[static_cast<std::size_t>(y - p.area.y)];
+            const std::uint32_t* row = op.picture.pixels + static_cast<std::ptrdiff_t>(pictureRow) * op.picture.pitch;
             const std::uint32_t* src = row + p.firstColumn + skipped;
+            if (least) {
+                // The floor: the visible pixels written once, from contiguous memory.
+                if (!p.columns.empty()) {
+                    gathered.resize(static_cast<std::size_t>(n));
+                    src = gathered.data();
+                }
+                copyRow(dst, src, n);
+                continue;
+            }
             if (!p.columns.empty()) {
                 gathered.resize(static_cast<std::size_t>(n));
                 const int* const columns = p.columns.data() + skipped;
                 for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
             }
+            if (drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
+                (mode == Mode::blend || mode == Mode::modulate)) {
+                blendByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n,
+                            mode == Mode::modulate ? &op.colour : nullptr, loops);
+                continue;
+            }
             switch (mode) {
                 case Mode::copy: copyRow(dst, src, n); break;
-                case Mode::blend: kLoops.blend(dst, src, n); break;
+                case Mode::blend: loops.blend(dst, src, n); break;
                 default:
-                    if (op.blend) kLoops.modulateBlend(dst, src, n, op.colour);
-                    else kLoops.modulateCopy(dst, src, n, op.colour);
+                    if (op.blend) loops.modulateBlend(dst, src, n, op.colour);
+                    else loops.modulateCopy(dst, src, n, op.colour);
                     break;
             }
         }
@@ -390,6 +483,16 @@ void SoftwareCanvas::drawInto(const CanvasTarget& target, JobSystem* jobs, int s
 }
 
 void SoftwareCanvas::drawKept(const CanvasTarget& target, JobSystem* jobs, int strips) const {
+    draw(target, jobs, strips, Drawing::game);
+}
+
+void SoftwareCanvas::drawReference(const CanvasTarget& target) const { draw(target, nullptr, 1, Drawing::reference); }
+
+void SoftwareCanvas::drawLeast(const CanvasTarget& target, JobSystem* jobs, int strips) const {
+    draw(target, jobs, strips, Drawing::least);
+}
+
+void SoftwareCanvas::draw(const CanvasTarget& target, JobSystem* jobs, int strips, Drawing drawing) const {
     std::vector<Placed> placed;
     placed.reserve(ops_.size());
     if (target.pixels && target.width > 0 && target.height > 0)
@@ -401,13 +504,13 @@ void SoftwareCanvas::drawKept(const CanvasTarget& target, JobSystem* jobs, int s
             // Threads pay only for big frames: below about two million pixels written (a
             // frame at 1280x720 and less) waking them and the main thread's cold caches after
             // the wait cost more than they save on a busy machine. Above, a band per 256 k
-            // pixels, two per thread at most, none thinner than 16 rows.
+            // pixels, two per thread at most, none thinner than 16 rows; one thread draws one band.
             constexpr std::size_t kParallelFrom = 2 * 1024 * 1024;
             constexpr std::size_t kPixelsPerBand = 256 * 1024;
             constexpr int kMinRows = 16;
             std::size_t work = 0;
             for (const Placed& p : placed) work += static_cast<std::size_t>(p.area.w) * static_cast<std::size_t>(p.area.h);
-            strips = work < kParallelFrom ? 1
+            strips = work < kParallelFrom || threads == 1 ? 1
                                           : static_cast<int>(std::min<std::size_t>(work / kPixelsPerBand,
                                                                                    static_cast<std::size_t>(threads) * 2));
             strips = std::clamp(std::min(strips, target.height / kMinRows), 1, target.height);
@@ -417,7 +520,7 @@ void SoftwareCanvas::drawKept(const CanvasTarget& target, JobSystem* jobs, int s
         const auto band = [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const int top = static_cast<int>(i) * rows;
-                drawRows(placed, target, top, std::min(target.height, top + rows));
+                drawRows(placed, target, top, std::min(target.height, top + rows), drawing);
             }
         };
         if (jobs && strips > 1) jobs->parallelFor(static_cast<std::size_t>(strips), 1, band);

@@ -10,13 +10,16 @@
 namespace engine {
 
 class JobSystem;
+class PixelRuns;
 
 /// 32-bit ARGB pixels (straight alpha) that someone else owns; `pitch` counts pixels per row.
+/// `runs`, when given, tells where its rows are clear and solid (kept alive with the pixels).
 struct PixelView {
     const std::uint32_t* pixels = nullptr;
     int pitch = 0;
     int width = 0;
     int height = 0;
+    const PixelRuns* runs = nullptr;
     explicit operator bool() const { return pixels != nullptr && width > 0 && height > 0; }
 };
 
@@ -53,6 +56,8 @@ public:
     void clipTo(const std::optional<RectI>& clip) { clip_ = clip; }
 
     bool pending() const { return !ops_.empty(); }
+    /// Keeps `other`'s calls after these (holding what they hold too).
+    void append(const SoftwareCanvas& other) { ops_.insert(ops_.end(), other.ops_.begin(), other.ops_.end()); }
     /// Draws every kept call into `target`, in `strips` bands of rows (0: as many as pay, one
     /// for a small frame), on `jobs` and the calling thread (nullptr: the calling thread
     /// alone); forgets them.
@@ -60,6 +65,14 @@ public:
     /// The same without forgetting: another thread may draw the calls while the owner of what
     /// they hold lets it go afterwards, on its own thread (forget()).
     void drawKept(const CanvasTarget& target, JobSystem* jobs, int strips = 0) const;
+    /// The reference drawing of the kept calls: each call whole, one after the other, one
+    /// pixel at a time on the calling thread, with nothing skipped; what drawKept() draws is
+    /// byte for byte the same.
+    void drawReference(const CanvasTarget& target) const;
+    /// The least any drawing of the kept calls must cost: the pixels that show, each written
+    /// once from contiguous memory (copied or filled, not blended), in the same bands on the
+    /// same threads as drawKept(). Its pixels mean nothing; it is a yardstick.
+    void drawLeast(const CanvasTarget& target, JobSystem* jobs, int strips = 0) const;
     /// Forgets every kept call and lets go of what the calls held.
     void forget() { ops_.clear(); }
 
@@ -89,16 +102,20 @@ private:
     struct Span {
         int left = 0, right = 0;
     };
+    /// How the calls are drawn: as the game does, as the reference does, or as the floor.
+    enum class Drawing : std::uint8_t { game, reference, least };
+    void draw(const CanvasTarget& target, JobSystem* jobs, int strips, Drawing drawing) const;
     static std::optional<Placed> place(const Op& op, int width, int height);
     /// The call writes its pixels without reading the ones below (nothing under it shows).
     static bool overwrites(const Placed& p);
     /// For each call, the columns of rows [top, bottom) that calls after it do not draw over.
     static void visibleSpans(const std::vector<Placed>& placed, int top, int bottom, std::vector<Span>& spans);
-    static void drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom);
+    static void drawRows(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
+                         Drawing drawing);
     /// Every call over rows [top, bottom), only where it shows; `gathered` is room for a row's
     /// stretched pixels, `spans` for what shows of each call.
     static void drawPass(const std::vector<Placed>& placed, const CanvasTarget& target, int top, int bottom,
-                         std::vector<std::uint32_t>& gathered, std::vector<Span>& spans);
+                         Drawing drawing, std::vector<std::uint32_t>& gathered, std::vector<Span>& spans);
 
     std::vector<Op> ops_;
     std::optional<RectI> clip_;

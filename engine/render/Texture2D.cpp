@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/render/PixelRuns.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -102,11 +103,33 @@ Color Texture2D::pixel(int x, int y) const {
     return {channel(value, 16), channel(value, 8), channel(value, 0), channel(value, 24)};
 }
 
+struct Texture2D::Held {
+    SharedSurface surface;
+    PixelRuns runs;
+};
+
+const Texture2D::Held* Texture2D::held() const {
+    SDL_Surface* const surface = pixels();
+    if (!surface) return nullptr;
+    if (!held_ || held_->surface.get() != surface) {
+        const auto* const p = static_cast<const std::uint32_t*>(surface->pixels);
+        held_ = std::make_shared<const Held>(Held{surface_, PixelRuns::of(p, surface->pitch / 4, surface->w, surface->h)});
+    }
+    return held_.get();
+}
+
 PixelView Texture2D::pixelView() const {
     ++draws_;
-    const SDL_Surface* const surface = pixels();
-    if (!surface) return {};
-    return {static_cast<const std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w, surface->h};
+    const Held* const h = held();
+    if (!h) return {};
+    const SDL_Surface& surface = *h->surface;
+    return {static_cast<const std::uint32_t*>(surface.pixels), surface.pitch / 4, surface.w, surface.h, &h->runs};
+}
+
+std::shared_ptr<const void> Texture2D::pixelHold() const {
+    if (!surface_) return {};
+    held();
+    return held_;
 }
 
 long long Texture2D::heldBytes() const {
@@ -120,6 +143,7 @@ bool Texture2D::release() const {
     uploadedOn_.reset();
     uploadFailed_ = false;
     surface_.reset();
+    held_.reset();
     return true;
 }
 
@@ -143,7 +167,10 @@ SDL_Texture* Texture2D::textureOn(const Renderer& renderer) const {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     // The renderer keeps its own copy; the pixels can be made again for another renderer.
     // One that draws the frame itself reads them here still.
-    if (remake_ && !renderer.drawsItself()) surface_.reset();
+    if (remake_ && !renderer.drawsItself()) {
+        surface_.reset();
+        held_.reset();
+    }
     return texture_;
 }
 

@@ -77,7 +77,7 @@ public:
     PixelView pixelView() const;
     /// Keeps the pixels pixelView() gave alive, past a release or the texture's end, while a
     /// copy of it lives (a frame drawn on another thread holds one); empty without pixels.
-    std::shared_ptr<const void> pixelHold() const { return surface_; }
+    std::shared_ptr<const void> pixelHold() const;
 
     /// The texture on `renderer`, uploaded on first use; nullptr when the upload fails (logged once).
     SDL_Texture* textureOn(const Renderer& renderer) const;
@@ -88,7 +88,13 @@ private:
 
     Texture2D(const TextureShape& shape, SharedSurface surface, Remake remake);
 
+    /// The pixels and their runs, found once each time the pixels are made.
+    struct Held;
+    /// held_ for the pixels held now, made when missing; nullptr without pixels.
+    const Held* held() const;
+
     mutable SharedSurface surface_;
+    mutable std::shared_ptr<const Held> held_;  // over surface_ while it is held
     Remake remake_;
     TextureShape shape_;
     mutable unsigned long long draws_ = 0;

@@ -10,9 +10,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "../ChildWait.h"
 
 /// The game running in the background, its output going to a file.
 class Background {
@@ -40,12 +43,10 @@ public:
 
     bool started() const { return pid_ > 0; }
     void signal(int number) const { kill(pid_, number); }
-    /// The wait status.
-    int wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
+    /// The wait status; nullopt when the game did not end in time (it is killed).
+    std::optional<int> wait() {
         waited_ = true;
-        return status;
+        return child_wait::waitBounded(pid_, child_wait::kChildLimit);
     }
     std::string output() const {
         std::ifstream in(output_);

@@ -27,10 +27,11 @@ inline std::string lastLine(const std::string& text) {
     return text.substr(start, end - start + 1);
 }
 
-/// Runs `command` through the shell with its error output joined to the output.
+/// Runs `command` through the shell with its error output joined to the output; a program
+/// still running after three minutes is stopped (exit code 124 or -1).
 inline Run run(const std::string& command) {
     Run result;
-    FILE* const pipe = popen((command + " 2>&1").c_str(), "r");
+    FILE* const pipe = popen(("timeout -k 10 180 " + command + " 2>&1").c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
     while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);

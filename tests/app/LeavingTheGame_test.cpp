@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../ChildWait.h"
 #include "../TempFolder.h"
 #include "BackgroundGame.h"
 #include "GameBinary.h"
@@ -51,8 +53,9 @@ TEST(LeavingTheGame, SigtermMidRunKeepsTheRunsCoins) {
         ASSERT_TRUE(appears(data / "settings.db"));
         std::this_thread::sleep_for(std::chrono::seconds(wait));
         game.signal(SIGTERM);
-        const int status = game.wait();
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a clean exit, not death by signal\n"
+        const std::optional<int> status = game.wait();
+        ASSERT_TRUE(status) << "the game did not end after the signal\n" << game.output();
+        ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "a clean exit, not death by signal\n"
                                                                    << game.output();
         const nlohmann::json summary = nlohmann::json::parse(game_binary::lastLine(game.output()), nullptr, false);
         ASSERT_TRUE(summary.is_object()) << game.output();
@@ -81,7 +84,7 @@ TEST(LeavingTheGame, ASecondGameOnTheSameDataFolderRefusesToStart) {
     EXPECT_TRUE(second.summary.is_discarded()) << "it never ran";
 
     first.signal(SIGKILL);  // a crash: the system frees the folder
-    first.wait();
+    ASSERT_TRUE(first.wait()) << "a killed game is reaped";
     const game_binary::Run third = game_binary::run(gameCommand(data, "--frames 5 --summary"));
     EXPECT_EQ(third.exitCode, 0) << third.output;
 }

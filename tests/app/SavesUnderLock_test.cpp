@@ -79,7 +79,9 @@ TEST(SavesUnderLock, TheDaysRewardsClaimedWhileTheStoreIsLockedArePaidOnce) {
         blocker.reset();  // the lock goes; a few seconds on, the player quits
         std::this_thread::sleep_for(std::chrono::seconds(3));
         game.signal(SIGTERM);
-        const int status = game.wait();
+        const std::optional<int> waited = game.wait();
+        ASSERT_TRUE(waited) << "the game ended in time";
+        const int status = *waited;
         output = game.output();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     }
@@ -115,7 +117,9 @@ TEST(SavesUnderLock, TheSummaryOfAStopWhileSavingFailsSaysWhatIsUnsavedAndSince)
     ASSERT_TRUE(game.started());
     std::this_thread::sleep_for(std::chrono::seconds(8));
     game.signal(SIGTERM);
-    const int status = game.wait();
+    const std::optional<int> waited = game.wait();
+    ASSERT_TRUE(waited) << "the game ended in time";
+    const int status = *waited;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << game.output();
     const nlohmann::json run = summaryOf(game.output());
     ASSERT_TRUE(run.is_object()) << game.output();

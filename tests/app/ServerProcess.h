@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "../ChildWait.h"
 #include "../ServingAddress.h"
 #include "GameBinary.h"
 
@@ -60,8 +61,7 @@ public:
     ~ServerProcess() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
+            child_wait::waitBounded(pid_, child_wait::kChildLimit);
         }
     }
     ServerProcess(const ServerProcess&) = delete;

@@ -4,12 +4,14 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../ChildWait.h"
 #include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/platform/StopSignals.h"
@@ -273,8 +275,9 @@ TEST(InputSdlEvents, AStopSignalStopsTheEngineAndASecondOneEndsTheProcess) {
         std::raise(SIGTERM);  // no handler any more
         _exit(13);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::optional<int> ended = child_wait::waitBounded(child, child_wait::kChildLimit);
+    ASSERT_TRUE(ended) << "the child did not end";
+    const int status = *ended;
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
 }

@@ -104,11 +104,13 @@ TEST_F(RasterCaches, PicturesHandedInAreFoundAtOnceAndWrittenBehind) {
     ASSERT_TRUE(drawn);
     const SharedSurface handed = shareSurface(SDL_DuplicateSurface(drawn.get()));
     cache.storeLater(document, {0.5f, 0, 0}, {100, 100}, handed);
-    // Found whether or not the writer has got to it yet: the very pixels, not a copy.
+    // Found whether or not the writer has got to it yet: the surface handed in while its write
+    // is queued, the one read back once it is written; the same pixels either way.
     const SharedSurface early = cache.find(document, {0.5f, 0, 0});
     ASSERT_TRUE(early);
-    EXPECT_EQ(early.get(), handed.get());
-    EXPECT_EQ(pixelAt(*early, 10, 10), pixelAt(*drawn, 10, 10));
+    ASSERT_EQ(TextureShape::of(*early), TextureShape::of(*drawn));
+    for (int y = 0; y < early->h; ++y)
+        for (int x = 0; x < early->w; ++x) ASSERT_EQ(pixelAt(*early, x, y), pixelAt(*drawn, x, y)) << x << "," << y;
     ASSERT_TRUE(cache.peek(document, {0.5f, 0, 0}));
     EXPECT_EQ(cache.peek(document, {0.5f, 0, 0})->shape, TextureShape::of(*drawn));
     cache.finishWrites();

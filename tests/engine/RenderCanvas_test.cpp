@@ -10,14 +10,17 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "engine/jobs/JobSystem.h"
 #include "engine/render/FrameDrawer.h"
+#include "engine/render/PixelRuns.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/SoftwareCanvas.h"
@@ -68,7 +71,7 @@ struct Case {
     std::vector<Draw> draws;
 };
 
-constexpr int kPicW = 20, kPicH = 16;
+constexpr int kPicW = 60, kPicH = 16;
 constexpr RectI kWhole{0, 0, kPicW, kPicH};
 
 /// How a copy is drawn besides where: mirrored, tinted, clipped.
@@ -196,15 +199,19 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
     return screen;
 }
 
-/// `draws` kept by `canvas`, copying from `picture`; each copy holds `keep`.
+/// `draws` kept by `canvas`, copying from `picture` (its runs told, as the game's pictures'
+/// are); each copy holds `keep` and the runs.
 void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
             const std::shared_ptr<const void>& keep = {}) {
-    const PixelView view{picture.data(), kPicW, kPicW, kPicH};
+    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), kPicW, kPicW, kPicH));
+    const std::shared_ptr<const void> held =
+        std::make_shared<const std::pair<std::shared_ptr<const PixelRuns>, std::shared_ptr<const void>>>(runs, keep);
+    const PixelView view{picture.data(), kPicW, kPicW, kPicH, runs.get()};
     for (const Draw& d : draws) {
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
         else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
-        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, keep);
+        else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, held);
     }
 }
 
@@ -254,6 +261,82 @@ TEST(RenderCanvas, StripsAndThreadsChangeNoPixel) {
             EXPECT_EQ(firstDifference(one, drawnByCanvas(c.draws, picture, &jobs, strips), 0), "")
                 << c.name << ", " << strips << " strips on four threads";
         }
+    }
+}
+
+/// The canvas's reference drawing of `draws` on a copy of the background.
+std::vector<std::uint32_t> drawnByReference(const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture) {
+    std::vector<std::uint32_t> screen = backgroundPixels();
+    SoftwareCanvas canvas;
+    record(canvas, draws, picture);
+    canvas.drawReference({screen.data(), kWidth, kWidth, kHeight});
+    return screen;
+}
+
+/// A picture of `kPicW` x `kPicH` laid out as real art is: rows that start and end clear, runs
+/// of solid pixels of every length (some a whole vector wide, some not), soft edges between.
+std::vector<std::uint32_t> artPixels(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(kPicW * kPicH));
+    for (int y = 0; y < kPicH; ++y) {
+        int x = 0;
+        while (x < kPicW) {
+            const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
+            const int length = 1 + static_cast<int>(random() % 80);
+            for (int i = 0; i < length && x < kPicW; ++i, ++x) {
+                const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
+                p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
+            }
+        }
+    }
+    return p;
+}
+
+/// Draws of every kind at random places, sizes, tints and clips.
+std::vector<Draw> randomDraws(unsigned seed) {
+    std::mt19937 random(seed);
+    const auto between = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    const auto byte = [&] { return static_cast<std::uint8_t>(random() % 4 == 0 ? 255 : random() & 255u); };
+    std::vector<Draw> draws;
+    for (int i = 0; i < 12; ++i) {
+        const int kind = between(0, 9);
+        const std::optional<RectI> clip =
+            between(0, 3) == 0 ? std::optional<RectI>(RectI{between(0, 40), between(0, 30), between(10, 60), between(10, 40)}) : std::nullopt;
+        if (kind == 0) {
+            draws.push_back(fillOf({between(-10, 80), between(-10, 50), between(1, 70), between(1, 50)}, {byte(), byte(), byte(), byte()}, clip));
+            continue;
+        }
+        const RectI source{between(0, kPicW / 2), between(0, kPicH / 2), between(1, kPicW / 2), between(1, kPicH / 2)};
+        const bool stretched = between(0, 2) == 0;
+        const RectI target{between(-15, kWidth - 5), between(-10, kHeight - 5), stretched ? between(1, 80) : source.w,
+                           stretched ? between(1, 50) : source.h};
+        Look look;
+        look.flipX = between(0, 4) == 0;
+        look.flipY = between(0, 4) == 0;
+        if (between(0, 1) == 0) look.tint = {byte(), byte(), byte(), byte()};
+        look.clip = clip;
+        draws.push_back(copyOf(source, target, between(0, 4) != 0, look));
+    }
+    return draws;
+}
+
+// The canvas's vector loops, its cut of what is hidden, its strips and threads: the pixels are
+// the reference drawing's, byte for byte, for the cases above and for random frames of art.
+TEST(RenderCanvas, DrawsTheReferenceDrawingByteForByte) {
+    JobSystem jobs(3);
+    const std::vector<std::uint32_t> picture = picturePixels(kPicW, kPicH);
+    for (const Case& c : cases()) {
+        const std::vector<std::uint32_t> reference = drawnByReference(c.draws, picture);
+        EXPECT_EQ(firstDifference(reference, drawnByCanvas(c.draws, picture, nullptr, 1), 0), "") << c.name;
+        EXPECT_EQ(firstDifference(reference, drawnByCanvas(c.draws, picture, &jobs, 8), 0), "") << c.name << ", 8 strips";
+    }
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        const std::vector<std::uint32_t> art = artPixels(seed);
+        const std::vector<Draw> draws = randomDraws(seed);
+        const std::vector<std::uint32_t> reference = drawnByReference(draws, art);
+        ASSERT_EQ(firstDifference(reference, drawnByCanvas(draws, art, nullptr, 1), 0), "") << "seed " << seed;
+        ASSERT_EQ(firstDifference(reference, drawnByCanvas(draws, art, &jobs, 5), 0), "") << "seed " << seed << ", 5 strips";
+        ASSERT_EQ(firstDifference(drawnBySdl(draws, art), reference, 1), "") << "seed " << seed << ": the reference against SDL";
     }
 }
 
@@ -422,6 +505,48 @@ TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(drawn, sdl.size() / 16) << "the scene covers a good part of the frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Runs as a picture's rows are laid out: long clear and solid stretches told apart, short ones
+// and everything else soft, the whole row covered.
+TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
+    using Kind = PixelRuns::Kind;
+    const auto row = [](std::initializer_list<std::pair<int, std::uint32_t>> parts) {
+        std::vector<std::uint32_t> pixels;
+        for (const auto& [count, alpha] : parts) pixels.insert(pixels.end(), static_cast<std::size_t>(count), alpha << 24 | 0x123456u);
+        return pixels;
+    };
+    constexpr int k = PixelRuns::kShortest;
+    const struct {
+        const char* name;
+        std::vector<std::uint32_t> pixels;
+        std::vector<PixelRuns::Run> runs;
+    } cases[] = {
+        {"clear, solid, clear", row({{k + 4, 0}, {k + 14, 255}, {k, 0}}),
+         {{0, k + 4, Kind::clear}, {k + 4, 2 * k + 18, Kind::solid}, {2 * k + 18, 3 * k + 18, Kind::clear}}},
+        {"soft edges", row({{k, 0}, {2, 90}, {k + 24, 255}, {3, 12}}),
+         {{0, k, Kind::clear}, {k, k + 2, Kind::soft}, {k + 2, 2 * k + 26, Kind::solid}, {2 * k + 26, 2 * k + 29, Kind::soft}}},
+        {"short runs count as soft", row({{k - 1, 0}, {k - 1, 255}, {4, 0}, {1, 128}}), {{0, 2 * k + 3, Kind::soft}}},
+        {"a short run between soft ones joins them", row({{5, 80}, {k - 6, 255}, {5, 80}, {k, 255}}),
+         {{0, k + 4, Kind::soft}, {k + 4, 2 * k + 4, Kind::solid}}},
+        {"one pixel", row({{1, 0}}), {{0, 1, Kind::soft}}},
+    };
+    for (const auto& c : cases) {
+        const int width = static_cast<int>(c.pixels.size());
+        // The row twice, with other pixels past its end in the pitch.
+        std::vector<std::uint32_t> two(static_cast<std::size_t>(width + 3) * 2, 0xff000000u);
+        std::copy(c.pixels.begin(), c.pixels.end(), two.begin());
+        std::copy(c.pixels.begin(), c.pixels.end(), two.begin() + width + 3);
+        const PixelRuns runs = PixelRuns::of(two.data(), width + 3, width, 2);
+        for (int y = 0; y < 2; ++y) {
+            const std::span<const PixelRuns::Run> got = runs.row(y);
+            EXPECT_EQ(std::vector<PixelRuns::Run>(got.begin(), got.end()), c.runs) << c.name << ", row " << y;
+        }
+    }
 }
 
 }  // namespace

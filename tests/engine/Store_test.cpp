@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../ChildWait.h"
 #include "../TempFolder.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -244,8 +245,7 @@ std::string openAsUser(const std::filesystem::path& folder) {
     char buffer[512];
     for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(child_wait::waitBounded(child, child_wait::kChildLimit)) << "the child did not end";
     return text;
 }
 

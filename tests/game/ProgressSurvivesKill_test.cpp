@@ -3,9 +3,11 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../ChildWait.h"
 #include "engine/loop/Engine.h"
 #include "engine/store/SettingsStore.h"
 #include "game/GameMng.h"
@@ -49,9 +51,9 @@ TEST(ProgressSurvivesKill, WalletHatsAndCharacterAreThereAfterSigkill) {
         m.collect("coin", 0, true);       // the end screen's save
         std::raise(SIGKILL);              // no clean shutdown
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::optional<int> ended = child_wait::waitBounded(child, child_wait::kChildLimit);
+    ASSERT_TRUE(ended) << "the child did not end";
+    ASSERT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGKILL);
 
     Session restarted(folder);
     const GameMng& m = *restarted.manager;

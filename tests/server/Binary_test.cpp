@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "../CommandLineAnswers.h"
+#include "../ChildWait.h"
 #include "../ServingAddress.h"
 #include "../TempFolder.h"
 #include "TestDatabase.h"
@@ -47,15 +49,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::filesystem::pa
 
 /// Waits for the child; its exit code, or -1 when it was killed or did not end in time.
 int waitFor(const pid_t pid, const std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
+    const std::optional<int> status = child_wait::waitBounded(pid, limit);
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 int runToEnd(const std::vector<std::string>& arguments, const std::filesystem::path& log) {

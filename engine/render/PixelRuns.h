@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+/// Where each row of a picture is clear (alpha 0), solid (alpha 255) or soft (anything else,
+/// or a mix too short to pay for telling apart), found once when its pixels are made: a blended
+/// copy skips the clear runs and copies the solid ones, blending only the rest.
+class PixelRuns {
+public:
+    enum class Kind : std::uint8_t { clear, solid, soft };
+    struct Run {
+        int from = 0, to = 0;  // columns [from, to)
+        Kind kind = Kind::soft;
+        bool operator==(const Run&) const = default;
+    };
+    /// Clear and solid runs shorter than this are counted as soft (blending them gives the same
+    /// pixels; below it telling them apart costs more than it saves).
+    static constexpr int kShortest = 32;
+
+    /// The runs of 32-bit ARGB pixels, `pitch` pixels a row.
+    static PixelRuns of(const std::uint32_t* pixels, int pitch, int width, int height);
+
+    /// Row `y`'s runs, left to right, covering the row.
+    std::span<const Run> row(int y) const {
+        return {runs_.data() + rowStarts_[static_cast<std::size_t>(y)],
+                runs_.data() + rowStarts_[static_cast<std::size_t>(y) + 1]};
+    }
+
+private:
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> rowStarts_;  // first run of each row, and one past the last row's
+};
+
+}  // namespace engine
