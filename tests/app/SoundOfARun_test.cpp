@@ -57,10 +57,9 @@ Recording record(const TempFolder& folder, const std::string& name) {
     const fs::path raw = folder / (name + ".raw");
     const fs::path log = folder / (name + ".log");
     Recording r;
-    r.run = game_binary::run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " timeout 300 " +
-                             RUNNER_BINARY + " --headless --real-time --autoplay --seed 1 --frames 1500" +
-                             " --window 480x270 --summary --sound-log " + log.string() + " --data-dir " +
-                             (folder / (name + "-data")).string());
+    r.run = game_binary::run("env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " + RUNNER_BINARY +
+                             " --headless --real-time --autoplay --seed 1 --frames 1500 --window 480x270 --summary" +
+                             " --sound-log " + log.string() + " --data-dir " + (folder / (name + "-data")).string());
     std::ifstream samples(raw, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(samples)), std::istreambuf_iterator<char>());
     r.interleaved.resize(bytes.size() / sizeof(std::int16_t));
