@@ -30,11 +30,15 @@ const char* usage() {
            "      localhost, 127.0.0.1 and this machine's name (DIR/server.pem, DIR/server-key.pem)\n"
            "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
            "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
+           "                      [--connections-per-address N] [--metrics-from ADDR]...\n"
            "                      [--login-failures-per-account N] [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
-           "      N (default 32) bounds the connections served at once\n"
+           "      --threads: threads for quest uploads and readiness checks (default 4 per usable core,\n"
+           "      at least 8); --connections-per-address (default 64) does not bind a --trusted-proxy;\n"
+           "      GET /healthz, /readyz and /metrics (this last from loopback or a --metrics-from ADDR);\n"
+           "      SIGHUP reopens the access log, SIGTERM and SIGINT stop\n"
            "  runner-server stats --db URL\n"
            "      one JSON line per account, quest and day\n";
 }
@@ -89,7 +93,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         else if (serving && flag == "--config") line.config = value;
         else if (serving && flag == "--access-log") line.accessLog = value;
         else if (serving && flag == "--trusted-proxy") line.listen.trustedProxies.push_back(value);
-        else if (serving && flag == "--threads") {
+        else if (serving && flag == "--metrics-from") line.listen.metricsReaders.push_back(value);
+        else if (serving && flag == "--connections-per-address") {
+            int connections = 0;
+            ok = positive(value, connections) && connections <= 100'000;
+            line.listen.connectionsPerAddress = static_cast<std::size_t>(connections);
+        } else if (serving && flag == "--threads") {
             int threads = 0;
             ok = positive(value, threads) && threads <= 1024;
             line.listen.threads = static_cast<std::size_t>(threads);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sched.h>
 #include <thread>
 #include <ctime>
 
@@ -10,6 +9,7 @@
 #include "protocol/Requests.h"
 #include "server/InputRules.h"
 #include "server/Messages.h"
+#include "server/UsableCores.h"
 
 namespace server {
 
@@ -34,18 +34,6 @@ Fields readForm(const std::string_view body, const std::span<const std::string_v
     if (read.problem != protocol::FormProblem::none) return {.values = {}, .refusal = refused(messages::badRequest)};
     if (read.values.back() != checksum) return {.values = {}, .refusal = refused(messages::wrongChecksum)};
     return {.values = std::move(read.values), .refusal = {}};
-}
-
-}  // namespace
-
-namespace {
-
-/// The cores this process may run on (taskset and cgroups narrow them).
-unsigned usableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return static_cast<unsigned>(CPU_COUNT(&cores));
-    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 }  // namespace

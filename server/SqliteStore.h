@@ -8,7 +8,8 @@
 
 namespace server {
 
-/// The embedded back end: one SQLite file in WAL mode, a connection per busy thread.
+/// The embedded back end: one SQLite file in WAL mode, a connection per busy thread. A writer
+/// that finds the write lock taken waits to be woken by the commit that frees it.
 class SqliteStore final : public Store {
 public:
     /// Opens (or creates) the file and migrates it; throws StoreError.
@@ -25,9 +26,11 @@ public:
     int schemaVersion() override;
 
     class Connection;
+    class Commits;
 
 private:
     const std::filesystem::path file_;
+    const std::unique_ptr<Commits> commits_;  // wakes this process's writers waiting for the lock
     ConnectionPool<Connection> pool_;
 };
 

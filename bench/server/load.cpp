@@ -1,6 +1,6 @@
 // Load for the game server, over HTTPS on loopback. Two roles:
-//   bench_server_load floor --tls DIR --port P --threads N
-//       a cpp-httplib server answering a fixed text to POST /floor (the floor to compare with)
+//   bench_server_load floor --tls DIR --port P
+//       the server's event loop answering a fixed text to any request (the floor to compare with)
 //   bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S
 //       C clients at once; prints one JSON line: requests, per second, p50 and p99 in ms
 // Bounded: every run ends after S seconds (login: one round of C logins, repeated S times).
@@ -19,7 +19,10 @@
 #include "protocol/Answer.h"
 #include "protocol/Form.h"
 #include "protocol/ServerSettings.h"
+#include "server/EventServer.h"
+#include "server/Metrics.h"
 #include "server/TlsInit.h"
+#include "server/UsableCores.h"
 
 namespace {
 
@@ -36,23 +39,31 @@ int floorServer(const std::vector<std::string>& args) {
     sigaddset(&stop, SIGTERM);
     sigaddset(&stop, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    const server::TlsFiles tls = server::tlsFiles(argument(args, "--tls", "tls"));
-    httplib::SSLServer http(tls.cert.c_str(), tls.key.c_str());
-    const std::size_t threads = std::stoul(argument(args, "--threads", "8"));
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_keep_alive_max_count(1000);
-    http.set_tcp_nodelay(true);
-    http.set_payload_max_length(8 * 1024);
-    http.Post("/floor", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(R"({"status":"200","message":"ok"})", "application/json; charset=UTF-8");
-    });
-    if (!http.bind_to_port("127.0.0.1", std::stoi(argument(args, "--port", "0")))) return 1;
+    // The game server's own event loop and TLS set-up, answering at once with a fixed text.
+    server::Metrics metrics;
+    server::EventServerSettings settings;
+    settings.port = std::stoi(argument(args, "--port", "0"));
+    settings.tls = server::tlsFiles(argument(args, "--tls", "tls"));
+    settings.ioThreads = server::usableCores();
+    settings.connectionsPerAddress = 100'000;
+    const auto fixed = [](const int status) {
+        server::OutgoingAnswer answer;
+        answer.status = status;
+        answer.body = R"({"status":"200","message":"ok"})";
+        return answer;
+    };
+    server::EventServer http(
+        settings,
+        {.handle = [&](server::IncomingRequest, const server::EventHandlers::Respond& respond) { respond(fixed(200)); },
+         .malformed = fixed,
+         .answered = [](const server::IncomingRequest&, int, double) {}},
+        metrics);
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stop, &signal);
         http.stop();
     });
-    http.listen_after_bind();
+    http.run();
     stopper.join();
     return 0;
 }
@@ -168,7 +179,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "floor") return floorServer(args);
     if (!args.empty() && args[0] == "load") return load(args);
-    std::cerr << "usage: bench_server_load floor --tls DIR --port P --threads N\n"
+    std::cerr << "usage: bench_server_load floor --tls DIR --port P\n"
                  "       bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S\n";
     return 2;
 }
