@@ -1,6 +1,8 @@
 #include "server/HttpServer.h"
 
 #include <boost/asio/post.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -48,6 +50,11 @@ constexpr std::string_view readyPath = "/readyz";
 constexpr std::string_view metricsPath = "/metrics";
 
 bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
+
+/// A hashing thread gives way to the quick requests: under a burst of logins the logins wait a
+/// little longer rather than every upload waiting behind them. (Raising one's own nice value
+/// needs no privilege; on failure the thread just keeps its priority.)
+void giveWayToQuickRequests() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
 
 std::size_t quickThreads(const std::size_t asked) { return asked ? asked : std::max<std::size_t>(8, 4 * usableCores()); }
 
@@ -110,7 +117,8 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
             return respond(std::move(refused));
         }
         auto& pool = route.pool == Pool::hashing ? hashing_ : quick_;
-        boost::asio::post(pool, [this, call = route.call, request = std::move(request), respond = std::move(respond)] {
+        boost::asio::post(pool, [this, &pool, call = route.call, request = std::move(request), respond = std::move(respond)] {
+            if (&pool == &hashing_) giveWayToQuickRequests();
             const std::string address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies);
             try {
                 respond(fromReply(call(requests_, request.body, address)));

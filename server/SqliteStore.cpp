@@ -85,7 +85,7 @@ public:
             const std::lock_guard lock(mutex_);
             ++count_;
         }
-        ended_.notify_all();
+        ended_.notify_one();  // one waiter takes the lock; its own commit wakes the next
     }
     /// Waits for the end of a write transaction after the `seen`th, or for the short while.
     void waitAfter(const std::uint64_t seen) {

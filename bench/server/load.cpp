@@ -1,8 +1,10 @@
 // Load for the game server, over HTTPS on loopback. Two roles:
 //   bench_server_load floor --tls DIR --port P
 //       the server's event loop answering a fixed text to any request (the floor to compare with)
-//   bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S
+//   bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S
 //       C clients at once; prints one JSON line: requests, per second, p50 and p99 in ms
+//       (player: each logs in on a new connection and uploads six quests, over and over; login
+//       and upload times apart, and every failure or 30 s timeout counted)
 // Bounded: every run ends after S seconds (login: one round of C logins, repeated S times).
 #include <httplib.h>
 #include <signal.h>
@@ -89,6 +91,25 @@ double percentile(std::vector<double> values, const double share) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
+std::vector<double> joined(const std::vector<std::vector<double>>& lists) {
+    std::vector<double> all;
+    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+int reportPlayers(const std::vector<std::vector<double>>& logins, const std::vector<std::vector<double>>& uploads,
+                  const long failures, const Clock::duration elapsed) {
+    const std::vector<double> login = joined(logins);
+    const std::vector<double> upload = joined(uploads);
+    std::printf("{\"what\": \"player\", \"logins\": %zu, \"login_p50_ms\": %.1f, \"login_p99_ms\": %.1f, "
+                "\"login_max_ms\": %.1f, \"uploads\": %zu, \"upload_p50_ms\": %.2f, \"upload_p99_ms\": %.2f, "
+                "\"upload_max_ms\": %.1f, \"failures\": %ld, \"seconds\": %.1f}\n",
+                login.size(), percentile(login, 0.5), percentile(login, 0.99), percentile(login, 1.0), upload.size(),
+                percentile(upload, 0.5), percentile(upload, 0.99), percentile(upload, 1.0), failures,
+                std::chrono::duration<double>(elapsed).count());
+    return failures == 0 ? 0 : 1;
+}
+
 int load(const std::vector<std::string>& args) {
     const int port = std::stoi(argument(args, "--port", "8443"));
     const std::string ca = argument(args, "--ca", "tls/ca.pem");
@@ -126,7 +147,38 @@ int load(const std::vector<std::string>& args) {
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
-    if (what == "login") {
+    std::vector<std::vector<double>> uploads(static_cast<std::size_t>(clients));
+    if (what == "player") {
+        // As the game plays: a login on a new connection, then a run's uploads on it, again and again.
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                while (Clock::now() < end) {
+                    Client client(port, ca);
+                    client.http.set_read_timeout(30);
+                    auto sent = Clock::now();
+                    const auto answer = client.post("/player/login",
+                                                    protocol::encodeForm({{"username", "bench" + run + "_" + std::to_string(c)},
+                                                                          {"password", "bench-password"},
+                                                                          {"checksum", checksum}}));
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    if (!answer || !answer->token) {
+                        ++failures;
+                        continue;
+                    }
+                    for (int quest = 1; quest <= 6; ++quest) {
+                        sent = Clock::now();
+                        const auto saved = client.post("/player/quest", protocol::encodeForm({{"token", *answer->token},
+                                                                                              {"id", std::to_string(quest)},
+                                                                                              {"value", "2"},
+                                                                                              {"checksum", checksum}}));
+                        if (!saved || saved->status != "200") ++failures;
+                        uploads[static_cast<std::size_t>(c)].push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    }
+                }
+            });
+    } else if (what == "login") {
         // Rounds of every client logging in at once, each on a new connection, as the game does.
         const int rounds = std::max(1, static_cast<int>(seconds));
         for (int c = 0; c < clients; ++c)
@@ -163,6 +215,7 @@ int load(const std::vector<std::string>& args) {
             });
     }
     for (auto& thread : threads) thread.join();
+    if (what == "player") return reportPlayers(latencies, uploads, failures, Clock::now() - start);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
@@ -180,6 +233,6 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "floor") return floorServer(args);
     if (!args.empty() && args[0] == "load") return load(args);
     std::cerr << "usage: bench_server_load floor --tls DIR --port P\n"
-                 "       bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S\n";
+                 "       bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S\n";
     return 2;
 }
