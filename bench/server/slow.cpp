@@ -5,21 +5,16 @@
 //       start TLS, half finish TLS and send a request head one byte every 3 s. A connection the
 //       server closes is opened again. Prints one JSON line: connections held, opened, closed by
 //       the server. Bounded: stops after S seconds.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/server/RawConnection.h"
 
 namespace {
 
@@ -30,66 +25,29 @@ std::string argument(const std::vector<std::string>& args, const std::string& fl
     return it != args.end() && it + 1 != args.end() ? *(it + 1) : fallback;
 }
 
-int connectFrom(const std::string& from, const int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    inet_pton(AF_INET, from.c_str(), &local.sin_addr);
-    sockaddr_in server{};
-    server.sin_family = AF_INET;
-    server.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-        ::connect(socket, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0)
-        return socket;
-    if (socket >= 0) ::close(socket);
-    return -1;
-}
-
-/// Waits up to `milliseconds`; true when the server closed the connection meanwhile.
-bool closedWithin(const int socket, const int milliseconds) {
-    pollfd watched{.fd = socket, .events = POLLIN, .revents = 0};
-    if (::poll(&watched, 1, milliseconds) <= 0) return false;
-    char drop[4096];
-    const ssize_t got = ::recv(socket, drop, sizeof drop, MSG_DONTWAIT);
-    return got <= 0;
-}
-
 struct Counts {
     std::atomic<long> opened = 0;
     std::atomic<long> closedByServer = 0;
     std::atomic<long> held = 0;
 };
 
-void holdOne(const std::string& from, const int port, const bool tls, const Clock::time_point end, SSL_CTX* const context,
-             Counts& counts) {
+void holdOne(const std::string& from, const int port, const bool tls, const Clock::time_point end, Counts& counts) {
     const std::string head = "POST /player/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 60\r\n";
     while (Clock::now() < end) {
-        const int socket = connectFrom(from, port);
-        if (socket < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            continue;
-        }
+        RawConnection connection(from, port, tls);
         ++counts.opened;
-        SSL* const session = tls ? SSL_new(context) : nullptr;
-        bool open = true;
-        if (session) {
-            SSL_set_fd(session, socket);
-            open = SSL_connect(session) == 1;
-        }
+        bool open = connection.open();
         if (open) ++counts.held;
         for (std::size_t at = 0; open && Clock::now() < end; ++at) {
-            if (session && SSL_write(session, head.data() + at % head.size(), 1) != 1) open = false;
+            if (tls && !connection.send(head.substr(at % head.size(), 1))) open = false;
             // Three seconds, or less at the end of the run.
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-            if (open && closedWithin(socket, static_cast<int>(std::clamp<long long>(left, 0, 3000)))) open = false;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+            if (open && connection.closedWithin(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(3000))))
+                open = false;
         }
-        if (!open || Clock::now() < end) {
-            if (Clock::now() < end) ++counts.closedByServer;
-        }
-        if (session) SSL_free(session);
-        ::close(socket);
-        --counts.held;
+        if (Clock::now() < end) ++counts.closedByServer;
+        if (connection.open()) --counts.held;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // as a client would, not at once
     }
 }
 
@@ -106,19 +64,16 @@ int main(int argc, char** argv) {
     const int addresses = std::clamp(std::stoi(argument(args, "--addresses", "20")), 1, 250);
     const int perAddress = std::clamp(std::stoi(argument(args, "--per-address", "25")), 1, 1000);
     const double seconds = std::min(600.0, std::stod(argument(args, "--seconds", "10")));
-    std::signal(SIGPIPE, SIG_IGN);  // the server closing a connection ends that connection only
-    SSL_CTX* const context = SSL_CTX_new(TLS_client_method());
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     Counts counts;
     std::vector<std::thread> threads;
     for (int a = 0; a < addresses; ++a)
         for (int c = 0; c < perAddress; ++c)
-            threads.emplace_back(holdOne, "127.0.0." + std::to_string(first + a), port, c % 2 == 1, end, context, std::ref(counts));
+            threads.emplace_back(holdOne, "127.0.0." + std::to_string(first + a), port, c % 2 == 1, end, std::ref(counts));
     // Report how many are held once they had time to connect.
     std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds / 2, 2.0)));
     const long heldEarly = counts.held;
     for (auto& thread : threads) thread.join();
-    SSL_CTX_free(context);
     std::printf("{\"what\": \"slow\", \"connections\": %d, \"held_after_start\": %ld, \"opened\": %ld, "
                 "\"closed_by_server\": %ld}\n",
                 addresses * perAddress, heldEarly, counts.opened.load(), counts.closedByServer.load());
