@@ -60,7 +60,11 @@ int serve(const server::CommandLine& line) {
     server::AccessLog& log = logFile ? *logFile : standardOutput;
 
     const std::size_t cores = server::usableCores();
-    const std::size_t threads = line.listen.threads ? line.listen.threads : std::max<std::size_t>(8, 4 * cores);
+    // SQLite writes one at a time, so more threads than cores only queue on its lock; PostgreSQL
+    // commits wait for the disk, and more uploads in flight share each flush.
+    const bool sqlite = line.database.starts_with("sqlite:");
+    const std::size_t threads =
+        line.listen.threads ? line.listen.threads : sqlite ? cores : std::max<std::size_t>(16, 8 * cores);
     // A database connection for each thread that may use one: the quick pool and the hashing pool.
     const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(threads + cores, 64));
     server::Requests requests(*store, {.checksum = settings.settings->checksum,
