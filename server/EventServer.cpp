@@ -126,8 +126,10 @@ private:
     /// A request that cannot be served: its answer, then the connection ends once the client
     /// has sent what it was sending (closing sooner could cut the answer off with a reset).
     void refuse(const int status) {
-        request_ = IncomingRequest{.method = parser_->get().method_string().to_string(), .path = {}, .body = {},
-                                   .peer = peer_, .forwardedFor = {}};
+        const auto& head = parser_->get();  // as far as it was read
+        const std::string target(head.target().data(), head.target().size());
+        request_ = IncomingRequest{.method = head.method_string().to_string(), .path = target.substr(0, target.find('?')),
+                                   .body = {}, .peer = peer_, .forwardedFor = {}};
         keepAlive_ = false;
         drainAfter_ = true;
         readAt_ = Clock::now();
