@@ -26,13 +26,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_port() {
-  for _ in $(seq 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "nothing listens on $1" >&2; return 1
-}
+# shellcheck source=wait-port.sh
+. "$root/bench/server/wait-port.sh"
 
 pg_url=$("$root/tests/server/pg-cluster.sh" start "$pg_dir")
 psql "$pg_url/postgres" -qc "CREATE DATABASE burst" >/dev/null

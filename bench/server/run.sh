@@ -32,13 +32,8 @@ trap cleanup EXIT
 pg_url=$(RUNNER_PG_DURABLE=${RUNNER_PG_DURABLE:-1} "$root/tests/server/pg-cluster.sh" start "$pg_dir")
 psql "$pg_url/postgres" -qc "CREATE DATABASE bench" >/dev/null
 
-wait_port() {
-  for _ in $(seq 100); do
-    if (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "server did not start" >&2; return 1
-}
+# shellcheck source=wait-port.sh
+. "$root/bench/server/wait-port.sh"
 stop_server() { kill -TERM "$server_pid"; wait "$server_pid" || true; server_pid=""; }
 load() { taskset -c "$client_cores" "$bin/bench_server_load" load --port "$1" --ca "$work/tls/ca.pem" "${@:2}"; }
 
