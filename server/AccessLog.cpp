@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
 
 namespace server {
 
@@ -22,6 +23,19 @@ std::string isoTime(const std::chrono::system_clock::time_point time) {
 
 }  // namespace
 
+AccessLog::AccessLog(std::filesystem::path file) : path_(std::move(file)), file_(path_, std::ios::app), out_(&file_) {
+    if (!file_) throw std::runtime_error("cannot write " + path_.string());
+}
+
+bool AccessLog::reopen() {
+    if (path_.empty()) return true;
+    std::ofstream fresh(path_, std::ios::app);
+    if (!fresh) return false;
+    const std::lock_guard lock(mutex_);
+    file_ = std::move(fresh);
+    return true;
+}
+
 void AccessLog::write(const AccessEntry& entry) {
     nlohmann::ordered_json line;
     line["time"] = isoTime(entry.time);
@@ -32,8 +46,8 @@ void AccessLog::write(const AccessEntry& entry) {
     line["duration_ms"] = std::round(entry.durationMs * 1000.0) / 1000.0;
     const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     const std::lock_guard lock(mutex_);
-    out_ << text << '\n';
-    out_.flush();
+    *out_ << text << '\n';
+    out_->flush();
 }
 
 }  // namespace server

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -23,12 +25,19 @@ struct AccessEntry {
 /// Thread-safe; each line is flushed as it is written.
 class AccessLog {
 public:
-    explicit AccessLog(std::ostream& out) : out_(out) {}
+    explicit AccessLog(std::ostream& out) : out_(&out) {}
+    /// Appends to the file; throws std::runtime_error when it cannot be written.
+    explicit AccessLog(std::filesystem::path file);
     void write(const AccessEntry& entry);
+    /// Closes the file and opens its path again (after a rotation moved it away); false, with
+    /// the old file kept, when the path cannot be opened. Nothing to do for a stream.
+    bool reopen();
 
 private:
     std::mutex mutex_;
-    std::ostream& out_;
+    const std::filesystem::path path_;
+    std::ofstream file_;
+    std::ostream* out_;
 };
 
 }  // namespace server

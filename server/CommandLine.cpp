@@ -61,12 +61,17 @@ const char* usage() {
            "      --if-missing leaves a folder that holds all three alone (a service's first start)\n"
            "  runner-server serve --tls DIR [--db URL] [--listen HOST:PORT] [--config FILE]\n"
            "                      [--threads N] [--access-log FILE] [--trusted-proxy ADDR]...\n"
+           "                      [--connections-per-address N] [--metrics-from ADDR]...\n"
            "                      [--login-failures-per-name-and-address N] [--login-failures-per-account N]\n"
            "                      [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
-           "      N (default 32) bounds the connections served at once\n"
+           "      --threads: threads for quest uploads and readiness checks (default: one per usable\n"
+           "      core on SQLite, 8 per core and at least 16 on PostgreSQL);\n"
+           "      --connections-per-address (default 64) does not bind a --trusted-proxy;\n"
+           "      GET /healthz, /readyz and /metrics (this last from loopback or a --metrics-from ADDR);\n"
+           "      SIGHUP reopens the access log, SIGTERM and SIGINT stop\n"
            "  runner-server stats --db URL\n"
            "      one JSON line per account, quest and day\n"
            "  runner-server account NAME --db URL --end-sessions | --ban | --delete\n"
@@ -131,7 +136,12 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         else if (serving && flag == "--config") line.config = value;
         else if (serving && flag == "--access-log") line.accessLog = value;
         else if (serving && flag == "--trusted-proxy") line.listen.trustedProxies.push_back(value);
-        else if (serving && flag == "--threads") {
+        else if (serving && flag == "--metrics-from") line.listen.metricsReaders.push_back(value);
+        else if (serving && flag == "--connections-per-address") {
+            int connections = 0;
+            ok = positive(value, connections) && connections <= 100'000;
+            line.listen.connectionsPerAddress = static_cast<std::size_t>(connections);
+        } else if (serving && flag == "--threads") {
             int threads = 0;
             ok = positive(value, threads) && threads <= 1024;
             line.listen.threads = static_cast<std::size_t>(threads);

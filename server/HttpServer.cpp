@@ -1,8 +1,8 @@
 #include "server/HttpServer.h"
 
-#include <httplib.h>
-#include <openssl/ssl.h>
-#include <sys/socket.h>
+#include <boost/asio/post.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -10,127 +10,170 @@
 
 #include "protocol/Requests.h"
 #include "server/Messages.h"
+#include "server/UsableCores.h"
 
 namespace server {
 
 namespace {
 
-constexpr const char* jsonType = "application/json; charset=UTF-8";
-
-void answer(httplib::Response& response, const Reply& reply) {
-    response.status = reply.httpStatus;
-    response.set_content(protocol::writeAnswer(reply.answer), jsonType);
+OutgoingAnswer json(const int httpStatus, const std::string_view status, const std::string_view message) {
+    return {.status = httpStatus,
+            .body = protocol::writeAnswer({.status = std::string(status), .message = std::string(message), .token = {}, .uid = {}}),
+            .contentType = "application/json; charset=UTF-8",
+            .allow = {}};
 }
 
-Reply failure(const int httpStatus, const std::string_view status, const std::string_view message) {
-    return {.httpStatus = httpStatus,
-            .answer = {.status = std::string(status), .message = std::string(message), .token = {}, .uid = {}}};
+OutgoingAnswer fromReply(const Reply& reply) {
+    return {.status = reply.httpStatus, .body = protocol::writeAnswer(reply.answer),
+            .contentType = "application/json; charset=UTF-8", .allow = {}};
 }
+
+enum class Pool { quick, hashing };
+
+struct GameRoute {
+    std::string_view path;
+    Pool pool;
+    Reply (*call)(Requests&, std::string_view body, const std::string& address);
+};
+
+constexpr GameRoute gameRoutes[] = {
+    {protocol::loginPath, Pool::hashing,
+     [](Requests& r, const std::string_view body, const std::string& address) { return r.login(body, address); }},
+    {protocol::registerPath, Pool::hashing,
+     [](Requests& r, const std::string_view body, const std::string& address) { return r.registerAccount(body, address); }},
+    {protocol::questPath, Pool::quick,
+     [](Requests& r, const std::string_view body, const std::string&) { return r.quest(body); }},
+    {protocol::logoutPath, Pool::quick,
+     [](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }},
+};
+
+constexpr std::string_view healthPath = "/healthz";
+constexpr std::string_view readyPath = "/readyz";
+constexpr std::string_view metricsPath = "/metrics";
+
+bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
+
+/// A hashing thread gives way to the quick requests: under a burst of logins the logins wait a
+/// little longer rather than every upload waiting behind them. (Raising one's own nice value
+/// needs no privilege; on failure the thread just keeps its priority.)
+void giveWayToQuickRequests() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+
+std::size_t quickThreads(const std::size_t asked) { return asked ? asked : std::max<std::size_t>(8, 4 * usableCores()); }
 
 }  // namespace
 
-HttpServer::HttpServer(Requests& requests, AccessLog& log, const ListenSettings& settings)
-    : requests_(requests), log_(log), settings_(settings) {
-    server_ = std::make_unique<httplib::SSLServer>(settings_.tls.cert.c_str(), settings_.tls.key.c_str());
-    if (!server_->is_valid())
-        throw std::runtime_error("cannot load the certificate " + settings_.tls.cert.string() + " and key " +
-                                 settings_.tls.key.string() + " (make them with: runner-server init DIR)");
-    SSL_CTX_set_min_proto_version(server_->ssl_context(), TLS1_2_VERSION);
-
-    const std::size_t threads = std::max<std::size_t>(settings_.threads, 1);
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_->set_payload_max_length(settings_.bodyLimit);
-    server_->set_keep_alive_max_count(1000);
-    server_->set_keep_alive_timeout(2);  // also bounds how long a stop waits for idle connections
-    server_->set_read_timeout(10);
-    server_->set_write_timeout(10);
-    server_->set_tcp_nodelay(true);
-    server_->set_socket_options([this](const int socket) {
-        const int yes = 1;
-        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listenSocket_ = socket;
-    });
-
-    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
-        const std::lock_guard lock(startsMutex_);
-        starts_[&request] = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-
-    const auto route = [this](Reply (*const call)(Requests&, std::string_view, const std::string&)) {
-        return [this, call](const httplib::Request& request, httplib::Response& response) {
-            try {
-                answer(response, call(requests_, request.body, clientAddress(request)));
-            } catch (const std::exception& problem) {
-                std::cerr << "runner-server: " << request.path << " failed: " << problem.what() << std::endl;
-                answer(response, failure(500, "500", messages::serverError));
-            }
-        };
+HttpServer::HttpServer(Requests& requests, Store& store, AccessLog& log, Metrics& metrics, const ListenSettings& settings)
+    : requests_(requests),
+      store_(store),
+      log_(log),
+      metrics_(metrics),
+      settings_(settings),
+      quick_(quickThreads(settings.threads)),
+      hashing_(usableCores()) {
+    EventHandlers handlers{
+        .handle = [this](IncomingRequest request, EventHandlers::Respond respond) { handle(std::move(request), std::move(respond)); },
+        .malformed =
+            [](const int status) {
+                return status == 413 ? json(413, protocol::statusRefused, messages::tooLarge)
+                                     : json(400, protocol::statusRefused, messages::badRequest);
+            },
+        .answered =
+            [this](const IncomingRequest& request, const int status, const double seconds) {
+                metrics_.countRequest(request.path, status, seconds);
+                if (status == 429) metrics_.countRefusal("rate_limit");
+                log_.write({.time = std::chrono::system_clock::now(),
+                            .address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies),
+                            .method = request.method, .path = request.path, .status = status, .durationMs = seconds * 1000});
+            },
     };
-    server_->Post(std::string(protocol::loginPath),
-                  route([](Requests& r, const std::string_view body, const std::string& address) { return r.login(body, address); }));
-    server_->Post(std::string(protocol::registerPath),
-                  route([](Requests& r, const std::string_view body, const std::string& address) {
-                      return r.registerAccount(body, address);
-                  }));
-    server_->Post(std::string(protocol::questPath),
-                  route([](Requests& r, const std::string_view body, const std::string&) { return r.quest(body); }));
-    server_->Post(std::string(protocol::logoutPath),
-                  route([](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }));
-
-    // Answers with no body of their own: unknown paths, bodies over the limit, bad HTTP.
-    server_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        if (response.status == 413) answer(response, failure(413, protocol::statusRefused, messages::tooLarge));
-        else if (response.status == 404) answer(response, failure(404, "404", messages::notFound));
-        else if (response.status < 500) answer(response, failure(response.status, protocol::statusRefused, messages::badRequest));
-        else answer(response, failure(response.status, "500", messages::serverError));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-
-    server_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-        const auto now = std::chrono::steady_clock::now();
-        double durationMs = 0;
-        {
-            const std::lock_guard lock(startsMutex_);
-            if (const auto it = starts_.find(&request); it != starts_.end()) {
-                durationMs = std::chrono::duration<double, std::milli>(now - it->second).count();
-                starts_.erase(it);
-            }
-        }
-        log_.write({.time = std::chrono::system_clock::now(), .address = clientAddress(request),
-                    .method = request.method, .path = request.path, .status = response.status, .durationMs = durationMs});
-    });
-
-    if (settings_.port == 0) {
-        port_ = server_->bind_to_any_port(settings_.host);
-        if (port_ <= 0) throw std::runtime_error("cannot listen on " + settings_.host);
-    } else {
-        if (!server_->bind_to_port(settings_.host, settings_.port))
-            throw std::runtime_error("cannot listen on " + settings_.host + ":" + std::to_string(settings_.port));
-        port_ = settings_.port;
-    }
-    // The library listens with a backlog of 5; a burst of clients needs a longer queue.
-    if (listenSocket_ >= 0) ::listen(listenSocket_, SOMAXCONN);
+    events_ = std::make_unique<EventServer>(
+        EventServerSettings{.host = settings_.host, .port = settings_.port, .tls = settings_.tls, .ioThreads = usableCores(),
+                            .bodyLimit = settings_.bodyLimit, .connectionsPerAddress = settings_.connectionsPerAddress,
+                            .uncappedAddresses = settings_.trustedProxies,
+                            .handshakeDeadline = settings_.requestDeadline, .requestDeadline = settings_.requestDeadline,
+                            .idleDeadline = settings_.idleDeadline, .writeDeadline = settings_.requestDeadline},
+        std::move(handlers), metrics_);
 }
 
-HttpServer::~HttpServer() = default;
+HttpServer::~HttpServer() {
+    stop();
+    quick_.join();
+    hashing_.join();
+}
 
-bool HttpServer::run() { return server_->listen_after_bind(); }
+bool HttpServer::run() {
+    events_->run();
+    return true;
+}
 
-void HttpServer::stop() { server_->stop(); }
+void HttpServer::stop() { events_->stop(); }
 
-std::string HttpServer::clientAddress(const httplib::Request& request) const {
-    const auto& proxies = settings_.trustedProxies;
-    if (std::find(proxies.begin(), proxies.end(), request.remote_addr) == proxies.end() ||
-        !request.has_header("X-Forwarded-For"))
-        return request.remote_addr;
+void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond) {
+    const std::string& path = request.path;
+    const bool post = request.method == "POST";
+    for (const GameRoute& route : gameRoutes) {
+        if (path != route.path) continue;
+        if (!post) {
+            OutgoingAnswer refused = json(405, "405", messages::wrongMethod);
+            refused.allow = "POST";
+            return respond(std::move(refused));
+        }
+        auto& pool = route.pool == Pool::hashing ? hashing_ : quick_;
+        boost::asio::post(pool, [this, &pool, call = route.call, request = std::move(request), respond = std::move(respond)] {
+            if (&pool == &hashing_) giveWayToQuickRequests();
+            const std::string address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies);
+            try {
+                respond(fromReply(call(requests_, request.body, address)));
+            } catch (const std::exception& problem) {
+                if (dynamic_cast<const StoreError*>(&problem)) metrics_.countDatabaseError();
+                std::cerr << "runner-server: " << request.path << " failed: " << problem.what() << std::endl;
+                respond(json(500, "500", messages::serverError));
+            }
+        });
+        return;
+    }
+    const bool operationsPath = path == healthPath || path == readyPath ||
+                                (path == metricsPath && (loopback(request.peer) ||
+                                                         std::ranges::find(settings_.metricsReaders, request.peer) !=
+                                                             settings_.metricsReaders.end()));
+    if (!operationsPath) return respond(json(404, "404", messages::notFound));
+    if (request.method != "GET") {
+        OutgoingAnswer refused = json(405, "405", messages::wrongMethod);
+        refused.allow = "GET";
+        return respond(std::move(refused));
+    }
+    if (path == readyPath)  // asks the database, so off the event loop
+        return boost::asio::post(quick_, [this, request = std::move(request), respond = std::move(respond)] {
+            respond(operations(std::string(readyPath), request));
+        });
+    respond(operations(path, request));
+}
+
+OutgoingAnswer HttpServer::operations(const std::string& path, const IncomingRequest&) {
+    if (path == metricsPath)
+        return {.status = 200, .body = metrics_.text(), .contentType = "text/plain; version=0.0.4; charset=utf-8", .allow = {}};
+    if (path == readyPath) {
+        try {
+            store_.schemaVersion();
+        } catch (const std::exception& problem) {
+            metrics_.countDatabaseError();
+            std::cerr << "runner-server: not ready: " << problem.what() << std::endl;
+            return json(503, "503", messages::notReady);
+        }
+        return json(200, protocol::statusOk, messages::ready);
+    }
+    return json(200, protocol::statusOk, messages::running);
+}
+
+std::string HttpServer::clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                      const std::vector<std::string>& trustedProxies) {
+    if (forwardedFor.empty() || std::ranges::find(trustedProxies, peer) == trustedProxies.end()) return peer;
     // The last entry is the one the trusted proxy added; earlier ones the client may have forged.
-    const std::string forwarded = request.get_header_value("X-Forwarded-For");
-    std::string last = forwarded.substr(forwarded.rfind(',') == std::string::npos ? 0 : forwarded.rfind(',') + 1);
+    const std::size_t comma = forwardedFor.rfind(',');
+    std::string last = forwardedFor.substr(comma == std::string::npos ? 0 : comma + 1);
     last.erase(0, last.find_first_not_of(" \t"));
     last.erase(last.find_last_not_of(" \t") + 1);
-    return last.empty() ? request.remote_addr : last;
+    return last.empty() ? peer : last;
 }
 
 }  // namespace server

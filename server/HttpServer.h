@@ -1,21 +1,19 @@
 #pragma once
 
+#include <boost/asio/thread_pool.hpp>
+
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/AccessLog.h"
+#include "server/EventServer.h"
+#include "server/Metrics.h"
 #include "server/Requests.h"
+#include "server/Store.h"
 #include "server/TlsInit.h"
-
-namespace httplib {
-class SSLServer;
-struct Request;
-}  // namespace httplib
 
 namespace server {
 
@@ -23,40 +21,57 @@ struct ListenSettings {
     std::string host = "127.0.0.1";
     int port = 8443;  ///< 0: any free port (see HttpServer::port)
     TlsFiles tls;
-    std::size_t threads = 32;  ///< each open connection holds one while it lasts
+    /// Threads that run requests touching only the database (0: 4 per usable core, at least 8).
+    /// Logins and registrations run on a pool of their own, one thread per usable core, so
+    /// that the ones waiting for a password hash never hold up the others.
+    std::size_t threads = 0;
     std::size_t bodyLimit = 8 * 1024;
-    /// Addresses of load balancers whose X-Forwarded-For names the client.
+    std::size_t connectionsPerAddress = 64;
+    /// Addresses of load balancers whose X-Forwarded-For names the client; the cap on
+    /// connections per address does not apply to them.
     std::vector<std::string> trustedProxies;
+    /// A request's head and body must arrive within this; an idle connection closes after idle.
+    std::chrono::milliseconds requestDeadline{10'000};
+    std::chrono::milliseconds idleDeadline{5'000};
+    /// Addresses besides loopback that may read /metrics.
+    std::vector<std::string> metricsReaders;
 };
 
-/// The game server's HTTPS front: routes the three requests to Requests, answers every other
-/// path with a JSON "404", refuses bodies over the limit, and writes the access log.
+/// The game server's HTTPS front: routes the game's requests to Requests and the operations
+/// addresses (/healthz, /readyz, /metrics) itself, answers every other path with a JSON "404"
+/// and a known path asked with another method with a "405", and writes the access log.
 class HttpServer {
 public:
     /// Loads the certificate and binds; throws std::runtime_error when either fails.
-    HttpServer(Requests& requests, AccessLog& log, const ListenSettings& settings);
+    HttpServer(Requests& requests, Store& store, AccessLog& log, Metrics& metrics, const ListenSettings& settings);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
     /// The bound port.
-    int port() const { return port_; }
+    int port() const { return events_->port(); }
     /// Serves until stop(); the requests in flight are finished before it returns.
     bool run();
     /// Stops accepting; safe from any thread.
     void stop();
 
+    /// The client a request speaks for: X-Forwarded-For's last entry when the connection comes
+    /// from a trusted proxy, the connection's own address otherwise.
+    static std::string clientAddress(const std::string& peer, const std::string& forwardedFor,
+                                     const std::vector<std::string>& trustedProxies);
+
 private:
-    std::string clientAddress(const httplib::Request& request) const;
+    void handle(IncomingRequest request, EventHandlers::Respond respond);
+    OutgoingAnswer operations(const std::string& path, const IncomingRequest& request);
 
     Requests& requests_;
+    Store& store_;
     AccessLog& log_;
+    Metrics& metrics_;
     const ListenSettings settings_;
-    std::unique_ptr<httplib::SSLServer> server_;
-    int port_ = 0;
-    int listenSocket_ = -1;
-    std::mutex startsMutex_;
-    std::unordered_map<const httplib::Request*, std::chrono::steady_clock::time_point> starts_;
+    boost::asio::thread_pool quick_;    // requests that only touch the database
+    boost::asio::thread_pool hashing_;  // logins and registrations: a password hash each
+    std::unique_ptr<EventServer> events_;
 };
 
 }  // namespace server

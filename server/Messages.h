@@ -27,6 +27,10 @@ inline constexpr std::string_view badToken = "Phiên đăng nhập đã hết h�
 inline constexpr std::string_view tooMany = "Bạn đã thử quá nhiều lần, hãy thử lại sau ít phút !";
 inline constexpr std::string_view tooLarge = "Dữ liệu gửi lên quá lớn !";
 inline constexpr std::string_view notFound = "Không tìm thấy địa chỉ này !";
+inline constexpr std::string_view wrongMethod = "Địa chỉ này không nhận kiểu yêu cầu đó !";
+inline constexpr std::string_view running = "Máy chủ đang chạy !";
+inline constexpr std::string_view ready = "Máy chủ sẵn sàng !";
+inline constexpr std::string_view notReady = "Máy chủ chưa kết nối được cơ sở dữ liệu !";
 inline constexpr std::string_view serverError = "Máy chủ đang gặp sự cố, hãy thử lại sau !";
 
 }  // namespace messages

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
-#include <sched.h>
 #include <thread>
 
 #include "protocol/Form.h"
@@ -12,6 +11,7 @@
 #include "protocol/Utf8.h"
 #include "server/InputRules.h"
 #include "server/Messages.h"
+#include "server/UsableCores.h"
 
 namespace server {
 
@@ -75,14 +75,6 @@ std::optional<std::int64_t> dayNumber(const std::string_view text) {
 }
 
 constexpr std::int64_t secondsPerDay = 24 * 60 * 60;
-
-/// The cores this process may run on (taskset and cgroups narrow them).
-unsigned usableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) return static_cast<unsigned>(CPU_COUNT(&cores));
-    return std::max(1U, std::thread::hardware_concurrency());
-}
 
 }  // namespace
 

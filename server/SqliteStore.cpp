@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 #include "server/Migrations.h"
@@ -72,16 +75,46 @@ void execute(sqlite3* db, const char* const sql) {
 
 }  // namespace
 
+/// The end of every write transaction on this process's connections, for the writers waiting
+/// on the lock: they sleep until one ends rather than polling with growing sleeps. A writer of
+/// another process wakes nobody, so a waiter also looks again after a short while.
+class SqliteStore::Commits {
+public:
+    void ended() {
+        {
+            const std::lock_guard lock(mutex_);
+            ++count_;
+        }
+        ended_.notify_one();  // one waiter takes the lock; its own commit wakes the next
+    }
+    /// Waits for the end of a write transaction after the `seen`th, or for the short while.
+    void waitAfter(const std::uint64_t seen) {
+        std::unique_lock lock(mutex_);
+        ended_.wait_for(lock, std::chrono::milliseconds(2), [&] { return count_ != seen; });
+    }
+    std::uint64_t count() {
+        const std::lock_guard lock(mutex_);
+        return count_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::uint64_t count_ = 0;
+};
+
 class SqliteStore::Connection {
 public:
-    explicit Connection(const std::filesystem::path& file) {
+    Connection(const std::filesystem::path& file, Commits& commits) : commits_(commits) {
         if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw StoreError("sqlite open " + file.string() + ": " + message);
         }
-        sqlite3_busy_timeout(db_, 10000);
+        sqlite3_busy_handler(db_, &Connection::busy, this);
+        sqlite3_wal_hook(db_, &Connection::committed, this);
+        sqlite3_rollback_hook(db_, [](void* self) { static_cast<Connection*>(self)->commits_.ended(); }, this);
         try {
             execute(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
         } catch (...) {
@@ -107,8 +140,35 @@ public:
     }
 
 private:
+    static constexpr auto lockWait = std::chrono::seconds(10);  ///< then the request fails ("database is locked")
+    static constexpr int checkpointPages = 1000;               ///< SQLite's own automatic checkpoint size
+
+    /// SQLite asks this while the lock is taken: true to try again.
+    static int busy(void* const self, const int attempt) {
+        auto& connection = *static_cast<Connection*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (attempt == 0) {
+            connection.busySince_ = now;
+            connection.seen_ = connection.commits_.count();
+        }
+        if (now - connection.busySince_ > lockWait) return 0;
+        connection.commits_.waitAfter(connection.seen_);
+        connection.seen_ = connection.commits_.count();
+        return 1;
+    }
+    /// After each commit (the lock is free by then); it takes the place of SQLite's automatic
+    /// checkpoint, so it checkpoints as that would.
+    static int committed(void* const self, sqlite3* const db, const char* const name, const int pages) {
+        if (pages >= checkpointPages) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        static_cast<Connection*>(self)->commits_.ended();
+        return SQLITE_OK;
+    }
+
+    Commits& commits_;
     sqlite3* db_ = nullptr;
     std::vector<std::pair<const char*, std::unique_ptr<Statement>>> statements_;
+    std::chrono::steady_clock::time_point busySince_;
+    std::uint64_t seen_ = 0;
 };
 
 namespace {
@@ -152,7 +212,8 @@ void migrate(SqliteStore::Connection& connection) {
 
 SqliteStore::SqliteStore(std::filesystem::path file, const std::size_t connections)
     : file_(std::move(file)),
-      pool_([this] { return std::make_unique<Connection>(file_); }, connections) {
+      commits_(std::make_unique<Commits>()),
+      pool_([this] { return std::make_unique<Connection>(file_, *commits_); }, connections) {
     auto connection = pool_.borrow();
     migrate(*connection);
 }

@@ -9,7 +9,8 @@
 
 namespace server {
 
-/// The embedded back end: one SQLite file in WAL mode, a connection per busy thread.
+/// The embedded back end: one SQLite file in WAL mode, a connection per busy thread. A writer
+/// that finds the write lock taken waits to be woken by the commit that frees it.
 class SqliteStore final : public Store {
 public:
     /// Opens (or creates) the file and migrates it; throws StoreError.
@@ -30,9 +31,11 @@ public:
     AttemptCounters& counters() override { return counters_; }
 
     class Connection;
+    class Commits;
 
 private:
     const std::filesystem::path file_;
+    const std::unique_ptr<Commits> commits_;  // wakes this process's writers waiting for the lock
     ConnectionPool<Connection> pool_;
     MemoryCounters counters_;  // one process serves a SQLite file
     std::atomic<unsigned> uploads_ = 0;  // every so many, ids past their keeping time are dropped

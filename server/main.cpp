@@ -1,6 +1,7 @@
 // runner-server: the game's HTTPS server (init, serve, stats, account).
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +15,12 @@
 #include "server/AccountCommand.h"
 #include "server/CommandLine.h"
 #include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/Requests.h"
 #include "server/Stats.h"
 #include "server/Store.h"
 #include "server/TlsInit.h"
+#include "server/UsableCores.h"
 
 namespace {
 
@@ -37,25 +40,34 @@ int serve(const server::CommandLine& line) {
             std::cerr << "runner-server: " << file.string() << " is missing (make it with: runner-server init DIR)\n";
             return 1;
         }
-    // SIGTERM and SIGINT are taken by one thread, which stops the server; the others never see them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGTERM and SIGINT (stop) and SIGHUP (reopen the access log) are taken by one thread;
+    // the others never see them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
-
-    std::ofstream logFile;
-    if (!line.accessLog.empty()) {
-        logFile.open(line.accessLog, std::ios::app);
-        if (!logFile) {
-            std::cerr << "runner-server: cannot write " << line.accessLog << "\n";
-            return 1;
-        }
+    // Every connection is a descriptor: allow as many as the hard limit does.
+    if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
-    server::AccessLog log(line.accessLog.empty() ? std::cout : logFile);
 
-    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(line.listen.threads, 16));
+    std::unique_ptr<server::AccessLog> logFile;
+    if (!line.accessLog.empty()) logFile = std::make_unique<server::AccessLog>(line.accessLog);
+    server::AccessLog standardOutput(std::cout);
+    server::AccessLog& log = logFile ? *logFile : standardOutput;
+
+    const std::size_t cores = server::usableCores();
+    // SQLite writes one at a time, so more threads than cores only queue on its lock; PostgreSQL
+    // commits wait for the disk, and more uploads in flight share each flush.
+    const bool sqlite = line.database.starts_with("sqlite:");
+    const std::size_t threads =
+        line.listen.threads ? line.listen.threads : sqlite ? cores : std::max<std::size_t>(16, 8 * cores);
+    // A database connection for each thread that may use one: the quick pool and the hashing pool.
+    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(threads + cores, 64));
     server::Requests requests(*store, {.checksum = settings.settings->checksum,
                                        .passwordCost = server::interactiveCost(),
                                        .limits = line.limits,
@@ -63,13 +75,19 @@ int serve(const server::CommandLine& line) {
                                        .questValueCap = 1'000'000,
                                        .clock = {},
                                        .hashingAtOnce = 0});
-    server::HttpServer http(requests, log, line.listen);
+    server::Metrics metrics;
+    server::ListenSettings listen = line.listen;
+    listen.threads = threads;
+    server::HttpServer http(requests, *store, log, metrics, listen);
 
     std::atomic<bool> finished = false;
     std::thread stopper([&] {
         const timespec tick{.tv_sec = 0, .tv_nsec = 200'000'000};
         while (!finished) {
-            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) {
+            const int taken = sigtimedwait(&signals, nullptr, &tick);
+            if (taken == SIGHUP) {
+                if (!log.reopen()) std::cerr << "runner-server: cannot reopen " << line.accessLog.string() << "; writing on\n";
+            } else if (taken > 0) {
                 std::cerr << "runner-server: stopping; finishing the requests in flight\n";
                 http.stop();
                 return;
@@ -77,8 +95,8 @@ int serve(const server::CommandLine& line) {
         }
     });
     std::cerr << "runner-server: serving https://" << line.listen.host << ":" << http.port() << " on "
-              << databaseKind(line.database) << " (schema " << store->schemaVersion() << ", " << line.listen.threads
-              << " threads)" << std::endl;
+              << databaseKind(line.database) << " (schema " << store->schemaVersion() << ", " << cores << " cores, "
+              << threads << " request threads)" << std::endl;
     const bool served = http.run();
     finished = true;
     stopper.join();

@@ -1,8 +1,10 @@
 // Load for the game server, over HTTPS on loopback. Two roles:
-//   bench_server_load floor --tls DIR --port P --threads N
-//       a cpp-httplib server answering a fixed text to POST /floor (the floor to compare with)
-//   bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S
+//   bench_server_load floor --tls DIR --port P
+//       the server's event loop answering a fixed text to any request (the floor to compare with)
+//   bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S
 //       C clients at once; prints one JSON line: requests, per second, p50 and p99 in ms
+//       (player: each logs in on a new connection and uploads six quests, over and over; login
+//       and upload times apart, and every failure or 30 s timeout counted)
 // Bounded: every run ends after S seconds (login: one round of C logins, repeated S times).
 #include <httplib.h>
 #include <signal.h>
@@ -19,7 +21,10 @@
 #include "protocol/Answer.h"
 #include "protocol/Form.h"
 #include "protocol/ServerSettings.h"
+#include "server/EventServer.h"
+#include "server/Metrics.h"
 #include "server/TlsInit.h"
+#include "server/UsableCores.h"
 
 namespace {
 
@@ -36,23 +41,31 @@ int floorServer(const std::vector<std::string>& args) {
     sigaddset(&stop, SIGTERM);
     sigaddset(&stop, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    const server::TlsFiles tls = server::tlsFiles(argument(args, "--tls", "tls"));
-    httplib::SSLServer http(tls.cert.c_str(), tls.key.c_str());
-    const std::size_t threads = std::stoul(argument(args, "--threads", "8"));
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_keep_alive_max_count(1000);
-    http.set_tcp_nodelay(true);
-    http.set_payload_max_length(8 * 1024);
-    http.Post("/floor", [](const httplib::Request&, httplib::Response& response) {
-        response.set_content(R"({"status":"200","message":"ok"})", "application/json; charset=UTF-8");
-    });
-    if (!http.bind_to_port("127.0.0.1", std::stoi(argument(args, "--port", "0")))) return 1;
+    // The game server's own event loop and TLS set-up, answering at once with a fixed text.
+    server::Metrics metrics;
+    server::EventServerSettings settings;
+    settings.port = std::stoi(argument(args, "--port", "0"));
+    settings.tls = server::tlsFiles(argument(args, "--tls", "tls"));
+    settings.ioThreads = server::usableCores();
+    settings.connectionsPerAddress = 100'000;
+    const auto fixed = [](const int status) {
+        server::OutgoingAnswer answer;
+        answer.status = status;
+        answer.body = R"({"status":"200","message":"ok"})";
+        return answer;
+    };
+    server::EventServer http(
+        settings,
+        {.handle = [&](server::IncomingRequest, const server::EventHandlers::Respond& respond) { respond(fixed(200)); },
+         .malformed = fixed,
+         .answered = [](const server::IncomingRequest&, int, double) {}},
+        metrics);
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stop, &signal);
         http.stop();
     });
-    http.listen_after_bind();
+    http.run();
     stopper.join();
     return 0;
 }
@@ -76,6 +89,25 @@ double percentile(std::vector<double> values, const double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+}
+
+std::vector<double> joined(const std::vector<std::vector<double>>& lists) {
+    std::vector<double> all;
+    for (const auto& list : lists) all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+int reportPlayers(const std::vector<std::vector<double>>& logins, const std::vector<std::vector<double>>& uploads,
+                  const long failures, const Clock::duration elapsed) {
+    const std::vector<double> login = joined(logins);
+    const std::vector<double> upload = joined(uploads);
+    std::printf("{\"what\": \"player\", \"logins\": %zu, \"login_p50_ms\": %.1f, \"login_p99_ms\": %.1f, "
+                "\"login_max_ms\": %.1f, \"uploads\": %zu, \"upload_p50_ms\": %.2f, \"upload_p99_ms\": %.2f, "
+                "\"upload_max_ms\": %.1f, \"failures\": %ld, \"seconds\": %.1f}\n",
+                login.size(), percentile(login, 0.5), percentile(login, 0.99), percentile(login, 1.0), upload.size(),
+                percentile(upload, 0.5), percentile(upload, 0.99), percentile(upload, 1.0), failures,
+                std::chrono::duration<double>(elapsed).count());
+    return failures == 0 ? 0 : 1;
 }
 
 int load(const std::vector<std::string>& args) {
@@ -115,7 +147,38 @@ int load(const std::vector<std::string>& args) {
     const auto start = Clock::now();
     const auto end = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     std::vector<std::thread> threads;
-    if (what == "login") {
+    std::vector<std::vector<double>> uploads(static_cast<std::size_t>(clients));
+    if (what == "player") {
+        // As the game plays: a login on a new connection, then a run's uploads on it, again and again.
+        for (int c = 0; c < clients; ++c)
+            threads.emplace_back([&, c] {
+                while (Clock::now() < end) {
+                    Client client(port, ca);
+                    client.http.set_read_timeout(30);
+                    auto sent = Clock::now();
+                    const auto answer = client.post("/player/login",
+                                                    protocol::encodeForm({{"username", "bench" + run + "_" + std::to_string(c)},
+                                                                          {"password", "bench-password"},
+                                                                          {"checksum", checksum}}));
+                    latencies[static_cast<std::size_t>(c)].push_back(
+                        std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    if (!answer || !answer->token) {
+                        ++failures;
+                        continue;
+                    }
+                    for (int quest = 1; quest <= 6; ++quest) {
+                        sent = Clock::now();
+                        const auto saved = client.post("/player/quest", protocol::encodeForm({{"token", *answer->token},
+                                                                                              {"id", std::to_string(quest)},
+                                                                                              {"value", "2"},
+                                                                                              {"checksum", checksum}}));
+                        if (!saved || saved->status != "200") ++failures;
+                        uploads[static_cast<std::size_t>(c)].push_back(
+                            std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
+                    }
+                }
+            });
+    } else if (what == "login") {
         // Rounds of every client logging in at once, each on a new connection, as the game does.
         const int rounds = std::max(1, static_cast<int>(seconds));
         for (int c = 0; c < clients; ++c)
@@ -152,6 +215,7 @@ int load(const std::vector<std::string>& args) {
             });
     }
     for (auto& thread : threads) thread.join();
+    if (what == "player") return reportPlayers(latencies, uploads, failures, Clock::now() - start);
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
@@ -168,7 +232,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "floor") return floorServer(args);
     if (!args.empty() && args[0] == "load") return load(args);
-    std::cerr << "usage: bench_server_load floor --tls DIR --port P --threads N\n"
-                 "       bench_server_load load --port P --ca FILE --what quest|floor|login --clients C --seconds S\n";
+    std::cerr << "usage: bench_server_load floor --tls DIR --port P\n"
+                 "       bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S\n";
     return 2;
 }

@@ -43,6 +43,7 @@ TEST_P(AccessLogLines, OneLinePerRequestWithoutSecrets) {
     EXPECT_EQ(entries[3]["path"], "/player/quest");
     EXPECT_EQ(entries[4]["path"], "/player/quest");  // the query is not logged
     EXPECT_EQ(entries[5]["status"], 413);  // the body limit comes before the routes
+    EXPECT_EQ(entries[5]["path"], "/nothing");
     EXPECT_TRUE(entries[0]["time"].get<std::string>().ends_with("Z"));
 }
 

@@ -102,6 +102,18 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
     ASSERT_TRUE(registered && registered->status == "200");
     ASSERT_TRUE(post("/player/quest", {{"token", *registered->token}, {"id", "2"}, {"value", "41"}, {"checksum", checksum}}));
 
+    // SIGHUP after a rotation moved the access log away: the lines go to a new file at the path.
+    std::filesystem::rename(access, folder_ / "access.log.1");
+    kill(server, SIGHUP);
+    bool reopened = false;
+    for (int i = 0; i < 100 && !reopened; ++i) {
+        ASSERT_TRUE(client.Get("/healthz"));
+        reopened = readFile(access).find("\"/healthz\"") != std::string::npos;
+        if (!reopened) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(reopened) << readFile(log);
+    EXPECT_NE(readFile(folder_ / "access.log.1").find("\"/player/quest\""), std::string::npos);
+
     // A login (a full-cost password hash, tens of milliseconds) is in flight on the open
     // connection when SIGTERM arrives: it still gets its answer, then the server ends.
     std::optional<protocol::Answer> inFlight;

@@ -21,8 +21,8 @@ protected:
         database_.reset();
     }
 
-    TestServer& start(const server::Limits& limits = TestServer::generousLimits()) {
-        server_ = std::make_unique<TestServer>(database_->url(), limits);
+    TestServer& start(const server::Limits& limits = TestServer::generousLimits(), const TestConnections& connections = {}) {
+        server_ = std::make_unique<TestServer>(database_->url(), limits, connections);
         return *server_;
     }
     const std::string& databaseUrl() const { return database_->url(); }

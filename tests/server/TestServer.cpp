@@ -7,7 +7,7 @@
 #include "protocol/Form.h"
 #include "server/TlsInit.h"
 
-TestServer::TestServer(const std::string& databaseUrl, const server::Limits& limits) {
+TestServer::TestServer(const std::string& databaseUrl, const server::Limits& limits, const Connections& connections) {
     const std::string problem = server::makeLocalCertificates(folder_.path(), {"localhost", "127.0.0.1"});
     if (!problem.empty()) throw std::runtime_error(problem);
     ca_ = server::tlsFiles(folder_.path()).ca;
@@ -22,9 +22,12 @@ TestServer::TestServer(const std::string& databaseUrl, const server::Limits& lim
                                          .clock = [this] { return now_.load(); },
                                          .hashingAtOnce = 0});
     http_ = std::make_unique<server::HttpServer>(
-        *requests_, log_,
+        *requests_, *store_, log_, metrics_,
         server::ListenSettings{.host = "127.0.0.1", .port = 0, .tls = server::tlsFiles(folder_.path()), .threads = 8,
-                               .bodyLimit = 8 * 1024, .trustedProxies = {}});
+                               .bodyLimit = 8 * 1024, .connectionsPerAddress = connections.perAddress,
+                               .trustedProxies = connections.trustedProxies,
+                               .requestDeadline = connections.requestDeadline, .idleDeadline = std::chrono::seconds(5),
+                               .metricsReaders = {}});
     serving_ = std::thread([this] { http_->run(); });
 }
 

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../TempFolder.h"
 #include "protocol/Answer.h"
 #include "server/AccessLog.h"
 #include "server/HttpServer.h"
+#include "server/Metrics.h"
 #include "server/Requests.h"
 #include "server/Store.h"
 
@@ -24,13 +27,24 @@ struct Got {
     std::string uid() const { return answer && answer->uid ? *answer->uid : std::string(); }
 };
 
+/// How many connections one address may hold, the balancers the cap spares, and how long a
+/// request may take to arrive.
+struct TestConnections {
+    std::size_t perAddress = 64;
+    std::vector<std::string> trustedProxies;
+    std::chrono::milliseconds requestDeadline{10'000};
+};
+
 /// The real HTTPS server on a loopback port of its own, over a store of one back end, with
 /// its own local CA, the cheapest password hashing and a clock the test moves.
 class TestServer {
 public:
     static constexpr const char* checksum = "482915736";
 
-    TestServer(const std::string& databaseUrl, const server::Limits& limits = generousLimits());
+    using Connections = TestConnections;
+
+    TestServer(const std::string& databaseUrl, const server::Limits& limits = generousLimits(),
+               const Connections& connections = {});
     ~TestServer();
 
     /// Limits no ordinary test reaches.
@@ -47,6 +61,7 @@ public:
     Got logout(const std::string& token) const;
 
     server::Store& store() { return *store_; }
+    server::Metrics& metrics() { return metrics_; }
     void advance(std::int64_t seconds) { now_ += seconds; }
     std::int64_t now() const { return now_; }
     int port() const { return http_->port(); }
@@ -62,6 +77,7 @@ private:
     std::unique_ptr<server::Requests> requests_;
     std::ostringstream logText_;
     server::AccessLog log_{logText_};
+    server::Metrics metrics_;
     std::unique_ptr<server::HttpServer> http_;
     std::thread serving_;
     bool stopped_ = false;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace server {
+
+/// The server's counters, written as Prometheus text by `GET /metrics`. Thread-safe.
+class Metrics {
+public:
+    /// Upper bounds (seconds) of the request duration histogram's buckets.
+    static constexpr std::array<double, 12> latencyBuckets{0.001, 0.0025, 0.005, 0.01, 0.025, 0.05,
+                                                           0.1,   0.25,   0.5,   1.0,  2.5,   10.0};
+
+    /// One answered request: its path (unknown paths count as "other"), HTTP status and duration.
+    void countRequest(std::string_view path, int status, double seconds);
+    /// A request or connection a limit refused; `kind` names the limit ("connections_per_address").
+    void countRefusal(std::string_view kind);
+    /// A request that failed on the database.
+    void countDatabaseError();
+    void connectionOpened() { ++openConnections_; }
+    void connectionClosed() { --openConnections_; }
+
+    /// The Prometheus text exposition of every counter.
+    std::string text() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::pair<std::string, int>, std::uint64_t> requests_;
+    std::array<std::uint64_t, latencyBuckets.size()> bucketCounts_{};
+    std::uint64_t latencyCount_ = 0;
+    double latencySum_ = 0;
+    std::map<std::string, std::uint64_t, std::less<>> refusals_;
+    std::atomic<std::uint64_t> databaseErrors_{0};
+    std::atomic<std::int64_t> openConnections_{0};
+};
+
+}  // namespace server
