@@ -11,6 +11,9 @@
 #include "meta/quest/QuestAdapter.h"
 #include "meta/quest/UIQuest.h"
 #include "meta/spin/UISpin.h"
+
+#include <cmath>
+#include <cstdio>
 #include "ui/UIIntro.h"
 #include "ui/screens/UIGetItem.h"
 #include "ui/screens/UINotify.h"
@@ -106,6 +109,98 @@ TEST_F(MetaScreens, OneFreeSpinADayPaysTheSlotTheWheelShows) {
     step(2);
     EXPECT_TRUE(UISpin::Instance()->canSpin()) << "a new day, a new spin";
     EXPECT_EQ(UISpin::Instance()->spin->currentAngle, 0.0f) << "the wheel starts at 0 each time";
+}
+
+/// Frames the shipped wheel takes to come to rest from where it stands, when it stops `slot`
+/// slots on (the draw the layout's weights make is set aside: every slot is tried).
+int framesToRest(LuckySpin& wheel, int slot, MetaScreenFixture& world) {
+    wheel.isSpin = true;
+    wheel.targetAngle += wheel.GetAngle(slot);
+    wheel.currentSpeed = wheel.speed;
+    int frames = 0;
+    while (wheel.isSpin && frames < 10000) {
+        world.step();
+        ++frames;
+    }
+    return frames;
+}
+
+// Every slot shows its currency's icon and the amount it pays, read from the prizes, and keeps
+// them on its slot as the wheel turns: the slot under the pointer at rest is the one paid.
+TEST_F(MetaScreens, EachSlotShowsThePrizeItPaysWhereverTheWheelStops) {
+    UISpin::show();
+    step(2);
+    UISpin* const dialog = UISpin::Instance();
+    ASSERT_NE(dialog, nullptr);
+    LuckySpin& wheel = *dialog->spin;
+    ASSERT_EQ(dialog->prizes.size(), wheel.rates.size());
+    ASSERT_EQ(dialog->slotLabels().size(), dialog->prizes.size());
+    const auto centreOf = [this](const engine::GameObject& object) { return ui.rectOf(object)->centre(); };
+    const engine::ui::UiRect disc = *ui.rectOf(wheel.container->gameObject());
+    const auto check = [&](const std::string& when) {
+        for (std::size_t slot = 0; slot < dialog->prizes.size(); ++slot) {
+            SCOPED_TRACE(when + ", slot " + std::to_string(slot));
+            const UISpin::SlotLabel& label = dialog->slotLabels()[slot];
+            ASSERT_NE(label.amount.get(), nullptr);
+            ASSERT_NE(label.icon.get(), nullptr);
+            EXPECT_EQ(label.amount->text(), std::to_string(dialog->prizes[slot].amount));
+            EXPECT_EQ(label.icon->sprite(), dialog->prizes[slot].currency == "gem" ? dialog->sprGem : dialog->sprCoin);
+            EXPECT_NE(label.icon->sprite(), nullptr);
+            // Both sit in the slot's own sector: i slots clockwise from the top, less the turn.
+            const float expected = std::fmod(wheel.angle * static_cast<float>(slot) - wheel.currentAngle + 3600.0f, 360.0f);
+            for (const engine::GameObject* part : {&label.icon->gameObject(), &label.amount->gameObject()}) {
+                const engine::Vec2 at = centreOf(*part);
+                const engine::Vec2 off{at.x - disc.centre().x, at.y - disc.centre().y};
+                const float degrees = std::fmod(std::atan2(off.x, off.y) * 180.0f / 3.14159265f + 360.0f, 360.0f);
+                const float apart = std::min(std::abs(degrees - expected), 360.0f - std::abs(degrees - expected));
+                EXPECT_LT(apart, wheel.angle / 2.0f) << part->name() << " at " << degrees << " degrees";
+            }
+        }
+    };
+    check("at rest");
+    dialog->btnSpin->click();
+    step(40);
+    check("turning");
+    for (int i = 0; i < 3000 && wheel.isSpin; ++i) step();
+    check("stopped");
+    const SpinPrize& paid = dialog->prizes[static_cast<std::size_t>(wheel.shownSlot())];
+    EXPECT_EQ(game->getItem(paid.currency), paid.amount);
+    // The label nearest the pointer is the prize paid.
+    std::size_t top = 0;
+    for (std::size_t slot = 1; slot < dialog->slotLabels().size(); ++slot)
+        if (centreOf(dialog->slotLabels()[slot].amount->gameObject()).y > centreOf(dialog->slotLabels()[top].amount->gameObject()).y)
+            top = slot;
+    EXPECT_EQ(dialog->slotLabels()[top].amount->text(), std::to_string(paid.amount));
+    // The day's spin is spent: the button says so by its look as well.
+    UIGetItem::Close();
+    step(2);
+    EXPECT_FALSE(dialog->btnSpin->interactable());
+    EXPECT_LT(dialog->btnSpin->gameObject().getComponent<engine::ui::Image>()->color().r, 1.0f) << "\"Quay\" looks live";
+}
+
+// A first spin lasts 5 to 8 seconds at 60 frames a second, whatever slot it stops on; spins
+// after it in the same opening start from a larger angle and slow down over more frames.
+TEST_F(MetaScreens, AFirstSpinLastsFiveToEightSeconds) {
+    UISpin::show();
+    step(2);
+    LuckySpin& wheel = *UISpin::Instance()->spin;
+    const int slots = static_cast<int>(wheel.rates.size());
+    for (int slot = 0; slot < slots; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        wheel.currentAngle = wheel.targetAngle = 0.0f;
+        const int frames = framesToRest(wheel, slot, *this);
+        EXPECT_GE(frames, 5 * 60);
+        EXPECT_LE(frames, 8 * 60);
+    }
+    // Three spins in a row, each stopping on the middle slot.
+    wheel.currentAngle = wheel.targetAngle = 0.0f;
+    int before = 0;
+    for (int spin = 1; spin <= 3; ++spin) {
+        const int frames = framesToRest(wheel, slots / 2, *this);
+        std::printf("spin %d of one opening: %d frames (%.2f s)\n", spin, frames, frames / 60.0);
+        EXPECT_GT(frames, before) << "spin " << spin;
+        before = frames;
+    }
 }
 
 TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest) {
