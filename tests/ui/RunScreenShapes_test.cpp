@@ -171,6 +171,54 @@ TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
     }
 }
 
+// A tap that just misses a door (within the margin round it) starts nothing; one farther out,
+// towards the middle of the screen, starts the count-down.
+TEST_P(RunScreenShapes, ATapBesideADoorDoesNotStartTheRun) {
+    MetaScreenFixture world(GetParam());
+    const float margin = UIIntro::kDoorMargin;
+    EXPECT_EQ(margin, 16.0f);
+    struct Door {
+        const char* path;
+        engine::Vec2 towardsMiddle;  ///< the side facing the middle of the screen
+    };
+    for (const Door& door : {Door{"container/setting", {-1, 0}}, Door{"container/mission", {1, 0}},
+                             Door{"container/sevenDay", {1, 0}}, Door{"container/shop", {1, 0}},
+                             Door{"container/spin", {-1, 0}}}) {
+        SCOPED_TRACE(door.path);
+        const auto tap = [&](engine::Vec2 canvas) {
+            world.input.injectTouchDown(0, world.ui.screen().toWindow(canvas));
+            world.step();
+            world.input.injectTouchUp(0);
+            world.step();
+        };
+        UIIntro::show();
+        world.step(2);
+        UIIntro* const intro = UIIntro::Instance();
+        ASSERT_NE(intro, nullptr);
+        const engine::GameObject* const object = descendant(intro->gameObject(), door.path);
+        ASSERT_NE(object, nullptr);
+        const engine::ui::UiRect r = *world.ui.rectOf(*object);
+        const engine::Vec2 centre = r.centre();
+        // Just outside each edge, inside the margin.
+        const float in = margin - 4.0f;
+        for (const engine::Vec2 beside : {engine::Vec2{r.x - in, centre.y}, engine::Vec2{r.x + r.w + in, centre.y},
+                                          engine::Vec2{centre.x, r.y - in}, engine::Vec2{centre.x, r.y + r.h + in}}) {
+            tap(beside);
+            ASSERT_NE(UIIntro::Instance(), nullptr);
+            EXPECT_TRUE(intro->container->activeSelf()) << "a tap at (" << beside.x << ", " << beside.y << ") beside "
+                                                        << describe(world.ui.screen().toWindow(r)) << " started the run";
+            EXPECT_EQ(intro->txtDelay->text(), "");
+        }
+        const float out = margin + 8.0f;
+        const engine::Vec2 farther{door.towardsMiddle.x > 0 ? r.x + r.w + out : r.x - out, centre.y};
+        tap(farther);
+        EXPECT_FALSE(intro->container->activeSelf()) << "a tap clear of the door starts the count-down";
+        EXPECT_EQ(intro->txtDelay->text(), "3");
+        UIIntro::Close();
+        world.step(2);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(FourToThreeUpToNineteenAndAHalfToNine, RunScreenShapes,
                          ::testing::Values(Size{1920, 1080}, Size{1280, 720}, Size{2340, 1080}, Size{1600, 1200}),
                          [](const auto& info) {
