@@ -4,6 +4,8 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "meta/model/LimitEquipCfg.h"
+#include "ui/screens/UIGetItem.h"
+#include "ui/screens/UINotify.h"
 
 namespace {
 using AcceptChannel = Eventon<ShopPanelAcceptEvent>;
@@ -63,10 +65,14 @@ void UIVehicle::addVehicle() {
     const int held = getHolded(index);
     if ((entry.limit > 0 && held >= entry.limit) || index < 0 || index >= static_cast<int>(data.items->size())) return;
     const ShopPanel* const panel = shopPanel.get();
-    if (!manager->pay(Currency::coin, panel ? panel->getPrice() : 0)) return;
+    // A vehicle answers a short balance with a notice (hats and characters stay silent).
+    if (!manager->pay(Currency::coin, panel ? panel->getPrice() : 0)) return UINotify::onShortOfCoins();
     (*data.items)[static_cast<std::size_t>(index)] += 1;
     manager->addVehicle(data, true);
     Eventon<LimitEquipDisplayEvent>::Trigger(LimitEquipDisplayEvent{});
+    // Confirmed as a hat is: its picture and "+1".
+    UIGetItem::show();
+    if (UIGetItem* const notice = UIGetItem::Instance()) notice->display(entry.spr, "", 1);
 }
 
 int UIVehicle::getHolded(int vehicleIndex) const {

@@ -18,6 +18,8 @@ public:
     /// The notice that progress cannot be saved at the moment, broken between its phrases.
     static constexpr const char* kSaveFailed =
         "Không thể lưu tiến trình!\nTiến trình vẫn được giữ lại\nvà sẽ được lưu khi có thể.";
+    /// The notice that the coins fall short of a price.
+    static constexpr const char* kShortOfCoins = "Không đủ xu!";
 
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Text> txt;
@@ -28,6 +30,10 @@ public:
     static void onDevFeature();
     /// Opens the notice that progress cannot be saved.
     static void onSaveFailed();
+    /// Opens the notice that the coins fall short.
+    static void onShortOfCoins();
+    /// Opens the notice dialog showing `noti`.
+    static void showNotice(const std::string& noti);
 
     void display(const std::string& noti);
 
