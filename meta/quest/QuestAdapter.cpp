@@ -34,6 +34,11 @@ void QuestAdapter::display() {
     const bool claimable = done && !entry.isReward;
     if (engine::ui::Button* const button = btnReward.get()) showInteractable(*button, claimable);
     if (engine::ui::Image* const check = imgDone.get()) check->setColor(done ? kLit : kHidden);
+    if (engine::ui::Image* const icon = imgIcon.get()) {
+        const bool drawn = static_cast<std::size_t>(index) < sprIcons.size() && sprIcons[static_cast<std::size_t>(index)];
+        icon->setSprite(drawn ? sprIcons[static_cast<std::size_t>(index)] : nullptr);
+        icon->setColor(drawn ? kLit : kHidden);
+    }
 }
 
 void QuestAdapter::claim() {

@@ -18,10 +18,10 @@ namespace {
 
 // Where a slot's label sits, as a share of the wheel's width from its centre: the icon near the
 // rim, the amount between it and the hub.
-constexpr float kIconFromCentre = 0.35f;
-constexpr float kAmountFromCentre = 0.22f;
+constexpr float kIconFromCentre = 0.37f;
+constexpr float kAmountFromCentre = 0.2f;
 constexpr engine::Vec2 kIconSize{64.0f, 64.0f};
-constexpr engine::Vec2 kAmountSize{130.0f, 60.0f};
+constexpr engine::Vec2 kAmountSize{120.0f, 56.0f};
 
 engine::ui::RectTransform& addRect(engine::GameObject& object, engine::Vec2 size) {
     engine::ui::RectTransform& rect = object.addComponent<engine::ui::RectTransform>();

@@ -12,6 +12,8 @@
 #include "meta/quest/UIQuest.h"
 #include "meta/spin/UISpin.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include "ui/UIIntro.h"
@@ -232,6 +234,30 @@ TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest)
     }
 }
 
+// Every row of the quest list shows its quest's own picture in its icon box, the check mark
+// beside it once done.
+TEST_F(MetaScreens, EveryQuestRowShowsItsOwnPicture) {
+    quests->Collect(2, quests->bases[2].purpose);
+    UIQuest::show();
+    step(2);
+    engine::ui::ScrollList& list = *UIQuest::Instance()->scroll;
+    std::vector<std::shared_ptr<const engine::Sprite>> seen;
+    for (int index = 0; index < quests->getBases(); ++index) {
+        SCOPED_TRACE("quest " + std::to_string(index));
+        list.setVerticalNormalizedPosition(1.0f - static_cast<float>(index) / static_cast<float>(quests->getBases() - 1));
+        step(2);
+        const QuestAdapter* const row = rowFor(index);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->imgIcon.get(), nullptr) << "the row has no icon box";
+        const engine::ui::Image& icon = *row->imgIcon;
+        EXPECT_NE(icon.sprite(), nullptr) << "an empty icon box";
+        EXPECT_EQ(icon.color().a, 1.0f);
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), icon.sprite()) == seen.end()) << "the same picture as another quest";
+        seen.push_back(icon.sprite());
+        EXPECT_EQ(row->imgDone->color().a, index == 2 ? 1.0f : 0.0f);
+    }
+}
+
 class MetaPictures : public ::testing::TestWithParam<Size> {};
 
 TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
@@ -241,24 +267,46 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("quests");
     world.expectTextsInside(UIQuest::Instance()->gameObject(), "quests");
+    world.expectLaidOut(UIQuest::Instance()->gameObject(), "quests");
     world.expectButtonsInside(UIQuest::Instance()->gameObject(), "quests");
+    UIQuest::Instance()->scroll->setVerticalNormalizedPosition(0.0f);  // the last rows, the longest titles
+    world.step(2);
+    world.picture("quests-end");
+    world.expectLaidOut(UIQuest::Instance()->gameObject(), "quests, the last rows");
     UIQuest::Close();
     UIDailyReward::show();
     world.step(2);
     world.picture("daily");
     world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    world.expectLaidOut(UIDailyReward::Instance()->gameObject(), "daily");
     world.expectButtonsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    {
+        // The tabs and the mark of the next one stay inside the panel's dotted border.
+        const engine::GameObject& panel = *UIDailyReward::Instance()->txtCooldown->gameObject().parent();
+        const engine::RectF frame = world.ui.screen().toWindow(*world.ui.rectOf(panel));
+        const float border = frame.w * 0.05f;
+        const engine::RectF inner{frame.x + border, frame.y + border, frame.w - 2 * border, frame.h - 2 * border};
+        for (const DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>())
+            for (const engine::GameObject* part : {&tab->gameObject(), &tab->imgSelect->gameObject()}) {
+                const engine::RectF r = world.ui.screen().toWindow(*world.ui.rectOf(*part));
+                EXPECT_TRUE(layout_check::within(r, inner, 1.0f))
+                    << "day " << tab->index + 1 << ": " << part->name() << " " << layout_check::describe(r)
+                    << " sits on the panel's border; inside " << layout_check::describe(inner);
+            }
+    }
     for (DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>())
         if (tab->index == 0) tab->btn->click();
     world.step(2);
     world.picture("daily-reward");
     ASSERT_NE(UIGetItem::Instance(), nullptr);
     world.expectTextsInside(UIGetItem::Instance()->gameObject(), "daily reward");
+    world.expectLaidOut(UIGetItem::Instance()->gameObject(), "daily reward");
     UIGetItem::Close();
     world.step(2);
     world.picture("daily-claimed");
     EXPECT_NE(UIDailyReward::Instance()->txtCooldown->text(), "");
     world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily, claimed");
+    world.expectLaidOut(UIDailyReward::Instance()->gameObject(), "daily, claimed");
     for (const DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>()) {
         const auto mark = world.ui.rectOf(tab->imgRewarded->gameObject());
         ASSERT_TRUE(mark.has_value());
@@ -273,24 +321,28 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("spin");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin");
     world.expectButtonsInside(UISpin::Instance()->gameObject(), "spin");
     UISpin::Instance()->btnSpin->click();
     world.step(5);
     world.picture("spin-turning");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, turning");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin, turning");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, turning");
     for (int i = 0; i < 3000 && UISpin::Instance()->spin->isSpin; ++i) world.step();
     UIGetItem::Close();
     world.step(2);
     world.picture("spin-tomorrow");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, tomorrow");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin, tomorrow");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, tomorrow");
     UISpin::Close();
     UISetting::show();
     world.step(2);
     world.picture("settings");
     world.expectTextsInside(UISetting::Instance()->gameObject(), "settings");
+    world.expectLaidOut(UISetting::Instance()->gameObject(), "settings");
     world.expectButtonsInside(UISetting::Instance()->gameObject(), "settings");
     UISetting::Close();
     UISign::show();
@@ -299,12 +351,14 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("sign-in");
     world.expectTextsInside(UISign::Instance()->gameObject(), "sign-in");
+    world.expectLaidOut(UISign::Instance()->gameObject(), "sign-in");
     world.expectButtonsInside(UISign::Instance()->gameObject(), "sign-in");
     UISign::Instance()->enableSign(false);
     UISign::Instance()->enableReg(true);
     world.step(2);
     world.picture("register");
     world.expectTextsInside(UISign::Instance()->gameObject(), "register");
+    world.expectLaidOut(UISign::Instance()->gameObject(), "register");
     world.expectButtonsInside(UISign::Instance()->gameObject(), "register");
     UISign::Close();
     UINotify::show();
@@ -312,6 +366,7 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("save-failed");
     world.expectTextsInside(UINotify::Instance()->gameObject(), "save failed");
+    world.expectLaidOut(UINotify::Instance()->gameObject(), "save failed");
     world.expectButtonsInside(UINotify::Instance()->gameObject(), "save failed");
     UINotify::Close();
     UIGetItem::show();
@@ -319,12 +374,14 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("reward");
     world.expectTextsInside(UIGetItem::Instance()->gameObject(), "reward");
+    world.expectLaidOut(UIGetItem::Instance()->gameObject(), "reward");
     world.expectButtonsInside(UIGetItem::Instance()->gameObject(), "reward");
     UIGetItem::Close();
     UIIntro::show();
     world.step(2);
     world.picture("intro");
     world.expectTextsInside(UIIntro::Instance()->gameObject(), "intro");
+    world.expectLaidOut(UIIntro::Instance()->gameObject(), "intro");
     world.expectButtonsInside(UIIntro::Instance()->gameObject(), "intro");
 }
 
