@@ -10,6 +10,7 @@
 
 #include "../meta/MetaScreenFixture.h"
 #include "engine/ui/Text.h"
+#include "game/Cfg.h"
 #include "ui/UIIntro.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlay.h"
@@ -22,6 +23,10 @@ using meta_screen_test::Size;
 
 /// Space kept between a hint's banner and the HUD's panels, in design units.
 constexpr float kGap = 20.0f;
+/// The rush hint sits at most this far from the rush button, in design units.
+constexpr float kNearButton = 80.0f;
+/// Half the runner's widest picture, in world units (its pictures are 1.1 units wide).
+constexpr float kRunnerHalfWidth = 0.55f;
 
 class RunScreenShapes : public ::testing::TestWithParam<Size> {};
 
@@ -86,6 +91,21 @@ TEST_P(RunScreenShapes, EachHintLeavesTheHudInSightWithItsTextOnItsBanner) {
         for (const Part& part : parts)
             EXPECT_TRUE(apart(banner, part.rect, gap)) << "the banner " << describe(banner) << " crowds the "
                                                        << part.name << " " << describe(part.rect);
+        // The camera leads the runner by a fixed distance and shows 10.8 units of height: the
+        // runner stays in one column of the window, at any height while it jumps and glides.
+        const float perUnit = static_cast<float>(GetParam().height) / 10.8f;
+        const float runnerX = static_cast<float>(GetParam().width) / 2.0f - Cfg::cameraPosition.x * perUnit;
+        const engine::RectF runner{runnerX - kRunnerHalfWidth * perUnit, 0.0f, 2.0f * kRunnerHalfWidth * perUnit,
+                                   static_cast<float>(GetParam().height)};
+        EXPECT_TRUE(apart(banner, runner, 0.0f)) << "the banner " << describe(banner) << " covers the runner's column "
+                                                 << describe(runner);
+        if (std::string(hint) == "rush") {
+            const engine::RectF button = parts[3].rect;
+            const float across = std::max({button.x - (banner.x + banner.w), banner.x - (button.x + button.w), 0.0f});
+            const float down = std::max({button.y - (banner.y + banner.h), banner.y - (button.y + button.h), 0.0f});
+            EXPECT_LE(std::max(across, down), kNearButton * world.ui.screen().pixelScale())
+                << "the rush hint " << describe(banner) << " sits far from its button " << describe(button);
+        }
         int texts = 0;
         for (const engine::ui::Text* text : world.engine->scene().findAll<engine::ui::Text>()) {
             if (text->text().empty() || !text->gameObject().activeInHierarchy()) continue;
