@@ -179,9 +179,19 @@ TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
     constexpr float kLogoAspect = 1000.0f / 360.0f;
     const float logoWidth = std::min(logoBox.w, logoBox.h * kLogoAspect);
     const engine::RectF logo{logoBox.x + (logoBox.w - logoWidth) / 2.0f, logoBox.y, logoWidth, logoBox.h};
+    // Behind the intro the chaser stands on the ground 4 to 5 units behind the runner (its two
+    // placements), its picture 1.8 units wide and 3 tall above its feet; the camera leads the
+    // runner by 2.5 units and shows 10.8 of height.
+    const float perUnit = static_cast<float>(GetParam().height) / 10.8f;
+    const float middle = static_cast<float>(GetParam().width) / 2.0f;
+    const float groundFromTop = static_cast<float>(GetParam().height) / 2.0f + 3.5f * perUnit;
+    const engine::RectF chaser{middle - (Cfg::cameraPosition.x + 5.0f + 0.9f) * perUnit, groundFromTop - 3.0f * perUnit,
+                               (1.0f + 1.8f) * perUnit, 3.0f * perUnit};
     for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
                              "container/spin", "container/mission/questDone"}) {
         const engine::RectF rect = windowRect(world, intro, door);
+        EXPECT_TRUE(apart(rect, chaser, gap)) << door << " " << describe(rect) << " covers the chaser "
+                                              << describe(chaser);
         EXPECT_TRUE(apart(rect, logo, gap)) << door << " " << describe(rect) << " touches the logo " << describe(logo);
         for (const char* character : {"container/characters/lan", "container/characters/khoa"}) {
             const engine::RectF portrait = windowRect(world, intro, character);
