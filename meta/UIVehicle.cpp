@@ -5,6 +5,8 @@
 #include "game/GameMng.h"
 #include "io/SaveSlot.h"
 #include "meta/model/LimitEquipCfg.h"
+#include "ui/screens/UIGetItem.h"
+#include "ui/screens/UINotify.h"
 
 namespace {
 using AcceptChannel = Eventon<ShopPanelAcceptEvent>;
@@ -64,11 +66,15 @@ void UIVehicle::addVehicle() {
     const int held = getHolded(index);
     if ((entry.limit > 0 && held >= entry.limit) || index < 0 || index >= static_cast<int>(data.items->size())) return;
     const saveslot::Together together;  // the price and the vehicle land together
-    // The catalogue sets the price; the panel only shows it.
-    if (!manager->pay(Currency::coin, entry.price)) return;
+    // The catalogue sets the price; the panel only shows it. A vehicle answers a short balance
+    // with a notice (hats and characters stay silent).
+    if (!manager->pay(Currency::coin, entry.price)) return UINotify::onShortOfCoins();
     (*data.items)[static_cast<std::size_t>(index)] += 1;
     manager->addVehicle(data, true);
     Eventon<LimitEquipDisplayEvent>::Trigger(LimitEquipDisplayEvent{});
+    // Confirmed as a hat is: its picture and "+1".
+    UIGetItem::show();
+    if (UIGetItem* const notice = UIGetItem::Instance()) notice->display(entry.spr, "", 1);
 }
 
 int UIVehicle::getHolded(int vehicleIndex) const {

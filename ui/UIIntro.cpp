@@ -8,6 +8,7 @@
 #include "core/States.h"
 #include "meta/model/QuestMng.h"
 #include "meta/model/QuestReport.h"
+#include "engine/ui/UiSystem.h"
 #include "services/AudioMng.h"
 #include "ui/UIMng.h"
 #include "ui/UIPlay.h"
@@ -28,6 +29,8 @@ void UIIntro::OnEnable() {
     audio = Singleton<AudioMng>::Ins();
     settingBinding.bind(btnSetting.get(), opener(&IntroDoors::setting));
     startBinding.bind(btnStart.get(), [this] { onStartPressed(); });
+    if (engine::ui::Button* const start = btnStart.get())
+        start->setPressArea([this](engine::Vec2 point) { return startTakes(point); });
     missionBinding.bind(btnMission.get(), opener(&IntroDoors::mission));
     sevenDayBinding.bind(btn7Day.get(), opener(&IntroDoors::sevenDay));
     spinBinding.bind(btnSpin.get(), opener(&IntroDoors::spin));
@@ -38,6 +41,7 @@ void UIIntro::OnEnable() {
 }
 
 void UIIntro::OnDisable() {
+    if (engine::ui::Button* const start = btnStart.get()) start->setPressArea({});
     startBinding.unbind();
     settingBinding.unbind();
     shopDoor.unbind();
@@ -50,6 +54,21 @@ void UIIntro::LateUpdate() {
     // The first intro after midnight starts the new day's quests, under an open quest list too.
     turnQuestDay();
     showQuestMark();
+}
+
+bool UIIntro::startTakes(engine::Vec2 canvasPoint) const {
+    const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current();
+    if (!ui) return true;
+    for (const engine::Ref<engine::ui::Button>* door : {&btnSetting, &btnMission, &btn7Day, &btnShop, &btnSpin}) {
+        const engine::ui::Button* const button = door->get();
+        if (!button || !button->gameObject().activeInHierarchy()) continue;
+        const std::optional<engine::ui::UiRect> rect = ui->rectOf(button->gameObject());
+        if (!rect) continue;
+        const engine::ui::UiRect grown{rect->x - kDoorMargin, rect->y - kDoorMargin, rect->w + 2.0f * kDoorMargin,
+                                       rect->h + 2.0f * kDoorMargin};
+        if (grown.contains(canvasPoint)) return false;
+    }
+    return true;
 }
 
 void UIIntro::showQuestMark() {

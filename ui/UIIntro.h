@@ -22,6 +22,9 @@ class AudioMng;
 class UIIntro : public Dialog<UIIntro> {
 public:
     static constexpr std::int32_t kCountDownSeconds = 3;
+    /// The start button leaves out each door's rectangle grown by this, in canvas units (of
+    /// 1080): a tap that just misses a door starts nothing.
+    static constexpr float kDoorMargin = 16.0f;
 
     engine::RoutineHandle pauseCoroutine;
     std::int32_t delay = kCountDownSeconds;  ///< seconds left in the count-down
@@ -60,6 +63,8 @@ protected:
 
 private:
     void onStartPressed();
+    /// Whether a press at `canvasPoint` is the start button's: not on or beside a door.
+    bool startTakes(engine::Vec2 canvasPoint) const;
     void showDelay();
     /// The quest door's mark: a quest is done today, or a reward waits.
     void showQuestMark();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <tuple>
 
 #include "engine/reflect/Fields.h"
@@ -26,6 +27,10 @@ public:
 
     /// Clicks as a tap would (for the bot and tests), when interactable.
     void click();
+    /// Narrows the part of its rectangle that takes presses: a press where `takes` (given
+    /// the point in canvas units) says no passes through. Empty: the whole rectangle.
+    void setPressArea(std::function<bool(Vec2 canvasPoint)> takes) { pressArea_ = std::move(takes); }
+    bool takesPressAt(Vec2 canvasPoint) const override { return !pressArea_ || pressArea_(canvasPoint); }
 
     void onPointerDown(const PointerEvent& event) override;
     void onPointerUp(const PointerEvent& event) override;
@@ -39,6 +44,7 @@ private:
     UiEvent<> onClick_;
     UiEvent<> onPressed_;
     UiEvent<> onReleased_;
+    std::function<bool(Vec2)> pressArea_;
     bool interactable_ = true;
     bool pressed_ = false;
 };

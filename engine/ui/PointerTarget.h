@@ -32,6 +32,9 @@ public:
     /// Whether it follows drags. A press on a control that does not, inside one that does
     /// (a button in a scroll list), moves to the outer one once the touch has moved far enough.
     virtual bool handlesDrag() const { return false; }
+    /// Whether a press at `canvasPoint`, inside its rectangle, is its own; one it refuses
+    /// passes to what lies under it.
+    virtual bool takesPressAt(Vec2 /*canvasPoint*/) const { return true; }
 };
 
 }  // namespace engine::ui

@@ -37,9 +37,13 @@ Component* dragControlOn(const GameObject& object) {
     return nullptr;
 }
 
-bool blocks(const GameObject& object) {
+/// Whether a press at `point`, inside the object's rectangle, stops at the object.
+bool blocksAt(const GameObject& object, Vec2 point) {
     const RectTransform* const rect = object.getComponent<RectTransform>();
-    return (rect && rect->blocksTouches()) || controlOn(object);
+    if (rect && rect->blocksTouches()) return true;
+    for (const auto& component : object.components())
+        if (const PointerTarget* const target = activeControl(*component); target && target->takesPressAt(point)) return true;
+    return false;
 }
 
 SDL_Rect wholePixels(const RectF& r) {
@@ -120,7 +124,7 @@ GameObject* UiSystem::hitTree(GameObject& object, const UiPlacement& placement, 
             if (GameObject* const hit = hitTree(child, placeChild(child, placement, screen_), point)) return hit;
         }
     }
-    return rect.contains(point) && blocks(object) ? &object : nullptr;
+    return rect.contains(point) && blocksAt(object, point) ? &object : nullptr;
 }
 
 std::optional<UiSystem::Hit> UiSystem::hitAt(Vec2 canvasPoint) const {

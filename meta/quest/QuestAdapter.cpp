@@ -8,10 +8,10 @@
 #include "io/SaveSlot.h"
 #include "meta/model/QuestMng.h"
 #include "ui/screens/UIGetItem.h"
+#include "ui/widgets/ButtonLook.h"
 
 namespace {
 constexpr engine::Color kLit{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr engine::Color kGreyed{0.6f, 0.6f, 0.6f, 1.0f};
 constexpr engine::Color kHidden{0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
@@ -33,11 +33,13 @@ void QuestAdapter::display() {
         progress->setText(std::to_string(entry.collected) + "/" + std::to_string(entry.purpose));
     const bool done = entry.collected >= entry.purpose;
     const bool claimable = done && !entry.isReward;
-    if (engine::ui::Button* const button = btnReward.get()) {
-        button->setInteractable(claimable);
-        if (auto* const look = button->gameObject().getComponent<engine::ui::Image>()) look->setColor(claimable ? kLit : kGreyed);
-    }
+    if (engine::ui::Button* const button = btnReward.get()) showInteractable(*button, claimable);
     if (engine::ui::Image* const check = imgDone.get()) check->setColor(done ? kLit : kHidden);
+    if (engine::ui::Image* const icon = imgIcon.get()) {
+        const bool drawn = static_cast<std::size_t>(index) < sprIcons.size() && sprIcons[static_cast<std::size_t>(index)];
+        icon->setSprite(drawn ? sprIcons[static_cast<std::size_t>(index)] : nullptr);
+        icon->setColor(drawn ? kLit : kHidden);
+    }
 }
 
 void QuestAdapter::claim() {

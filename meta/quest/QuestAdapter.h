@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 #include "core/Bhv.h"
 #include "engine/reflect/Fields.h"
@@ -25,13 +27,16 @@ public:
     engine::Ref<engine::ui::Text> txtProgress;
     engine::Ref<engine::GameObject> container;
     engine::Ref<engine::ui::Image> imgDone;  ///< the row's check mark, shown once the quest is done
+    engine::Ref<engine::ui::Image> imgIcon;  ///< the quest's picture
+    std::vector<std::shared_ptr<const engine::Sprite>> sprIcons;  ///< one picture per quest, in quest order
 
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("infItem", &QuestAdapter::infItem),     field("btnReward", &QuestAdapter::btnReward),
                           field("txtTitle", &QuestAdapter::txtTitle),   field("txtReward", &QuestAdapter::txtReward),
                           field("txtProgress", &QuestAdapter::txtProgress), field("container", &QuestAdapter::container),
-                          field("imgDone", &QuestAdapter::imgDone)};
+                          field("imgDone", &QuestAdapter::imgDone),     field("imgIcon", &QuestAdapter::imgIcon),
+                          field("sprIcons", &QuestAdapter::sprIcons)};
     }
 
     void display();

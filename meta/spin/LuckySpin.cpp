@@ -39,11 +39,13 @@ void LuckySpin::OnRotation() {
         currentSpeed = step;
         currentAngle += step;
         wheel->setLocalRotation(currentAngle);
+        if (onTurned) onTurned();
         return;
     }
     currentAngle = targetAngle;
     isSpin = false;
     wheel->setLocalRotation(targetAngle);
+    if (onTurned) onTurned();
     if (onStopped) onStopped(shownSlot());
 }
 

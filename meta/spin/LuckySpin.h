@@ -27,6 +27,8 @@ public:
 
     /// Called once when a spin comes to rest, with the slot the wheel then shows.
     std::function<void(int slot)> onStopped;
+    /// Called after every frame the wheel turned, once its new angle is set.
+    std::function<void()> onTurned;
 
     static constexpr auto fields() {
         using engine::reflect::field;

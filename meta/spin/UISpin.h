@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/spin/LuckySpin.h"
 #include "meta/spin/SpinData.h"
@@ -25,8 +27,14 @@ struct SpinPrize {
     }
 };
 
+namespace engine {
+class Sprite;
+}
+
 /// The lucky wheel: one free spin per local day; the slot under the pointer when the wheel
 /// stops is paid. A press while it turns lets it run on further, for the same one prize.
+/// Each slot shows what it pays (its currency's icon and the amount), made from `prizes` when
+/// the dialog opens and kept on its slot as the wheel turns, so picture and prize always agree.
 class UISpin : public Dialog<UISpin> {
 public:
     static constexpr const char* kFree = "Quay Miễn Phí\nHôm Nay!";
@@ -38,7 +46,17 @@ public:
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Text> txtInfo;
     std::vector<SpinPrize> prizes;  ///< one per slot of the wheel, in slot order
+    std::shared_ptr<const engine::Sprite> sprCoin;
+    std::shared_ptr<const engine::Sprite> sprGem;
+    engine::ui::TextStyle slotStyle;  ///< how a slot's amount is written
     SpinData data;
+
+    /// What slot `slot` shows: its icon and its amount (absent before the dialog opened).
+    struct SlotLabel {
+        engine::Ref<engine::ui::Image> icon;
+        engine::Ref<engine::ui::Text> amount;
+    };
+    const std::vector<SlotLabel>& slotLabels() const { return slotLabels_; }
 
     static void show() { Open(); }
 
@@ -47,7 +65,8 @@ public:
         return std::tuple{field("isDestroy", &UISpin::isDestroy), field("isCancel", &UISpin::isCancel),
                           field("spin", &UISpin::spin),         field("btnSpin", &UISpin::btnSpin),
                           field("btnClose", &UISpin::btnClose), field("txtInfo", &UISpin::txtInfo),
-                          field("prizes", &UISpin::prizes)};
+                          field("prizes", &UISpin::prizes),     field("sprCoin", &UISpin::sprCoin),
+                          field("sprGem", &UISpin::sprGem),     field("slotStyle", &UISpin::slotStyle)};
     }
 
     /// A free spin is there today (and none is turning).
@@ -67,7 +86,12 @@ protected:
 private:
     void onStopped(int slot);
     void showInfo();
+    /// One icon and one amount per prize, over the wheel.
+    void makeSlotLabels();
+    /// Puts each slot's label on its slot at the wheel's present angle.
+    void placeSlotLabels();
 
+    std::vector<SlotLabel> slotLabels_;
     ClickBinding spinBinding;
     ClickBinding closeBinding;
     bool paying_ = false;  ///< a free spin is turning and owes its prize

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ShopFixture.h"
+#include "ui/screens/UINotify.h"
 #include "meta/PlayerUI.h"
 
 namespace shop_test {
@@ -83,6 +84,7 @@ TEST_F(CharacterShop, BuyingChargesThePriceInCoinsChoosingAnOwnedOneIsFree) {
         EXPECT_EQ(manager->isPlayer(2), c.bought);
         EXPECT_EQ(manager->getUsingPlayer(), c.bought ? 2 : 0);
         EXPECT_EQ(manager->getItem("coin"), c.left);
+        EXPECT_EQ(UINotify::Instance(), nullptr) << "a short balance for a character changes nothing and shows nothing";
         if (c.bought) {
             EXPECT_FALSE(shown(shop().btnSelect.get()));
             EXPECT_TRUE(shown(shop().icoSelect.get()));
@@ -110,6 +112,31 @@ TEST_F(CharacterShop, ThePreviewWearsTheWornHat) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->hat.get()->sprite(), hats->equips[1].spr);
     EXPECT_FLOAT_EQ(picture->hat.get()->color().a, 1.0f);
+}
+
+// The hat dialog's preview follows the worn hat while it is open: bought, taken off, put on.
+TEST_F(CharacterShop, TheHatDialogsPreviewWearsTheHatJustBoughtOrTakenOff) {
+    open();
+    hats->equips[1].spr = screens.assets().load<engine::Sprite>("sprites/hats/cap.svg");
+    setWallet(1000, 0);
+    UIHat::show();
+    engine.step();
+    std::vector<PlayerUI*> previews = engine.scene().findAll<PlayerUI>();
+    ASSERT_EQ(previews.size(), 1u);
+    const engine::ui::Image& worn = *previews[0]->hat.get();
+    EXPECT_FLOAT_EQ(worn.color().a, 0.0f) << "no hat yet";
+    click(hatRow(0)->ui.btnAction);
+    click(UIHat::Instance()->shopPanel.get()->btnAccept);
+    ASSERT_TRUE(manager->isHat(1));
+    EXPECT_EQ(worn.sprite(), hats->equips[1].spr) << "the hat just bought";
+    EXPECT_FLOAT_EQ(worn.color().a, 1.0f);
+    click(hatRow(0)->ui.btnAction);  // the worn hat's row takes it off
+    EXPECT_EQ(manager->getUsingHat(), 0);
+    EXPECT_FLOAT_EQ(worn.color().a, 0.0f) << "taken off";
+    click(hatRow(0)->ui.btnAction);
+    click(UIHat::Instance()->shopPanel.get()->btnAccept);
+    EXPECT_EQ(manager->getUsingHat(), 1);
+    EXPECT_FLOAT_EQ(worn.color().a, 1.0f) << "put on again";
 }
 
 }  // namespace

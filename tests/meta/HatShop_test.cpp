@@ -89,6 +89,7 @@ TEST_F(HatShop, BuyingTakesExactlyTheBalanceAndOneLessBuysNothing) {
         EXPECT_EQ(manager->getItem("coin"), c.coinLeft);
         EXPECT_EQ(manager->getItem("gem"), c.gemLeft);
         EXPECT_EQ(UIGetItem::Instance() != nullptr, c.bought) << "the notice celebrates a purchase only";
+        EXPECT_EQ(UINotify::Instance(), nullptr) << "a short balance for a hat changes nothing and shows nothing";
         if (c.bought) {
             EXPECT_EQ(text(UIGetItem::Instance()->txtNumber), "+1");
             EXPECT_EQ(text(hatRow(c.hat - 1)->ui.txtAction), "Gỡ Xuống");

@@ -14,6 +14,7 @@
 
 #include "../PictureFolder.h"
 #include "../TempFolder.h"
+#include "../ui/LayoutChecks.h"
 #include "../ui/ShippedUiManager.h"
 #include "../engine/RenderFixture.h"
 #include "engine/content/ContentLibrary.h"
@@ -117,6 +118,13 @@ public:
             EXPECT_LE(r.y + r.h, static_cast<float>(size_.height) + 1.0f) << screen << ": " << text->text();
         }
         EXPECT_GT(texts, 0) << screen;
+    }
+
+    /// No text of the screen under `root` leaves its box or runs over a picture it is not
+    /// written on, and no banner leaves the window.
+    void expectLaidOut(const engine::GameObject& root, const std::string& screen) {
+        EXPECT_EQ(layout_check::joined(layout_check::problemsOf(engine->scene(), ui, root, size_.width, size_.height)), "")
+            << screen;
     }
 
     /// `text` is drawn inside its own rectangle: its lines fit as they were broken.

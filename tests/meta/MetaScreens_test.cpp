@@ -12,6 +12,11 @@
 #include "meta/quest/QuestAdapter.h"
 #include "meta/quest/UIQuest.h"
 #include "meta/spin/UISpin.h"
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstdio>
 #include "ui/UIIntro.h"
 #include "ui/screens/UIGetItem.h"
 #include "ui/screens/UINotify.h"
@@ -158,6 +163,98 @@ TEST_F(MetaScreens, PastMidnightTheIntroStartsTheNewDayUnderTheOpenQuestListAndT
     EXPECT_EQ(quests->pendingOf(1), target) << "the old day's count still waits for its upload";
 }
 
+/// Frames the shipped wheel takes to come to rest from where it stands, when it stops `slot`
+/// slots on (the draw the layout's weights make is set aside: every slot is tried).
+int framesToRest(LuckySpin& wheel, int slot, MetaScreenFixture& world) {
+    wheel.isSpin = true;
+    wheel.targetAngle += wheel.GetAngle(slot);
+    wheel.currentSpeed = wheel.speed;
+    int frames = 0;
+    while (wheel.isSpin && frames < 10000) {
+        world.step();
+        ++frames;
+    }
+    return frames;
+}
+
+// Every slot shows its currency's icon and the amount it pays, read from the prizes, and keeps
+// them on its slot as the wheel turns: the slot under the pointer at rest is the one paid.
+TEST_F(MetaScreens, EachSlotShowsThePrizeItPaysWhereverTheWheelStops) {
+    UISpin::show();
+    step(2);
+    UISpin* const dialog = UISpin::Instance();
+    ASSERT_NE(dialog, nullptr);
+    LuckySpin& wheel = *dialog->spin;
+    ASSERT_EQ(dialog->prizes.size(), wheel.rates.size());
+    ASSERT_EQ(dialog->slotLabels().size(), dialog->prizes.size());
+    const auto centreOf = [this](const engine::GameObject& object) { return ui.rectOf(object)->centre(); };
+    const engine::ui::UiRect disc = *ui.rectOf(wheel.container->gameObject());
+    const auto check = [&](const std::string& when) {
+        for (std::size_t slot = 0; slot < dialog->prizes.size(); ++slot) {
+            SCOPED_TRACE(when + ", slot " + std::to_string(slot));
+            const UISpin::SlotLabel& label = dialog->slotLabels()[slot];
+            ASSERT_NE(label.amount.get(), nullptr);
+            ASSERT_NE(label.icon.get(), nullptr);
+            EXPECT_EQ(label.amount->text(), std::to_string(dialog->prizes[slot].amount));
+            EXPECT_EQ(label.icon->sprite(), dialog->prizes[slot].currency == "gem" ? dialog->sprGem : dialog->sprCoin);
+            EXPECT_NE(label.icon->sprite(), nullptr);
+            // Both sit in the slot's own sector: i slots clockwise from the top, less the turn.
+            const float expected = std::fmod(wheel.angle * static_cast<float>(slot) - wheel.currentAngle + 3600.0f, 360.0f);
+            for (const engine::GameObject* part : {&label.icon->gameObject(), &label.amount->gameObject()}) {
+                const engine::Vec2 at = centreOf(*part);
+                const engine::Vec2 off{at.x - disc.centre().x, at.y - disc.centre().y};
+                const float degrees = std::fmod(std::atan2(off.x, off.y) * 180.0f / 3.14159265f + 360.0f, 360.0f);
+                const float apart = std::min(std::abs(degrees - expected), 360.0f - std::abs(degrees - expected));
+                EXPECT_LT(apart, wheel.angle / 2.0f) << part->name() << " at " << degrees << " degrees";
+            }
+        }
+    };
+    check("at rest");
+    dialog->btnSpin->click();
+    step(40);
+    check("turning");
+    for (int i = 0; i < 3000 && wheel.isSpin; ++i) step();
+    check("stopped");
+    const SpinPrize& paid = dialog->prizes[static_cast<std::size_t>(wheel.shownSlot())];
+    EXPECT_EQ(game->getItem(paid.currency), paid.amount);
+    // The label nearest the pointer is the prize paid.
+    std::size_t top = 0;
+    for (std::size_t slot = 1; slot < dialog->slotLabels().size(); ++slot)
+        if (centreOf(dialog->slotLabels()[slot].amount->gameObject()).y > centreOf(dialog->slotLabels()[top].amount->gameObject()).y)
+            top = slot;
+    EXPECT_EQ(dialog->slotLabels()[top].amount->text(), std::to_string(paid.amount));
+    // The day's spin is spent: the button says so by its look as well.
+    UIGetItem::Close();
+    step(2);
+    EXPECT_FALSE(dialog->btnSpin->interactable());
+    EXPECT_LT(dialog->btnSpin->gameObject().getComponent<engine::ui::Image>()->color().r, 1.0f) << "\"Quay\" looks live";
+}
+
+// A first spin lasts 5 to 8 seconds at 60 frames a second, whatever slot it stops on; spins
+// after it in the same opening start from a larger angle and slow down over more frames.
+TEST_F(MetaScreens, AFirstSpinLastsFiveToEightSeconds) {
+    UISpin::show();
+    step(2);
+    LuckySpin& wheel = *UISpin::Instance()->spin;
+    const int slots = static_cast<int>(wheel.rates.size());
+    for (int slot = 0; slot < slots; ++slot) {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        wheel.currentAngle = wheel.targetAngle = 0.0f;
+        const int frames = framesToRest(wheel, slot, *this);
+        EXPECT_GE(frames, 5 * 60);
+        EXPECT_LE(frames, 8 * 60);
+    }
+    // Three spins in a row, each stopping on the middle slot.
+    wheel.currentAngle = wheel.targetAngle = 0.0f;
+    int before = 0;
+    for (int spin = 1; spin <= 3; ++spin) {
+        const int frames = framesToRest(wheel, slots / 2, *this);
+        std::printf("spin %d of one opening: %d frames (%.2f s)\n", spin, frames, frames / 60.0);
+        EXPECT_GT(frames, before) << "spin " << spin;
+        before = frames;
+    }
+}
+
 TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest) {
     UIIntro::show();
     step(2);
@@ -187,6 +284,30 @@ TEST_F(MetaScreens, TheIntroDoorsOpenTheirDialogsAndTheQuestMarkShowsADoneQuest)
     }
 }
 
+// Every row of the quest list shows its quest's own picture in its icon box, the check mark
+// beside it once done.
+TEST_F(MetaScreens, EveryQuestRowShowsItsOwnPicture) {
+    quests->Collect(2, quests->bases[2].purpose);
+    UIQuest::show();
+    step(2);
+    engine::ui::ScrollList& list = *UIQuest::Instance()->scroll;
+    std::vector<std::shared_ptr<const engine::Sprite>> seen;
+    for (int index = 0; index < quests->getBases(); ++index) {
+        SCOPED_TRACE("quest " + std::to_string(index));
+        list.setVerticalNormalizedPosition(1.0f - static_cast<float>(index) / static_cast<float>(quests->getBases() - 1));
+        step(2);
+        const QuestAdapter* const row = rowFor(index);
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->imgIcon.get(), nullptr) << "the row has no icon box";
+        const engine::ui::Image& icon = *row->imgIcon;
+        EXPECT_NE(icon.sprite(), nullptr) << "an empty icon box";
+        EXPECT_EQ(icon.color().a, 1.0f);
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), icon.sprite()) == seen.end()) << "the same picture as another quest";
+        seen.push_back(icon.sprite());
+        EXPECT_EQ(row->imgDone->color().a, index == 2 ? 1.0f : 0.0f);
+    }
+}
+
 class MetaPictures : public ::testing::TestWithParam<Size> {};
 
 TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
@@ -196,24 +317,46 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("quests");
     world.expectTextsInside(UIQuest::Instance()->gameObject(), "quests");
+    world.expectLaidOut(UIQuest::Instance()->gameObject(), "quests");
     world.expectButtonsInside(UIQuest::Instance()->gameObject(), "quests");
+    UIQuest::Instance()->scroll->setVerticalNormalizedPosition(0.0f);  // the last rows, the longest titles
+    world.step(2);
+    world.picture("quests-end");
+    world.expectLaidOut(UIQuest::Instance()->gameObject(), "quests, the last rows");
     UIQuest::Close();
     UIDailyReward::show();
     world.step(2);
     world.picture("daily");
     world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    world.expectLaidOut(UIDailyReward::Instance()->gameObject(), "daily");
     world.expectButtonsInside(UIDailyReward::Instance()->gameObject(), "daily");
+    {
+        // The tabs and the mark of the next one stay inside the panel's dotted border.
+        const engine::GameObject& panel = *UIDailyReward::Instance()->txtCooldown->gameObject().parent();
+        const engine::RectF frame = world.ui.screen().toWindow(*world.ui.rectOf(panel));
+        const float border = frame.w * 0.05f;
+        const engine::RectF inner{frame.x + border, frame.y + border, frame.w - 2 * border, frame.h - 2 * border};
+        for (const DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>())
+            for (const engine::GameObject* part : {&tab->gameObject(), &tab->imgSelect->gameObject()}) {
+                const engine::RectF r = world.ui.screen().toWindow(*world.ui.rectOf(*part));
+                EXPECT_TRUE(layout_check::within(r, inner, 1.0f))
+                    << "day " << tab->index + 1 << ": " << part->name() << " " << layout_check::describe(r)
+                    << " sits on the panel's border; inside " << layout_check::describe(inner);
+            }
+    }
     for (DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>())
         if (tab->index == 0) tab->btn->click();
     world.step(2);
     world.picture("daily-reward");
     ASSERT_NE(UIGetItem::Instance(), nullptr);
     world.expectTextsInside(UIGetItem::Instance()->gameObject(), "daily reward");
+    world.expectLaidOut(UIGetItem::Instance()->gameObject(), "daily reward");
     UIGetItem::Close();
     world.step(2);
     world.picture("daily-claimed");
     EXPECT_NE(UIDailyReward::Instance()->txtCooldown->text(), "");
     world.expectTextsInside(UIDailyReward::Instance()->gameObject(), "daily, claimed");
+    world.expectLaidOut(UIDailyReward::Instance()->gameObject(), "daily, claimed");
     for (const DailyRewardTab* tab : world.engine->scene().findAll<DailyRewardTab>()) {
         const auto mark = world.ui.rectOf(tab->imgRewarded->gameObject());
         ASSERT_TRUE(mark.has_value());
@@ -228,24 +371,28 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("spin");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin");
     world.expectButtonsInside(UISpin::Instance()->gameObject(), "spin");
     UISpin::Instance()->btnSpin->click();
     world.step(5);
     world.picture("spin-turning");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, turning");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin, turning");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, turning");
     for (int i = 0; i < 3000 && UISpin::Instance()->spin->isSpin; ++i) world.step();
     UIGetItem::Close();
     world.step(2);
     world.picture("spin-tomorrow");
     world.expectTextsInside(UISpin::Instance()->gameObject(), "spin, tomorrow");
+    world.expectLaidOut(UISpin::Instance()->gameObject(), "spin, tomorrow");
     world.expectTextInItsBox(*UISpin::Instance()->txtInfo, "spin, tomorrow");
     UISpin::Close();
     UISetting::show();
     world.step(2);
     world.picture("settings");
     world.expectTextsInside(UISetting::Instance()->gameObject(), "settings");
+    world.expectLaidOut(UISetting::Instance()->gameObject(), "settings");
     world.expectButtonsInside(UISetting::Instance()->gameObject(), "settings");
     UISetting::Close();
     UISign::show();
@@ -254,12 +401,14 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("sign-in");
     world.expectTextsInside(UISign::Instance()->gameObject(), "sign-in");
+    world.expectLaidOut(UISign::Instance()->gameObject(), "sign-in");
     world.expectButtonsInside(UISign::Instance()->gameObject(), "sign-in");
     UISign::Instance()->enableSign(false);
     UISign::Instance()->enableReg(true);
     world.step(2);
     world.picture("register");
     world.expectTextsInside(UISign::Instance()->gameObject(), "register");
+    world.expectLaidOut(UISign::Instance()->gameObject(), "register");
     world.expectButtonsInside(UISign::Instance()->gameObject(), "register");
     UISign::Close();
     world.game->signIn("tok-1", "u-4471");
@@ -278,6 +427,7 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("save-failed");
     world.expectTextsInside(UINotify::Instance()->gameObject(), "save failed");
+    world.expectLaidOut(UINotify::Instance()->gameObject(), "save failed");
     world.expectButtonsInside(UINotify::Instance()->gameObject(), "save failed");
     UINotify::Close();
     UIGetItem::show();
@@ -285,12 +435,14 @@ TEST_P(MetaPictures, EveryDialogFitsTheWindowWithItsTextsDrawn) {
     world.step(2);
     world.picture("reward");
     world.expectTextsInside(UIGetItem::Instance()->gameObject(), "reward");
+    world.expectLaidOut(UIGetItem::Instance()->gameObject(), "reward");
     world.expectButtonsInside(UIGetItem::Instance()->gameObject(), "reward");
     UIGetItem::Close();
     UIIntro::show();
     world.step(2);
     world.picture("intro");
     world.expectTextsInside(UIIntro::Instance()->gameObject(), "intro");
+    world.expectLaidOut(UIIntro::Instance()->gameObject(), "intro");
     world.expectButtonsInside(UIIntro::Instance()->gameObject(), "intro");
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "../PictureFolder.h"
+#include "../ui/LayoutChecks.h"
 #include "ShopFixture.h"
 #include "engine/render/Texture2D.h"
 #include "game/PlayerCfg.h"
@@ -107,6 +108,8 @@ struct ShopPictures : ShopFixture, ::testing::WithParamInterface<Size> {
             EXPECT_GT(glyphPixels(shot, *text), 20) << screen << ": " << text->text();
         }
         EXPECT_GE(texts, atLeast) << screen;
+        EXPECT_EQ(layout_check::joined(layout_check::problemsOf(engine.scene(), ui, root, GetParam().width, GetParam().height)), "")
+            << screen;
     }
 };
 

@@ -3,6 +3,8 @@
 #include "ShopFixture.h"
 #include "io/XmlIO.h"
 #include "meta/ShopPanel.h"
+#include "ui/screens/UIGetItem.h"
+#include "ui/screens/UINotify.h"
 
 namespace shop_test {
 namespace {
@@ -48,7 +50,9 @@ TEST_F(VehicleShop, ALimitOfTwoBuysTwiceAndALimitOfZeroWithoutEnd) {
     EXPECT_EQ(manager->getItem("coin"), 500);
 }
 
-TEST_F(VehicleShop, TooFewCoinsBuyNothingAndChangeNothing) {
+TEST_F(VehicleShop, TooFewCoinsBuyNothingAndSaySoAPurchaseIsConfirmed) {
+    vehicles->limitEquips[0].spr = screens.assets().load<engine::Sprite>("sprites/vehicles/skateboard.svg");
+    ASSERT_TRUE(vehicles->limitEquips[0].spr);
     open();
     setWallet(99, 0);
     UIVehicle::show();
@@ -57,10 +61,20 @@ TEST_F(VehicleShop, TooFewCoinsBuyNothingAndChangeNothing) {
     EXPECT_EQ(held(0), 0);
     EXPECT_EQ(manager->getItem("coin"), 99) << "never below zero";
     EXPECT_FALSE(store->has("vehicle_data"));
+    ASSERT_NE(UINotify::Instance(), nullptr) << "a short balance for a vehicle is told";
+    EXPECT_EQ(text(UINotify::Instance()->txt), "Không đủ xu!");
+    EXPECT_EQ(UIGetItem::Instance(), nullptr);
+    UINotify::hide();
+    engine.step();
     setWallet(100, 0);
     buy(0);
     EXPECT_EQ(held(0), 1);
     EXPECT_EQ(manager->getItem("coin"), 0);
+    // Confirmed as a hat is: the vehicle's picture and "+1", and no notice.
+    EXPECT_EQ(UINotify::Instance(), nullptr);
+    ASSERT_NE(UIGetItem::Instance(), nullptr);
+    EXPECT_EQ(text(UIGetItem::Instance()->txtNumber), "+1");
+    EXPECT_EQ(UIGetItem::Instance()->imgItem.get()->sprite(), vehicles->limitEquips[0].spr);
 }
 
 TEST_F(VehicleShop, OneAcceptBuysOneUnitOfTheVehicleShownWhateverWasChosenBefore) {
@@ -122,6 +136,9 @@ TEST_F(VehicleShop, CountsAreSavedAndTheDoorBackAndBackKeyWork) {
     ASSERT_TRUE(UIVehicle::Instance());
     buy(1);
     EXPECT_EQ(XmlIO::GetPrefs<LimitData>("vehicle_data")->items, (std::vector<std::int32_t>{0, 1}));
+    back();
+    EXPECT_FALSE(UIGetItem::Instance()) << "the back key closes the confirmation first";
+    ASSERT_TRUE(UIVehicle::Instance());
     back();
     EXPECT_FALSE(UIVehicle::Instance());
     EXPECT_TRUE(UIResShop::Instance()) << "the back key closes only the vehicles";

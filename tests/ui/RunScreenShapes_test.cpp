@@ -10,6 +10,7 @@
 
 #include "../meta/MetaScreenFixture.h"
 #include "engine/ui/Text.h"
+#include "game/Cfg.h"
 #include "ui/UIIntro.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlay.h"
@@ -22,6 +23,10 @@ using meta_screen_test::Size;
 
 /// Space kept between a hint's banner and the HUD's panels, in design units.
 constexpr float kGap = 20.0f;
+/// The rush hint sits at most this far from the rush button, in design units.
+constexpr float kNearButton = 80.0f;
+/// Half the runner's widest picture, in world units (its pictures are 1.1 units wide).
+constexpr float kRunnerHalfWidth = 0.55f;
 
 class RunScreenShapes : public ::testing::TestWithParam<Size> {};
 
@@ -86,6 +91,21 @@ TEST_P(RunScreenShapes, EachHintLeavesTheHudInSightWithItsTextOnItsBanner) {
         for (const Part& part : parts)
             EXPECT_TRUE(apart(banner, part.rect, gap)) << "the banner " << describe(banner) << " crowds the "
                                                        << part.name << " " << describe(part.rect);
+        // The camera leads the runner by a fixed distance and shows 10.8 units of height: the
+        // runner stays in one column of the window, at any height while it jumps and glides.
+        const float perUnit = static_cast<float>(GetParam().height) / 10.8f;
+        const float runnerX = static_cast<float>(GetParam().width) / 2.0f - Cfg::cameraPosition.x * perUnit;
+        const engine::RectF runner{runnerX - kRunnerHalfWidth * perUnit, 0.0f, 2.0f * kRunnerHalfWidth * perUnit,
+                                   static_cast<float>(GetParam().height)};
+        EXPECT_TRUE(apart(banner, runner, 0.0f)) << "the banner " << describe(banner) << " covers the runner's column "
+                                                 << describe(runner);
+        if (std::string(hint) == "rush") {
+            const engine::RectF button = parts[3].rect;
+            const float across = std::max({button.x - (banner.x + banner.w), banner.x - (button.x + button.w), 0.0f});
+            const float down = std::max({button.y - (banner.y + banner.h), banner.y - (button.y + button.h), 0.0f});
+            EXPECT_LE(std::max(across, down), kNearButton * world.ui.screen().pixelScale())
+                << "the rush hint " << describe(banner) << " sits far from its button " << describe(button);
+        }
         int texts = 0;
         for (const engine::ui::Text* text : world.engine->scene().findAll<engine::ui::Text>()) {
             if (text->text().empty() || !text->gameObject().activeInHierarchy()) continue;
@@ -159,15 +179,73 @@ TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
     constexpr float kLogoAspect = 1000.0f / 360.0f;
     const float logoWidth = std::min(logoBox.w, logoBox.h * kLogoAspect);
     const engine::RectF logo{logoBox.x + (logoBox.w - logoWidth) / 2.0f, logoBox.y, logoWidth, logoBox.h};
+    // Behind the intro the chaser stands on the ground 4 to 5 units behind the runner (its two
+    // placements), its picture 1.8 units wide and 3 tall above its feet; the camera leads the
+    // runner by 2.5 units and shows 10.8 of height.
+    const float perUnit = static_cast<float>(GetParam().height) / 10.8f;
+    const float middle = static_cast<float>(GetParam().width) / 2.0f;
+    const float groundFromTop = static_cast<float>(GetParam().height) / 2.0f + 3.5f * perUnit;
+    const engine::RectF chaser{middle - (Cfg::cameraPosition.x + 5.0f + 0.9f) * perUnit, groundFromTop - 3.0f * perUnit,
+                               (1.0f + 1.8f) * perUnit, 3.0f * perUnit};
     for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
                              "container/spin", "container/mission/questDone"}) {
         const engine::RectF rect = windowRect(world, intro, door);
+        EXPECT_TRUE(apart(rect, chaser, gap)) << door << " " << describe(rect) << " covers the chaser "
+                                              << describe(chaser);
         EXPECT_TRUE(apart(rect, logo, gap)) << door << " " << describe(rect) << " touches the logo " << describe(logo);
         for (const char* character : {"container/characters/lan", "container/characters/khoa"}) {
             const engine::RectF portrait = windowRect(world, intro, character);
             EXPECT_TRUE(apart(rect, portrait, gap)) << door << " " << describe(rect) << " crowds " << character << " "
                                                     << describe(portrait);
         }
+    }
+}
+
+// A tap that just misses a door (within the margin round it) starts nothing; one farther out,
+// towards the middle of the screen, starts the count-down.
+TEST_P(RunScreenShapes, ATapBesideADoorDoesNotStartTheRun) {
+    MetaScreenFixture world(GetParam());
+    const float margin = UIIntro::kDoorMargin;
+    EXPECT_EQ(margin, 16.0f);
+    struct Door {
+        const char* path;
+        engine::Vec2 towardsMiddle;  ///< the side facing the middle of the screen
+    };
+    for (const Door& door : {Door{"container/setting", {-1, 0}}, Door{"container/mission", {1, 0}},
+                             Door{"container/sevenDay", {1, 0}}, Door{"container/shop", {1, 0}},
+                             Door{"container/spin", {-1, 0}}}) {
+        SCOPED_TRACE(door.path);
+        const auto tap = [&](engine::Vec2 canvas) {
+            world.input.injectTouchDown(0, world.ui.screen().toWindow(canvas));
+            world.step();
+            world.input.injectTouchUp(0);
+            world.step();
+        };
+        UIIntro::show();
+        world.step(2);
+        UIIntro* const intro = UIIntro::Instance();
+        ASSERT_NE(intro, nullptr);
+        const engine::GameObject* const object = descendant(intro->gameObject(), door.path);
+        ASSERT_NE(object, nullptr);
+        const engine::ui::UiRect r = *world.ui.rectOf(*object);
+        const engine::Vec2 centre = r.centre();
+        // Just outside each edge, inside the margin.
+        const float in = margin - 4.0f;
+        for (const engine::Vec2 beside : {engine::Vec2{r.x - in, centre.y}, engine::Vec2{r.x + r.w + in, centre.y},
+                                          engine::Vec2{centre.x, r.y - in}, engine::Vec2{centre.x, r.y + r.h + in}}) {
+            tap(beside);
+            ASSERT_NE(UIIntro::Instance(), nullptr);
+            EXPECT_TRUE(intro->container->activeSelf()) << "a tap at (" << beside.x << ", " << beside.y << ") beside "
+                                                        << describe(world.ui.screen().toWindow(r)) << " started the run";
+            EXPECT_EQ(intro->txtDelay->text(), "");
+        }
+        const float out = margin + 8.0f;
+        const engine::Vec2 farther{door.towardsMiddle.x > 0 ? r.x + r.w + out : r.x - out, centre.y};
+        tap(farther);
+        EXPECT_FALSE(intro->container->activeSelf()) << "a tap clear of the door starts the count-down";
+        EXPECT_EQ(intro->txtDelay->text(), "3");
+        UIIntro::Close();
+        world.step(2);
     }
 }
 

@@ -1,14 +1,15 @@
 #include "ui/screens/UINotify.h"
 
-void UINotify::onDevFeature() {
+void UINotify::showNotice(const std::string& noti) {
     show();
-    if (UINotify* const live = Instance()) live->display(kDevFeature);
+    if (UINotify* const live = Instance()) live->display(noti);
 }
 
-void UINotify::onSaveFailed() {
-    show();
-    if (UINotify* const live = Instance()) live->display(kSaveFailed);
-}
+void UINotify::onDevFeature() { showNotice(kDevFeature); }
+
+void UINotify::onSaveFailed() { showNotice(kSaveFailed); }
+
+void UINotify::onShortOfCoins() { showNotice(kShortOfCoins); }
 
 std::string UINotify::storeRestoredText(std::size_t fromCopy, std::size_t newer) {
     return "Tệp lưu bị hỏng!\nĐã khôi phục " + std::to_string(fromCopy) + " mục từ bản sao gần nhất\nvà giữ lại " +

@@ -19,6 +19,8 @@ public:
     /// The notice that progress cannot be saved at the moment, broken between its phrases.
     static constexpr const char* kSaveFailed =
         "Không thể lưu tiến trình!\nTiến trình vẫn được giữ lại\nvà sẽ được lưu khi có thể.";
+    /// The notice that the coins fall short of a price.
+    static constexpr const char* kShortOfCoins = "Không đủ xu!";
 
     /// The notice that a damaged save was restored from its last good copy.
     static std::string storeRestoredText(std::size_t fromCopy, std::size_t newer);
@@ -35,6 +37,10 @@ public:
     /// Opens the notice that a damaged save was restored: how many records came from the last
     /// good copy, and how many newer ones still read in the damaged file and were kept.
     static void onStoreRestored(std::size_t fromCopy, std::size_t newer);
+    /// Opens the notice that the coins fall short.
+    static void onShortOfCoins();
+    /// Opens the notice dialog showing `noti`.
+    static void showNotice(const std::string& noti);
 
     void display(const std::string& noti);
 
