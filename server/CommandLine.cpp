@@ -64,7 +64,7 @@ const char* usage() {
            "                      [--connections-per-address N] [--metrics-from ADDR]...\n"
            "                      [--login-failures-per-name-and-address N] [--login-failures-per-account N]\n"
            "                      [--login-failures-per-address N]\n"
-           "                      [--registrations-per-address N]\n"
+           "                      [--registrations-per-address N] [--quest-uploads-per-token N]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
            "      --threads: threads for quest uploads and readiness checks (default: one per usable\n"
@@ -150,6 +150,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         else if (serving && flag == "--login-failures-per-account") ok = positive(value, line.limits.loginFailuresPerAccount);
         else if (serving && flag == "--login-failures-per-address") ok = positive(value, line.limits.loginFailuresPerAddress);
         else if (serving && flag == "--registrations-per-address") ok = positive(value, line.limits.registrationsPerAddress);
+        else if (serving && flag == "--quest-uploads-per-token") ok = positive(value, line.limits.questUploadsPerToken);
         else {
             error = "unknown option '" + flag + "' for " + command;
             return std::nullopt;

@@ -102,6 +102,12 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     EXPECT_EQ(serve->listen.host, "::1");
     EXPECT_EQ(serve->listen.port, 9000);
     EXPECT_EQ(serve->listen.tls.key, std::filesystem::path("certs/server-key.pem"));
+    EXPECT_EQ(serve->limits.questUploadsPerToken, 60);
+    const auto raised = server::parseCommandLine(
+        {"serve", "--tls", "certs", "--quest-uploads-per-token", "100000", "--registrations-per-address", "7"}, error);
+    ASSERT_TRUE(raised) << error;
+    EXPECT_EQ(raised->limits.questUploadsPerToken, 100000);
+    EXPECT_EQ(raised->limits.registrationsPerAddress, 7);
     for (const auto& [flag, action] : {std::pair{"--end-sessions", server::AccountAction::endSessions},
                                        std::pair{"--ban", server::AccountAction::ban},
                                        std::pair{"--delete", server::AccountAction::remove}}) {
