@@ -44,6 +44,12 @@ void Input::setWindowSize(int width, int height) {
     windowSize_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
+void Input::setDisplaySize(Vec2 pixels, Vec2 points) {
+    if (pixels.x <= 0.0f || pixels.y <= 0.0f || points.x <= 0.0f || points.y <= 0.0f) return;
+    windowSize_ = pixels;
+    pointScale_ = {pixels.x / points.x, pixels.y / points.y};
+}
+
 Vec2 Input::normalize(Vec2 pixels) const { return {pixels.x / windowSize_.x, pixels.y / windowSize_.y}; }
 
 void Input::pollInput() {
@@ -217,14 +223,15 @@ void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             mouseDown_ = down;
-            const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            const Vec2 at{static_cast<float>(e.button.x) * pointScale_.x, static_cast<float>(e.button.y) * pointScale_.y};
             out.push_back({down ? Event::Kind::TouchDown : Event::Kind::TouchUp, kMouseTouch, at, down});
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             out.push_back({Event::Kind::TouchMove, kMouseTouch,
-                           Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true});
+                           Vec2{static_cast<float>(e.motion.x) * pointScale_.x, static_cast<float>(e.motion.y) * pointScale_.y},
+                           true});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -257,7 +264,8 @@ void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                setWindowSize(e.window.data1, e.window.data2);
+                setWindowSize(static_cast<int>(static_cast<float>(e.window.data1) * pointScale_.x),
+                              static_cast<int>(static_cast<float>(e.window.data2) * pointScale_.y));
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 releaseEverything(out);  // the releases would go to another window
                 out.push_back({Event::Kind::SentAway, 0, std::nullopt, false});

@@ -64,8 +64,12 @@ public:
     /// UTF-8 text typed this frame (SDL's text input, on while a text field has the focus).
     const std::string& textInput() const { return textInput_; }
 
+    /// The drawing area's size in pixels; touch positions are in these pixels.
     Vec2 windowSize() const { return windowSize_; }
     void setWindowSize(int width, int height);
+    /// The drawing area is `pixels` large in a window of `points`: on a high-DPI screen the
+    /// pointer's positions, which come in points, are mapped to pixels.
+    void setDisplaySize(Vec2 pixels, Vec2 points);
 
     // Injection: takes effect at the next pollInput, exactly as the matching SDL events would.
     void injectTouchDown(int id, Vec2 position);
@@ -109,6 +113,7 @@ private:
 
     bool sdlEvents_ = false;
     Vec2 windowSize_;
+    Vec2 pointScale_{1.0f, 1.0f};  // drawing-area pixels per window point
     std::vector<Touch> touches_;
     std::set<std::int32_t> keysDown_, keysPressed_, keysReleased_;
     bool backPressed_ = false;
