@@ -1,0 +1,154 @@
+#include "engine/ui/ControlFocus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui {
+
+namespace {
+
+/// Thickness of the ring round the focused control, in design units.
+constexpr float kRingWidth = 6.0f;
+/// Controls whose centres lie closer than this in height read as one row.
+constexpr float kRowTolerance = 40.0f;
+
+bool takesFocus(Component& component) {
+    if (!activeControl(component)) return false;
+    if (const auto* const button = dynamic_cast<const Button*>(&component)) return button->interactable();
+    if (const auto* const field = dynamic_cast<const InputField*>(&component)) return field->interactable();
+    return dynamic_cast<const Slider*>(&component) != nullptr;
+}
+
+void collect(GameObject& object, std::vector<Component*>& out) {
+    if (!object.activeInHierarchy()) return;
+    for (const auto& component : object.components())
+        if (takesFocus(*component)) {
+            out.push_back(component.get());
+            break;
+        }
+    for (const auto& child : object.children())
+        if (!child->getComponent<Canvas>()) collect(*child, out);
+}
+
+Vec2 centreOf(const Component& control, const UiSystem& ui) {
+    const std::optional<UiRect> rect = ui.rectOf(control.gameObject());
+    return rect ? rect->centre() : Vec2{};
+}
+
+}  // namespace
+
+void ControlFocus::setScope(Canvas* canvas) {
+    if (scope_.get() == canvas) return;
+    scope_ = canvas;
+    focused_ = nullptr;
+}
+
+Component* ControlFocus::focused() const { return focused_.get(); }
+
+std::vector<Component*> ControlFocus::controls(const UiSystem& ui) const {
+    std::vector<Component*> found;
+    Canvas* const canvas = scope_.get();
+    if (!canvas || !canvas->gameObject().activeInHierarchy()) return found;
+    collect(canvas->gameObject(), found);
+    // Only what a press would reach: a row scrolled out of its list, or a control under
+    // another canvas, cannot be pressed, so it cannot be focused either.
+    std::erase_if(found, [&](Component* control) {
+        const std::optional<UiRect> rect = ui.rectOf(control->gameObject());
+        return !rect || rect->w <= 0.0f || rect->h <= 0.0f || ui.controlAt(ui.screen().toWindow(rect->centre())) != control;
+    });
+    // Canvas y points up: rows from the top, then left to right.
+    std::stable_sort(found.begin(), found.end(), [&](const Component* a, const Component* b) {
+        const Vec2 ca = centreOf(*a, ui), cb = centreOf(*b, ui);
+        if (std::fabs(ca.y - cb.y) > kRowTolerance) return ca.y > cb.y;
+        return ca.x < cb.x;
+    });
+    return found;
+}
+
+void ControlFocus::move(FocusMove move, const UiSystem& ui) {
+    const std::vector<Component*> all = controls(ui);
+    if (all.empty()) {
+        focused_ = nullptr;
+        return;
+    }
+    const auto current = std::find(all.begin(), all.end(), focused_.get());
+    if (current == all.end()) {
+        focused_ = all.front();
+        return;
+    }
+    if (auto* const slider = dynamic_cast<Slider*>(*current); slider && (move == FocusMove::left || move == FocusMove::right)) {
+        const float step = move == FocusMove::left ? -0.1f : 0.1f;
+        slider->setNormalizedValue(std::clamp(slider->normalizedValue() + step, 0.0f, 1.0f));
+        return;
+    }
+    const std::size_t index = static_cast<std::size_t>(current - all.begin());
+    if (move == FocusMove::next) {
+        focused_ = all[(index + 1) % all.size()];
+        return;
+    }
+    if (move == FocusMove::previous) {
+        focused_ = all[(index + all.size() - 1) % all.size()];
+        return;
+    }
+    const Vec2 from = centreOf(**current, ui);
+    const Vec2 way = move == FocusMove::up     ? Vec2{0.0f, 1.0f}
+                     : move == FocusMove::down ? Vec2{0.0f, -1.0f}
+                     : move == FocusMove::left ? Vec2{-1.0f, 0.0f}
+                                               : Vec2{1.0f, 0.0f};
+    // The nearest control that way, a step aside costing twice a step ahead.
+    Component* best = nullptr;
+    float bestCost = 0.0f;
+    for (Component* const candidate : all) {
+        if (candidate == *current) continue;
+        const Vec2 d = centreOf(*candidate, ui) - from;
+        const float ahead = d.x * way.x + d.y * way.y;
+        if (ahead <= 1.0f) continue;
+        const float aside = std::fabs(d.x * way.y - d.y * way.x);
+        const float cost = ahead + 2.0f * aside;
+        if (!best || cost < bestCost) {
+            best = candidate;
+            bestCost = cost;
+        }
+    }
+    if (best) focused_ = best;
+}
+
+bool ControlFocus::press(UiSystem& ui) {
+    const std::vector<Component*> all = controls(ui);
+    Component* const control = focused_.get();
+    if (!control || std::find(all.begin(), all.end(), control) == all.end()) {
+        focused_ = all.empty() ? nullptr : all.front();
+        return !all.empty();
+    }
+    if (auto* const button = dynamic_cast<Button*>(control)) {
+        button->click();
+    } else if (auto* const field = dynamic_cast<InputField*>(control)) {
+        ui.setFocus(ui.focusedField() == field ? nullptr : field);
+    }
+    return true;
+}
+
+void ControlFocus::draw(Renderer& renderer, const UiSystem& ui) const {
+    const Component* const control = focused_.get();
+    if (!control || !control->gameObject().activeInHierarchy()) return;
+    const std::optional<UiRect> rect = ui.rectOf(control->gameObject());
+    if (!rect) return;
+    const float w = kRingWidth;
+    const UiRect ring{rect->x - w, rect->y - w, rect->w + 2 * w, rect->h + 2 * w};
+    const UiRect sides[] = {{ring.x, ring.y, ring.w, w},
+                            {ring.x, ring.y + ring.h - w, ring.w, w},
+                            {ring.x, ring.y, w, ring.h},
+                            {ring.x + ring.w - w, ring.y, w, ring.h}};
+    for (const UiRect& side : sides) renderer.fillRect(ui.screen().toWindow(side), kRing);
+}
+
+}  // namespace engine::ui
