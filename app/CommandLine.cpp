@@ -37,9 +37,10 @@ bool parseBotAccount(const std::string& text, CommandLine::BotAccount& out) {
 
 std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
-           "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
+           "              [--headless] [--fullscreen] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
            "              [--top-speed] [--start-speed V]\n"
+           "  --fullscreen  start in desktop fullscreen (F11 or Alt+Enter switch it while playing)\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --start-speed V  every run starts at V units a frame, from 0.12 to the top speed 0.16\n"
@@ -66,6 +67,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         std::string text;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--fullscreen") {
+            o.fullscreen = true;
         } else if (flag == "--autoplay") {
             o.autoplay = true;
         } else if (flag == "--top-speed") {

@@ -12,6 +12,7 @@ struct CommandLine {
     std::string serverUrl;  ///< empty: the deployment setting
     std::string caFile;     ///< a CA for a self-hosted server; empty: the deployment setting
     bool headless = false;
+    bool fullscreen = false;  ///< start in desktop fullscreen
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.

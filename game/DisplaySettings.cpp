@@ -26,11 +26,6 @@ void DisplaySettings::load() {
     if (engine::RenderService* const render = window(); render && data_.fullscreen) render->setFullscreen(true);
 }
 
-bool DisplaySettings::fullscreen() const {
-    const engine::RenderService* const render = window();
-    return render ? render->fullscreen() : data_.fullscreen;
-}
-
 void DisplaySettings::setFullscreen(bool on) {
     data_.fullscreen = on;
     if (engine::RenderService* const render = window()) render->setFullscreen(on);

@@ -15,8 +15,7 @@ public:
     void load();
     const DisplayData& data() const { return data_; }
     bool reduceMotion() const { return data_.reduceMotion; }
-    /// The window's own state: the player may also have left fullscreen through the system.
-    bool fullscreen() const;
+    bool fullscreen() const { return data_.fullscreen; }
 
     /// Each keeps the choice at once and, for fullscreen, puts it on the window.
     void setFullscreen(bool on);

@@ -99,27 +99,48 @@ void ControlFocus::move(FocusMove move, const UiSystem& ui) {
         focused_ = all[(index + all.size() - 1) % all.size()];
         return;
     }
+    // Left and right stay in the row and take the nearest control; up and down take the
+    // nearest row that way, and in it the control nearest across.
     const Vec2 from = centreOf(**current, ui);
-    const Vec2 way = move == FocusMove::up     ? Vec2{0.0f, 1.0f}
-                     : move == FocusMove::down ? Vec2{0.0f, -1.0f}
-                     : move == FocusMove::left ? Vec2{-1.0f, 0.0f}
-                                               : Vec2{1.0f, 0.0f};
-    // The nearest control that way, a step aside costing twice a step ahead.
-    Component* best = nullptr;
-    float bestCost = 0.0f;
+    const bool across = move == FocusMove::left || move == FocusMove::right;
+    const float sign = move == FocusMove::right || move == FocusMove::up ? 1.0f : -1.0f;
+    const auto aheadOf = [&](const Component& c) {
+        const Vec2 d = centreOf(c, ui) - from;
+        return (across ? d.x : d.y) * sign;
+    };
+    const auto asideOf = [&](const Component& c) {
+        const Vec2 d = centreOf(c, ui) - from;
+        return std::fabs(across ? d.y : d.x);
+    };
+    std::vector<Component*> ways;
     for (Component* const candidate : all) {
         if (candidate == *current) continue;
-        const Vec2 d = centreOf(*candidate, ui) - from;
-        const float ahead = d.x * way.x + d.y * way.y;
-        if (ahead <= 1.0f) continue;
-        const float aside = std::fabs(d.x * way.y - d.y * way.x);
-        const float cost = ahead + 2.0f * aside;
-        if (!best || cost < bestCost) {
-            best = candidate;
-            bestCost = cost;
+        const float ahead = aheadOf(*candidate);
+        if (across ? (asideOf(*candidate) <= kRowTolerance && ahead > 0.0f) : ahead > kRowTolerance)
+            ways.push_back(candidate);
+    }
+    Component* best = nullptr;
+    if (!ways.empty()) {
+        const float nearestRow = aheadOf(**std::min_element(ways.begin(), ways.end(), [&](const Component* a, const Component* b) {
+            return aheadOf(*a) < aheadOf(*b);
+        }));
+        float bestCost = 0.0f;
+        for (Component* const candidate : ways) {
+            if (!across && aheadOf(*candidate) > nearestRow + kRowTolerance) continue;
+            const float cost = across ? aheadOf(*candidate) : asideOf(*candidate);
+            if (!best || cost < bestCost) {
+                best = candidate;
+                bestCost = cost;
+            }
         }
     }
-    if (best) focused_ = best;
+    // Nothing that way: right and down go on to the next in reading order, left and up back,
+    // so that pressing right again and again walks every control.
+    if (!best) {
+        const bool onward = move == FocusMove::right || move == FocusMove::down;
+        best = all[onward ? (index + 1) % all.size() : (index + all.size() - 1) % all.size()];
+    }
+    focused_ = best;
 }
 
 bool ControlFocus::press(UiSystem& ui) {
