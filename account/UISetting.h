@@ -29,9 +29,8 @@ public:
 
     /// What the keys and buttons do, as the dialog says it.
     static constexpr const char* kControls =
-        "Bàn phím: Space, W hoặc ↑ để nhảy (giữ để lượn) · Shift hoặc R tăng tốc · P tạm dừng · Esc quay lại · "
-        "Tab, mũi tên chọn, Enter bấm · F11 toàn màn hình. Tay cầm: A nhảy · X hoặc vai tăng tốc · Start tạm dừng · "
-        "B quay lại";
+        "Phím: Space/W/↑ nhảy (giữ: lượn) · Shift/R tăng tốc · P dừng · Esc quay lại · Tab/mũi tên, Enter chọn · "
+        "F11 toàn màn hình. Tay cầm: A nhảy · X/vai tăng tốc · Start dừng · B quay lại";
 
     static void show() { Open(); }
 

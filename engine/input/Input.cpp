@@ -119,7 +119,8 @@ void Input::hold(const Event& event, int& heldTransitions) {
         // Taps faster than frames: the newest release and press cancel out, so the backlog
         // stays short and the final state is still right.
         const auto last = std::find_if(deferred_.rbegin(), deferred_.rend(), [&](const Event& e) {
-            return e.kind == event.kind && e.id == event.id && isTransition(e);
+            const bool sameLane = keyed ? e.kind == event.kind : !isKeyed(e);
+            return sameLane && e.id == event.id && isTransition(e);
         });
         if (last != deferred_.rend() && isDown(*last) != isDown(event)) {
             deferred_.erase(std::next(last).base());
