@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "engine/render/Renderer.h"
@@ -48,8 +49,14 @@ Vec2 centreOf(const Component& control, const UiSystem& ui) {
 
 void ControlFocus::setScope(Canvas* canvas) {
     if (scope_.get() == canvas) return;
+    // Back on a canvas (a dialog closed over it), the focus is where it was left there.
+    std::erase_if(remembered_, [&](const Remembered& r) { return !r.canvas || !r.control || r.canvas.get() == scope_.get(); });
+    if (scope_ && focused_) remembered_.push_back({scope_, focused_});
+    if (remembered_.size() > kRemembered) remembered_.erase(remembered_.begin());
     scope_ = canvas;
     focused_ = nullptr;
+    for (const Remembered& r : remembered_)
+        if (r.canvas.get() == canvas) focused_ = r.control;
 }
 
 Component* ControlFocus::focused() const { return focused_.get(); }
@@ -60,10 +67,15 @@ std::vector<Component*> ControlFocus::controls(const UiSystem& ui) const {
     if (!canvas || !canvas->gameObject().activeInHierarchy()) return found;
     collect(canvas->gameObject(), found);
     // Only what a press would reach: a row scrolled out of its list, or a control under
-    // another canvas, cannot be pressed, so it cannot be focused either.
+    // another canvas, cannot be pressed, so it cannot be focused either. A few points of it
+    // are tried, as a label or a badge may lie over its middle.
     std::erase_if(found, [&](Component* control) {
         const std::optional<UiRect> rect = ui.rectOf(control->gameObject());
-        return !rect || rect->w <= 0.0f || rect->h <= 0.0f || ui.controlAt(ui.screen().toWindow(rect->centre())) != control;
+        if (!rect || rect->w <= 0.0f || rect->h <= 0.0f) return true;
+        static constexpr Vec2 kTried[] = {{0.5f, 0.5f}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.25f}, {0.5f, 0.75f}};
+        return std::none_of(std::begin(kTried), std::end(kTried), [&](Vec2 uv) {
+            return ui.controlAt(ui.screen().toWindow(rect->at(uv))) == control;
+        });
     });
     // Canvas y points up: rows from the top, then left to right.
     std::stable_sort(found.begin(), found.end(), [&](const Component* a, const Component* b) {
@@ -164,7 +176,10 @@ void ControlFocus::draw(Renderer& renderer, const UiSystem& ui) const {
     const std::optional<UiRect> rect = ui.rectOf(control->gameObject());
     if (!rect) return;
     const float w = kRingWidth;
-    const UiRect ring{rect->x - w, rect->y - w, rect->w + 2 * w, rect->h + 2 * w};
+    UiRect ring{rect->x - w, rect->y - w, rect->w + 2 * w, rect->h + 2 * w};
+    // A control as large as the screen (a tap-anywhere button) is ringed inside its edge.
+    if (const Canvas* const canvas = scope_.get())
+        if (const std::optional<UiRect> bounds = ui.rectOf(canvas->gameObject())) ring = intersect(ring, *bounds);
     const UiRect sides[] = {{ring.x, ring.y, ring.w, w},
                             {ring.x, ring.y + ring.h - w, ring.w, w},
                             {ring.x, ring.y, w, ring.h},

@@ -73,6 +73,14 @@ protected:
         return buttons;
     }
 
+    static std::vector<engine::ui::Button*> buttonsUnder(engine::GameObject& object) {
+        std::vector<engine::ui::Button*> found;
+        if (auto* const button = object.getComponent<engine::ui::Button>()) found.push_back(button);
+        for (const auto& child : object.children())
+            for (engine::ui::Button* const b : buttonsUnder(*child)) found.push_back(b);
+        return found;
+    }
+
     void closeEverything() {
         for (DialogBase* const dialog : manager->openDialogs()) manager->CloseDialog(*dialog);
         engine->time().setTimeScale(1.0f);
@@ -94,6 +102,12 @@ protected:
             for (int wait = 0; wait < 1800 && focusableButtons().empty(); ++wait) step();
             const std::vector<engine::ui::Button*> buttons = focusableButtons();
             ASSERT_FALSE(buttons.empty()) << "no button can take the focus";
+            // Every button the dialog shows can take the focus.
+            for (engine::ui::Button* const shown : k == 0 ? buttonsUnder(D::Instance()->gameObject()) : std::vector<engine::ui::Button*>{}) {
+                if (!shown->isActiveAndEnabled() || !shown->interactable()) continue;
+                EXPECT_NE(std::find(buttons.begin(), buttons.end(), shown), buttons.end())
+                    << shown->gameObject().name() << " is shown but cannot take the focus";
+            }
             shown = buttons.size();
             engine::ui::Button* const target = buttons[k];
             const std::size_t moves = 3 * ui.controlFocus().controls(ui).size() + 1;
