@@ -93,9 +93,11 @@ void UISetting::displaySwitches() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager) return;
     const DisplaySettings& settings = manager->displaySettings();
-    if (engine::ui::Text* const label = txtFullscreen.get()) label->setText(switchText("Toàn màn hình", settings.fullscreen()));
-    if (engine::ui::Text* const label = txtReduceMotion.get())
-        label->setText(switchText("Giảm rung, chớp", settings.reduceMotion()));
+    const auto show = [](const engine::Ref<engine::ui::Text>& text, const std::string& shown) {
+        if (engine::ui::Text* const label = text.get(); label && label->text() != shown) label->setText(shown);
+    };
+    show(txtFullscreen, switchText("Toàn màn hình", settings.fullscreen()));
+    show(txtReduceMotion, switchText("Giảm rung, chớp", settings.reduceMotion()));
 }
 
 void UISetting::onFullscreen() {

@@ -67,6 +67,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    /// F11 and Alt+Enter switch fullscreen while the dialog is open: its label follows.
+    void Update() override { displaySwitches(); }
 
 private:
     /// Shows the sign dialog with one of its forms.

@@ -283,7 +283,8 @@ bool Input::padPressed(PadButton button) const {
 }
 
 bool Input::padReleased(PadButton button) const {
-    return padsReleased_.contains(laneOf(button)) || padsReleased_.contains(kStickLane + laneOf(button));
+    const bool released = padsReleased_.contains(laneOf(button)) || padsReleased_.contains(kStickLane + laneOf(button));
+    return released && !padDown(button);  // the stick let go while the D-pad holds: still held
 }
 
 void Input::injectPadButton(PadButton button, bool down) {

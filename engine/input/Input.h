@@ -71,6 +71,7 @@ public:
     // Game controllers
     bool padDown(PadButton button) const;
     bool padPressed(PadButton button) const;
+    /// Went up this frame and is not held another way (the D-pad and the stick).
     bool padReleased(PadButton button) const;
     /// A controller was unplugged this frame.
     bool padUnplugged() const { return padUnplugged_; }
