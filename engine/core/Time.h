@@ -27,7 +27,8 @@ public:
     void setTimeScale(float scale) { timeScale_ = scale > 0.0f ? scale : 0.0f; }
 
     int targetFrameRate() const { return targetFrameRate_; }
-    /// Frames per second the paced loop aims for; values below 1 mean "as fast as possible".
+    /// The frame rate the game asks for. The loop steps 60 times a second and draws as the
+    /// display allows whatever it says; it is kept as the game's own statement of its rate.
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
     /// Called by the loop at the start of each step.
