@@ -1,5 +1,7 @@
 #include "account/UISetting.h"
 
+#include <string>
+
 #include "account/UISign.h"
 #include "core/Singleton.h"
 #include "engine/platform/Clipboard.h"
@@ -9,6 +11,8 @@
 #include "meta/model/QuestMng.h"
 
 namespace {
+
+std::string switchText(const char* what, bool on) { return std::string(what) + (on ? ": Bật" : ": Tắt"); }
 
 void showButton(const engine::Ref<engine::ui::Button>& button, bool isEnable) {
     if (engine::ui::Button* const live = button.get()) live->gameObject().setActive(isEnable);
@@ -22,17 +26,22 @@ void UISetting::OnEnable() {
     signBinding.bind(btnSign.get(), [this] { onSign(); });
     exitBinding.bind(btnExit.get(), [this] { onExit(); });
     copyBinding.bind(btnCopy.get(), [this] { onCopy(); });
+    fullscreenBinding.bind(btnFullscreen.get(), [this] { onFullscreen(); });
+    reduceMotionBinding.bind(btnReduceMotion.get(), [this] { onReduceMotion(); });
+    if (engine::ui::Text* const controls = txtControls.get()) controls->setText(kControls);
     display();
 }
 
 void UISetting::OnDisable() {
-    for (ClickBinding* const binding : {&closeBinding, &regBinding, &signBinding, &exitBinding, &copyBinding})
+    for (ClickBinding* const binding :
+         {&closeBinding, &regBinding, &signBinding, &exitBinding, &copyBinding, &fullscreenBinding, &reduceMotionBinding})
         binding->unbind();
 }
 
 void UISetting::display() {
     const GameMng* const manager = Singleton<GameMng>::Ins();
     if (!manager) return;
+    displaySwitches();
     showSignedIn(false);
     if (const std::optional<std::string> userId = manager->getUserId()) {
         showSignedIn(true);
@@ -87,4 +96,31 @@ void UISetting::onCopy() {
     const engine::ui::Text* const label = txtToken.get();
     if (!label || label->text().empty()) return;
     engine::setClipboardText(label->text());
+}
+
+void UISetting::displaySwitches() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    if (!manager) return;
+    const DisplaySettings& settings = manager->displaySettings();
+    const auto show = [](const engine::Ref<engine::ui::Text>& text, const std::string& shown) {
+        if (engine::ui::Text* const label = text.get(); label && label->text() != shown) label->setText(shown);
+    };
+    show(txtFullscreen, switchText("Toàn màn hình", settings.fullscreen()));
+    show(txtReduceMotion, switchText("Giảm rung, chớp", settings.reduceMotion()));
+}
+
+void UISetting::onFullscreen() {
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) {
+        DisplaySettings& settings = manager->displaySettings();
+        settings.setFullscreen(!settings.fullscreen());
+    }
+    displaySwitches();
+}
+
+void UISetting::onReduceMotion() {
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) {
+        DisplaySettings& settings = manager->displaySettings();
+        settings.setReduceMotion(!settings.reduceMotion());
+    }
+    displaySwitches();
 }

@@ -62,10 +62,11 @@ std::string botFlagProblem(const CommandLine& o) {
 
 std::string usage() {
     return "usage: runner [--window WxH] [--data-dir DIR] [--server URL]\n"
-           "              [--headless] [--frames N] [--autoplay] [--seed S]\n"
+           "              [--headless] [--fullscreen] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
            "              [--top-speed] [--start-speed V] [--real-time] [--sound-log FILE]\n"
            "              [--help] [--version]\n"
+           "  --fullscreen  start in desktop fullscreen (F11 or Alt+Enter switch it while playing)\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
            "  --start-speed V  every run starts at V units a frame, from 0.12 to the top speed 0.16\n"
@@ -95,6 +96,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
         std::string text;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--fullscreen") {
+            o.fullscreen = true;
         } else if (flag == "--autoplay") {
             o.autoplay = true;
         } else if (flag == "--top-speed") {

@@ -18,6 +18,7 @@ struct CommandLine {
     /// Writes a line for every sound the game starts: the frame, the place in the output, the
     /// clip, its volume and whether it loops.
     std::string soundLog;
+    bool fullscreen = false;  ///< start in desktop fullscreen
     long frames = -1;  ///< negative: until the window closes
     bool autoplay = false;
     /// The share of the bot's decisions it gets right (0..1): below 1 its runs end and restart.

@@ -256,6 +256,7 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
     windowOptions.height = options.windowHeight;
     windowOptions.headless = options.headless;
     windowOptions.title = kWindowTitle;
+    windowOptions.fullscreen = options.fullscreen;
     engine::RenderService render(windowOptions);
     engine::ui::UiSystem ui({static_cast<float>(options.windowWidth), static_cast<float>(options.windowHeight)});
     if (!render.isOpen()) {

@@ -10,7 +10,7 @@ class EquipCfg;
 class LimitEquipCfg;
 class PlayerCfg;
 
-/// The run's tuning constants (speeds are per frame at 60 frames a second), the save keys,
+/// The run's tuning constants (speeds are per step: 60 steps a second at any refresh rate), the save keys,
 /// and the configuration assets the game manager is given.
 struct Cfg {
     static constexpr engine::Vec2 mdlDistance{19.2f, 0.0f};    ///< between consecutive course pieces
@@ -36,6 +36,7 @@ struct Cfg {
     static constexpr std::string_view questUpload = "quest_upload";
     static constexpr std::string_view spinData = "spin_data";
     static constexpr std::string_view ratingData = "rating_data_key";
+    static constexpr std::string_view displayData = "display_data";
 
     /// The runner's speed at the start of a run: `runSpeed`, or the cap to try a course at top speed.
     float startSpeed = runSpeed;

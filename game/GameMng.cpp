@@ -18,7 +18,7 @@ using GameStateChannel = Eventon<GameState>;
 }  // namespace
 
 void GameMng::Enable() {
-    // Speeds, drifts and the metre count are per frame: fix the frame rate they assume.
+    // Speeds, drifts and the metre count are per step: 60 steps a second, whatever the display.
     if (engine::Engine* const engine = engine::Engine::instance()) engine->time().setTargetFrameRate(60);
     enableElements(false);
     if (gameObject().activeInHierarchy()) {
@@ -31,6 +31,7 @@ void GameMng::OnStart() {
     reset();
     // The records exist from the first frame on, read from the save store.
     records_.load();
+    display_.load();
 }
 
 void GameMng::OnUpdate() {

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/Cfg.h"
 #include "game/Course.h"
+#include "game/DisplaySettings.h"
 #include "game/PlayerRecords.h"
 #include "game/RunFreeze.h"
 #include "game/RunScore.h"
@@ -43,6 +44,10 @@ public:
     bool isFrozen(Mover mover) const { return getFreeze().stops(mover); }
     /// A screen that holds the run calls this as it opens (true) and closes (false).
     void holdRun(Freeze screen, bool isHeld) { run_.hold(screen, isHeld); }
+
+    /// Fullscreen and reduced motion, kept in "display_data".
+    DisplaySettings& displaySettings() { return display_; }
+    const DisplaySettings& displaySettings() const { return display_; }
 
     /// The screens the run opens, lent by the UI layer while it is up; nullptr without one.
     RunScreens* getScreens() const { return screens; }
@@ -134,6 +139,7 @@ private:
     void keepProgress();
 
     PlayerRecords records_;
+    DisplaySettings display_;
     Wallet wallet_{records_.gameData};
     RunState run_;
     RunScore score_;

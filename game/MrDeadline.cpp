@@ -1,5 +1,7 @@
 #include "game/MrDeadline.h"
 
+#include "game/DisplaySettings.h"
+
 #include <algorithm>
 
 #include "core/Eventon.h"
@@ -126,7 +128,8 @@ void MrDeadline::onDash(float bonus) {
 
 void MrDeadline::onBack() {
     chaseDuration = std::max(chaseDuration - 1.0f, 0.0f);
-    if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position(), "fx_hit", true);
+    if (Pool* const pool = Singleton<Pool>::Ins(); pool && !motionReduced())
+        pool->GetMember(transform().position(), "fx_hit", true);
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "bone_break", false);
 }
 

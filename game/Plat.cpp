@@ -1,5 +1,7 @@
 #include "game/Plat.h"
 
+#include "game/DisplaySettings.h"
+
 #include "meta/model/QuestReport.h"
 
 #include "core/Eventon.h"
@@ -59,7 +61,7 @@ void Plat::collision() {
     if (spr.animator && !spr.animRunOn.empty()) playAnim(spr.animRunOn);
     if (plat != PlatType::once) return;
     enableBox(false);
-    takeEffect("fx_hit", transform().position());
+    if (!motionReduced()) takeEffect("fx_hit", transform().position());
     Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
     playSound("collision");
     if (questType == "crab") reportQuest(QuestKind::crabs);

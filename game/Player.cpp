@@ -254,7 +254,9 @@ void Player::onMrDeadlineHit(MrDeadlineHitEvent) {
 void Player::onShopPanelAccept(ShopPanelAcceptEvent) { displayHat(); }
 
 void Player::hitFlash() {
-    if (Pool* const pool = Singleton<Pool>::Ins()) pool->GetMember(transform().position() + engine::Vec3{0.0f, 0.8f, 0.0f}, "fx_hit", true);
+    // With reduced motion there is no flash (the shake is the camera's to skip).
+    if (Pool* const pool = Singleton<Pool>::Ins(); pool && !motionReduced())
+        pool->GetMember(transform().position() + engine::Vec3{0.0f, 0.8f, 0.0f}, "fx_hit", true);
     Eventon<CameranEvent::Shake>::Trigger(CameranEvent::Shake{});
 }
 

@@ -7,7 +7,10 @@
 #include "core/Singleton.h"
 #include "engine/content/ComponentType.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameMng.h"
+#include "ui/UIPlay.h"
+#include "ui/widgets/GameKeys.h"
 
 namespace {
 
@@ -55,7 +58,44 @@ void UIMng::OnDisable() {
 
 void UIMng::Update() {
     const engine::Input* const input = engine::Input::current();
-    if (input && input->backPressed()) handleBackKey();
+    if (!input) return;
+    if (input->backPressed()) handleBackKey();
+    steerFocus(*input);
+}
+
+void UIMng::steerFocus(const engine::Input& input) {
+    if (keyPressed(input, GameKey::fullscreen))
+        if (GameMng* const game = Singleton<GameMng>::Ins()) {
+            DisplaySettings& display = game->displaySettings();
+            display.setFullscreen(!display.fullscreen());
+        }
+    engine::ui::UiSystem* const ui = engine::ui::UiSystem::current();
+    if (!ui) return;
+    DialogBase* const top = topDialog();
+    engine::ui::Canvas* const scope = top && !dynamic_cast<UIPlay*>(top) ? top->canvas() : nullptr;
+    engine::ui::ControlFocus& focus = ui->controlFocus();
+    focus.setScope(scope);
+    if (!scope) return;
+    // While a text field has the keyboard, only Tab leaves it; the arrows are the typing's.
+    const bool typing = ui->focusedField() != nullptr;
+    if (const std::optional<engine::ui::FocusMove> move = focusMove(input)) {
+        const bool leaves = *move == engine::ui::FocusMove::next || *move == engine::ui::FocusMove::previous;
+        if (typing && !leaves) return;
+        if (typing) ui->setFocus(nullptr);
+        focus.move(*move, *ui);
+        return;
+    }
+    if (keyPressed(input, GameKey::press)) focus.press(*ui);
+}
+
+DialogBase* UIMng::topDialog() const {
+    DialogBase* top = nullptr;
+    for (const auto& entry : dialogList) {
+        DialogBase* const d = entry.get();
+        if (!hasCanvas(d) || !d->gameObject().activeInHierarchy() || d->gameObject().isDestroying()) continue;
+        if (!top || orderOf(d) >= orderOf(top)) top = d;
+    }
+    return top;
 }
 
 int UIMng::topOrder() const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/content/Template.h"
+#include "engine/input/Input.h"
 #include "engine/scene/Behaviour.h"
 #include "ui/DialogBase.h"
 #include "ui/IntroDoors.h"
@@ -54,6 +55,8 @@ public:
     /// The class names of the open dialogs ("UIIntro", ...), bottom to top: by draw order, and in
     /// list order where orders are equal.
     std::vector<std::string> openDialogClasses() const;
+    /// The dialog drawn on top (the highest draw order, the later listed among equals), or nullptr.
+    DialogBase* topDialog() const;
 
 protected:
     void OnEnable() override;
@@ -67,6 +70,9 @@ private:
     /// The topmost dialog for the back key and for closing menus; may clear `menu`.
     DialogBase* topmostDialog(MenuBase*& menu) const;
     void handleBackKey();
+    /// The keyboard's and a game controller's focus on the top dialog's controls (none while
+    /// the HUD is on top: its keys are the run's), and the fullscreen switch.
+    void steerFocus(const engine::Input& input);
 
     template <class T>
     std::shared_ptr<const engine::content::Template> GetTemplate(

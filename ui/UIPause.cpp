@@ -3,6 +3,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "core/States.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
 #include "ui/RunScreensUi.h"
@@ -33,6 +34,18 @@ void UIPause::OnDisable() {
 }
 
 void UIPause::showDelay() { countDown.showDelay(); }
+
+void UIPause::Update() {
+    const engine::Input* const input = engine::Input::current();
+    if (!input || !(input->sentAway() || input->padUnplugged())) return;
+    // Counting down: the panel is hidden (or, in a layout without one, a step is running).
+    const engine::GameObject* const panel = container.get();
+    if (panel ? panel->activeSelf() : !pauseCoroutine) return;
+    countDown.stop();
+    delay = 3;  // the player back gets the whole count-down again
+    if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
+    enableContainer(true);
+}
 
 void UIPause::onResume() {
     showDelay();

@@ -50,6 +50,8 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    /// Looking away during the count-down stops it and shows the panel again.
+    void Update() override;
 
 private:
     void showDelay();

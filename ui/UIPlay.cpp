@@ -9,7 +9,9 @@
 #include "game/Meter.h"
 #include "game/Player.h"
 #include "services/AnimatorMng.h"
+#include "ui/UIMng.h"
 #include "ui/UIPause.h"
+#include "ui/widgets/GameKeys.h"
 
 namespace {
 using GameStateChannel = Eventon<GameState>;
@@ -40,6 +42,7 @@ void UIPlay::OnDisable() {
 
 void UIPlay::Update() {
     readJumpInput();
+    readRunKeys();
     const Player* const runner = currentRunner();
     if (!runner) return;
     if (engine::ui::Image* const gauge = imgPower.get()) gauge->setFillAmount(runner->getPower() / Cfg::maxPower);
@@ -53,8 +56,8 @@ void UIPlay::Update() {
     }
 }
 
-// A press that no button took starts a jump; lifting that same finger ends it. Space does the
-// same on a desktop, unless a text field has the keyboard.
+// A press that no button took starts a jump; lifting that same finger ends it. The jump keys
+// and the controller's south button do the same, unless a text field has the keyboard.
 void UIPlay::readJumpInput() {
     const engine::Input* const input = engine::Input::current();
     const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current();
@@ -72,8 +75,30 @@ void UIPlay::readJumpInput() {
                 gameTouches_.insert(touch.id).second)
                 jump(true);
     if (ui->focusedField()) return;
-    if (input->keyPressed("Space")) jump(true);
-    if (input->keyReleased("Space")) jump(false);
+    if (keyPressed(*input, GameKey::jump)) jump(true);
+    if (keyReleased(*input, GameKey::jump)) jump(false);
+}
+
+// The pause and rush keys do what the buttons do, only while the buttons could be pressed
+// (the HUD on top). Looking away (the window losing the focus, minimised, the app sent to the
+// background) or a controller unplugged pauses as the pause button would; not under a hint
+// or the end screen, which hold the run themselves.
+void UIPlay::readRunKeys() {
+    const engine::Input* const input = engine::Input::current();
+    const UIMng* const screens = UIMng::Instance();
+    if (!input || !screens || screens->topDialog() != this) return;
+    if (input->sentAway() || input->padUnplugged()) {
+        const GameMng* const manager = Singleton<GameMng>::Ins();
+        const RunFreeze freeze = manager ? manager->getFreeze() : RunFreeze{};
+        if (!freeze.has(Freeze::tutorial) && !freeze.has(Freeze::end)) onPause();
+        return;
+    }
+    if (const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current(); ui && ui->focusedField()) return;
+    if (keyPressed(*input, GameKey::pause)) {
+        onPause();
+        return;
+    }
+    if (keyPressed(*input, GameKey::rush)) onRush();
 }
 
 void UIPlay::jump(bool isJump) {

@@ -16,7 +16,7 @@
 #include "ui/widgets/ClickBinding.h"
 
 /// The run's HUD, open for the whole run: the rush gauge and the metres run, the pause and
-/// rush buttons, the jump input (a press on the play area no button takes, or Space), and
+/// rush buttons, the jump input (a press on the play area no button takes, or a jump key), and
 /// three small animations the run asks for: the rush button lighting up, the cloud over a
 /// course rebuild, and a floating notice.
 class UIPlay : public Dialog<UIPlay> {
@@ -64,6 +64,7 @@ private:
     void onPause();
     void onRush();
     void readJumpInput();
+    void readRunKeys();
 
     ClickBinding pauseBinding;
     ClickBinding rushBinding;

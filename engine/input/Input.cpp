@@ -18,6 +18,15 @@ Input* gCurrent = nullptr;
 
 bool isBackKey(std::int32_t code) { return code == SDLK_ESCAPE || code == SDLK_AC_BACK; }
 
+/// A stick's directions are lanes of their own beside the D-pad's, so that the two never
+/// undo each other's presses; both answer for the same direction.
+constexpr int kStickLane = 100;
+/// How far a stick must lean to count as a press (of 32767), and to count as let go again.
+constexpr int kStickPress = 16000;
+constexpr int kStickRelease = 12000;
+
+int laneOf(PadButton button) { return static_cast<int>(button); }
+
 }  // namespace
 
 Input::Input(int windowWidth, int windowHeight) {
@@ -30,10 +39,17 @@ Input::Input(int windowWidth, int windowHeight) {
         Log::warning(std::string("input: cannot start SDL events (") + SDL_GetError() +
                      "); only injected input is read");
     }
+    // Controllers already plugged in arrive as added devices at the first poll.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        sdlPads_ = true;
+    else
+        Log::warning(std::string("input: no game controllers (") + SDL_GetError() + ")");
 }
 
 Input::~Input() {
     if (Engine* const engine = Engine::instance()) engine->removeService(*this);
+    for (const auto& [_, pad] : pads_) SDL_GameControllerClose(pad);
+    if (sdlPads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (sdlEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
     gCurrent = nullptr;
 }
@@ -42,6 +58,12 @@ Input* Input::current() { return gCurrent; }
 
 void Input::setWindowSize(int width, int height) {
     windowSize_ = {static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+}
+
+void Input::setDisplaySize(Vec2 pixels, Vec2 points) {
+    if (pixels.x <= 0.0f || pixels.y <= 0.0f || points.x <= 0.0f || points.y <= 0.0f) return;
+    windowSize_ = pixels;
+    pointScale_ = {pixels.x / points.x, pixels.y / points.y};
 }
 
 Vec2 Input::normalize(Vec2 pixels) const { return {pixels.x / windowSize_.x, pixels.y / windowSize_.y}; }
@@ -56,6 +78,9 @@ void Input::pollInput() {
     keysPressed_.clear();
     keysReleased_.clear();
     backPressed_ = false;
+    padUnplugged_ = false;
+    padsPressed_.clear();
+    padsReleased_.clear();
     sentAway_ = false;
     textInput_.clear();
 
@@ -76,23 +101,26 @@ void Input::pollInput() {
     // touch or key wait behind it, to keep their order.
     std::map<std::pair<bool, int>, int> waiting;  // (is a key, id) -> presses and releases held over
     for (const Event& event : events) {
-        const bool keyed = event.kind == Event::Kind::Key;
+        const bool keyed = event.kind == Event::Kind::Key || event.kind == Event::Kind::Pad;
         const bool ordered = keyed || event.kind == Event::Kind::TouchDown || event.kind == Event::Kind::TouchMove ||
                              event.kind == Event::Kind::TouchUp;
-        const std::pair<bool, int> lane{keyed, event.id};
+        // Pad lanes are numbered apart from key codes (which are never negative).
+        const std::pair<bool, int> lane{keyed, event.kind == Event::Kind::Pad ? -1 - event.id : event.id};
         if ((ordered && waiting.contains(lane)) || !apply(event)) hold(event, waiting[lane]);
     }
 }
 
 void Input::hold(const Event& event, int& heldTransitions) {
-    const auto isDown = [](const Event& e) { return e.kind == Event::Kind::Key ? e.down : e.kind == Event::Kind::TouchDown; };
+    const auto isKeyed = [](const Event& e) { return e.kind == Event::Kind::Key || e.kind == Event::Kind::Pad; };
+    const auto isDown = [&](const Event& e) { return isKeyed(e) ? e.down : e.kind == Event::Kind::TouchDown; };
     const auto isTransition = [](const Event& e) { return e.kind != Event::Kind::TouchMove; };
-    const bool keyed = event.kind == Event::Kind::Key;
+    const bool keyed = isKeyed(event);
     if (isTransition(event) && heldTransitions >= kMaxHeldTransitions) {
         // Taps faster than frames: the newest release and press cancel out, so the backlog
         // stays short and the final state is still right.
         const auto last = std::find_if(deferred_.rbegin(), deferred_.rend(), [&](const Event& e) {
-            return (e.kind == Event::Kind::Key) == keyed && e.id == event.id && isTransition(e);
+            const bool sameLane = keyed ? e.kind == event.kind : !isKeyed(e);
+            return sameLane && e.id == event.id && isTransition(e);
         });
         if (last != deferred_.rend() && isDown(*last) != isDown(event)) {
             deferred_.erase(std::next(last).base());
@@ -111,6 +139,8 @@ bool Input::apply(const Event& event) {
         case Event::Kind::TouchMove:
         case Event::Kind::TouchUp: return applyTouch(event);
         case Event::Kind::Key: return applyKey(event);
+        case Event::Kind::Pad: return applyPad(event);
+        case Event::Kind::PadLost: padUnplugged_ = true; return true;
         case Event::Kind::Back: backPressed_ = true; return true;
         case Event::Kind::SentAway: sentAway_ = true; return true;
         case Event::Kind::Quit:
@@ -174,6 +204,93 @@ bool Input::applyKey(const Event& event) {
     return true;
 }
 
+bool Input::applyPad(const Event& event) {
+    const int lane = event.id;
+    if (event.down) {
+        if (padsReleased_.contains(lane)) return false;
+        if (!padsDown_.insert(lane).second) return true;
+        padsPressed_.insert(lane);
+        if (lane == laneOf(PadButton::east)) backPressed_ = true;
+    } else {
+        if (padsPressed_.contains(lane)) return false;
+        if (padsDown_.erase(lane) == 0) return true;
+        padsReleased_.insert(lane);
+    }
+    return true;
+}
+
+void Input::openPad(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* const pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::warning(std::string("input: cannot open a game controller: ") + SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (!pads_.emplace(instance, pad).second) SDL_GameControllerClose(pad);  // told twice
+}
+
+void Input::closePad(std::int32_t instance, std::vector<Event>& out) {
+    const auto found = pads_.find(instance);
+    if (found == pads_.end()) return;
+    SDL_GameControllerClose(found->second);
+    pads_.erase(found);
+    // What it held goes up with it.
+    for (const int lane : padsDown_) out.push_back({Event::Kind::Pad, lane, std::nullopt, false});
+    sticksTilted_.clear();
+    out.push_back({Event::Kind::PadLost, 0, std::nullopt, false});
+}
+
+void Input::readPadEvent(const SDL_Event& e, std::vector<Event>& out) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which, out); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (e.cbutton.button < kPadButtonCount)
+                out.push_back({Event::Kind::Pad, e.cbutton.button, std::nullopt, e.type == SDL_CONTROLLERBUTTONDOWN});
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const bool vertical = e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY;
+            if (!vertical && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
+            const int value = e.caxis.value;
+            // A lean past the threshold presses that direction; coming back near the middle lets it go.
+            const PadButton negative = vertical ? PadButton::up : PadButton::left;
+            const PadButton positive = vertical ? PadButton::down : PadButton::right;
+            for (const auto& [button, leaning] : {std::pair{negative, -value}, std::pair{positive, value}}) {
+                const int lane = kStickLane + laneOf(button);
+                const bool tilted = sticksTilted_.contains(lane);
+                if (!tilted && leaning > kStickPress) {
+                    sticksTilted_.insert(lane);
+                    out.push_back({Event::Kind::Pad, lane, std::nullopt, true});
+                } else if (tilted && leaning < kStickRelease) {
+                    sticksTilted_.erase(lane);
+                    out.push_back({Event::Kind::Pad, lane, std::nullopt, false});
+                }
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+bool Input::padDown(PadButton button) const {
+    return padsDown_.contains(laneOf(button)) || padsDown_.contains(kStickLane + laneOf(button));
+}
+
+bool Input::padPressed(PadButton button) const {
+    return padsPressed_.contains(laneOf(button)) || padsPressed_.contains(kStickLane + laneOf(button));
+}
+
+bool Input::padReleased(PadButton button) const {
+    const bool released = padsReleased_.contains(laneOf(button)) || padsReleased_.contains(kStickLane + laneOf(button));
+    return released && !padDown(button);  // the stick let go while the D-pad holds: still held
+}
+
+void Input::injectPadButton(PadButton button, bool down) {
+    injected_.push_back({Event::Kind::Pad, laneOf(button), std::nullopt, down});
+}
+
 int Input::touchIdForFinger(std::int64_t finger) {
     const auto known = fingers_.find(finger);
     if (known != fingers_.end()) return known->second;
@@ -194,6 +311,8 @@ void Input::releaseEverything(std::vector<Event>& out) {
     for (const Touch& t : touches_)
         if (t.held()) out.push_back({Event::Kind::TouchUp, t.id, std::nullopt, false});
     for (const std::int32_t code : keysDown_) out.push_back({Event::Kind::Key, code, std::nullopt, false});
+    for (const int lane : padsDown_) out.push_back({Event::Kind::Pad, lane, std::nullopt, false});
+    sticksTilted_.clear();
     fingers_.clear();
     mouseDown_ = false;
 }
@@ -217,14 +336,15 @@ void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             mouseDown_ = down;
-            const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            const Vec2 at{static_cast<float>(e.button.x) * pointScale_.x, static_cast<float>(e.button.y) * pointScale_.y};
             out.push_back({down ? Event::Kind::TouchDown : Event::Kind::TouchUp, kMouseTouch, at, down});
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
             out.push_back({Event::Kind::TouchMove, kMouseTouch,
-                           Vec2{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}, true});
+                           Vec2{static_cast<float>(e.motion.x) * pointScale_.x, static_cast<float>(e.motion.y) * pointScale_.y},
+                           true});
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -250,6 +370,11 @@ void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
             out.push_back({Event::Kind::Key, e.key.keysym.sym, std::nullopt, e.type == SDL_KEYDOWN});
             break;
         case SDL_TEXTINPUT: textInput_ += e.text.text; break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION: readPadEvent(e, out); break;
         case SDL_QUIT:
         case SDL_APP_TERMINATING: out.push_back({Event::Kind::Quit, 0, std::nullopt, false}); break;
         case SDL_APP_WILLENTERBACKGROUND: out.push_back({Event::Kind::SentAway, 0, std::nullopt, false}); break;
@@ -257,8 +382,9 @@ void Input::readSdlEvent(const SDL_Event& e, std::vector<Event>& out) {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 out.push_back({Event::Kind::Quit, 0, std::nullopt, false});
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                setWindowSize(e.window.data1, e.window.data2);
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                setWindowSize(static_cast<int>(static_cast<float>(e.window.data1) * pointScale_.x),
+                              static_cast<int>(static_cast<float>(e.window.data2) * pointScale_.y));
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 releaseEverything(out);  // the releases would go to another window
                 out.push_back({Event::Kind::SentAway, 0, std::nullopt, false});
             }

@@ -13,8 +13,17 @@
 #include "engine/math/Vec.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
+
+/// A game controller's buttons, by where they sit (south is A on most pads). The left stick
+/// also works the four directions, as the D-pad does.
+enum class PadButton {
+    south, east, west, north, back, guide, start, leftStick, rightStick, leftShoulder, rightShoulder,
+    up, down, left, right,
+};
+inline constexpr int kPadButtonCount = 15;
 
 /// Touches, keys, the back key, quit requests (also SIGTERM and SIGINT, see
 /// engine/platform/StopSignals.h) and the app being sent away, gathered once a frame by pollInput.
@@ -22,8 +31,9 @@ namespace engine {
 /// One per process at a time; game code reaches it through Input::current().
 ///
 /// The left mouse button is touch 0. A press and release that both arrive between two
-/// frames are spread over two frames (pressed in one, released in the next), so that no
-/// tap is lost; the same holds for keys.
+/// steps are spread over two steps (pressed in one, released in the next), so that no
+/// tap is lost; the same holds for keys and controller buttons. Game controllers are opened
+/// as they are plugged in; the buttons of all of them count as one pad.
 class Input final : public FrameService {
 public:
     static constexpr int kMouseTouch = 0;
@@ -54,8 +64,19 @@ public:
     bool keyDown(std::string_view name) const;
     bool keyPressed(std::string_view name) const;
     bool keyReleased(std::string_view name) const;
-    /// The back key (Escape, or the device's back button) went down this frame.
+    /// The back key (Escape, the device's back button, or a controller's east button) went
+    /// down this frame.
     bool backPressed() const { return backPressed_; }
+
+    // Game controllers
+    bool padDown(PadButton button) const;
+    bool padPressed(PadButton button) const;
+    /// Went up this frame and is not held another way (the D-pad and the stick).
+    bool padReleased(PadButton button) const;
+    /// A controller was unplugged this frame.
+    bool padUnplugged() const { return padUnplugged_; }
+    /// Controllers open now.
+    int padCount() const { return static_cast<int>(pads_.size()); }
     /// A quit was asked for (the window closed, or the system asked); the engine is told too.
     bool quitRequested() const { return quitRequested_; }
     /// The window lost the focus or the system is sending the app to the background, this
@@ -64,8 +85,12 @@ public:
     /// UTF-8 text typed this frame (SDL's text input, on while a text field has the focus).
     const std::string& textInput() const { return textInput_; }
 
+    /// The drawing area's size in pixels; touch positions are in these pixels.
     Vec2 windowSize() const { return windowSize_; }
     void setWindowSize(int width, int height);
+    /// The drawing area is `pixels` large in a window of `points`: on a high-DPI screen the
+    /// pointer's positions, which come in points, are mapped to pixels.
+    void setDisplaySize(Vec2 pixels, Vec2 points);
 
     // Injection: takes effect at the next pollInput, exactly as the matching SDL events would.
     void injectTouchDown(int id, Vec2 position);
@@ -78,13 +103,14 @@ public:
     void injectQuit();
     /// As the window losing the focus.
     void injectSentAway();
+    void injectPadButton(PadButton button, bool down);
     /// Types UTF-8 text, as SDL's text input would.
     void injectText(std::string_view utf8);
 
 private:
     struct Event {
-        enum class Kind { TouchDown, TouchMove, TouchUp, Key, Back, Quit, SentAway } kind;
-        int id = 0;  // touch id or key code
+        enum class Kind { TouchDown, TouchMove, TouchUp, Key, Pad, PadLost, Back, Quit, SentAway } kind;
+        int id = 0;  // touch id, key code, or pad lane (a PadButton, or a stick's direction)
         std::optional<Vec2> position;
         bool down = false;
     };
@@ -102,16 +128,26 @@ private:
     bool apply(const Event& event);
     bool applyTouch(const Event& event);
     bool applyKey(const Event& event);
+    bool applyPad(const Event& event);
+    void readPadEvent(const SDL_Event& e, std::vector<Event>& out);
+    void openPad(int deviceIndex);
+    void closePad(std::int32_t instance, std::vector<Event>& out);
     Touch* findTouch(int id);
     Vec2 normalize(Vec2 pixels) const;
     std::optional<std::int32_t> keyCode(std::string_view name) const;
     int touchIdForFinger(std::int64_t finger);
 
     bool sdlEvents_ = false;
+    bool sdlPads_ = false;
+    std::map<std::int32_t, _SDL_GameController*> pads_;  // by SDL instance id; opened here, closed here
+    std::set<int> padsDown_, padsPressed_, padsReleased_;  // pad lanes
+    std::set<int> sticksTilted_;                           // stick lanes past the threshold
     Vec2 windowSize_;
+    Vec2 pointScale_{1.0f, 1.0f};  // drawing-area pixels per window point
     std::vector<Touch> touches_;
     std::set<std::int32_t> keysDown_, keysPressed_, keysReleased_;
     bool backPressed_ = false;
+    bool padUnplugged_ = false;
     bool quitRequested_ = false;
     bool sentAway_ = false;
     std::string textInput_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -58,6 +57,7 @@ double Engine::processCpuNow() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
 double Engine::threadCpuNow() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void Engine::step() {
+    time_.setBlend(1.0);
     const double processStart = processCpuNow();
     chargeTail(stepFrom(threadCpuNow()));
     stats_.cpuSeconds += processCpuNow() - processStart;
@@ -65,7 +65,15 @@ void Engine::step() {
 
 void Engine::chargeTail(double lastReading) { stats_.mainThreadSeconds += threadCpuNow() - lastReading; }
 
-double Engine::stepFrom(double threadStart) {
+double Engine::renderStage() {
+    const double renderStart = threadCpuNow();
+    for (FrameService* s : services_) s->render();
+    const double renderEnd = threadCpuNow();
+    stats_.renderSeconds += renderEnd - renderStart;
+    return renderEnd;
+}
+
+double Engine::stepFrom(double threadStart, bool drawn) {
     const auto wallStart = std::chrono::steady_clock::now();
     if (frameClock_) frameClock_->advance(Time::kStep);
     time_.beginFrame();
@@ -81,10 +89,8 @@ double Engine::stepFrom(double threadStart) {
     scene_->update();
     scene_->resumeRoutines();
     scene_->lateUpdate();
-    const double renderStart = threadCpuNow();
-    for (FrameService* s : services_) s->render();
-    const double renderEnd = threadCpuNow();
-    stats_.renderSeconds += renderEnd - renderStart;
+    // Drawn before the step's destroys: what went away in this step is still seen once.
+    const double renderEnd = drawn ? renderStage() : threadCpuNow();
     stats_.mainThreadSeconds += renderEnd - threadStart;
     scene_->flushDestroyed();
     debugLines_.expire(time_.time());
@@ -97,35 +103,67 @@ double Engine::stepFrom(double threadStart) {
     return renderEnd;
 }
 
-long Engine::run(long maxFrames) {
-    using clock = std::chrono::steady_clock;
-    long frames = 0;
-    auto deadline = clock::now();
-    // Frames run back to back share their clock reads: the reading after one frame's render
-    // stage starts the next one, which so also pays for the tail of the one before (its
-    // destroys and end-of-frame hooks); the last tail is charged when the streak ends. The
-    // process's clock (which sums every thread) is read once per streak.
-    std::optional<double> lastReading;
-    double streakStart = processCpuNow();
-    const auto endStreak = [&] {
-        if (lastReading) chargeTail(*lastReading);
-        lastReading.reset();
-        stats_.cpuSeconds += processCpuNow() - streakStart;
-    };
-    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-        lastReading = stepFrom(lastReading ? *lastReading : threadCpuNow());
-        ++frames;
-        if (options_.pacing != Pacing::Paced || time_.targetFrameRate() < 1) continue;
-        endStreak();  // the wait is not the next frame's
-        const auto period = std::chrono::duration_cast<clock::duration>(
-            std::chrono::duration<double>(1.0 / time_.targetFrameRate()));
-        deadline += period;
-        const auto now = clock::now();
-        if (deadline < now - period * 4) deadline = now;  // fell far behind: do not race to catch up
-        std::this_thread::sleep_until(deadline);
-        streakStart = processCpuNow();
+double Engine::drawFrom(double threadStart) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double renderEnd = renderStage();
+    stats_.mainThreadSeconds += renderEnd - threadStart;
+    stats_.wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return renderEnd;
+}
+
+int Engine::frame(int maxSteps) {
+    const double processStart = processCpuNow();
+    const StepPlanner::Plan plan = planner_.plan(clock_->now());
+    const int steps = std::min(plan.steps, std::max(0, maxSteps));
+    time_.setBlend(plan.blend);
+    double reading = threadCpuNow();
+    if (steps == 0) reading = drawFrom(reading);
+    for (int i = 0; i < steps && !quitRequested_; ++i) {
+        const bool drawn = i == steps - 1;
+        if (drawn)
+            for (FrameService* s : services_) s->beforeDrawnStep();
+        reading = stepFrom(reading, drawn);
     }
-    endStreak();
+    chargeTail(reading);
+    stats_.cpuSeconds += processCpuNow() - processStart;
+    return steps;
+}
+
+void Engine::waitForDisplay(double frameStart) const {
+    // A display that says it waits for its refresh but does not (some drivers) must not
+    // spin the loop: no more than kMaxDisplayRate frames a second.
+    constexpr double kMaxDisplayRate = 250.0;
+    const bool displayWaits = std::any_of(services_.begin(), services_.end(),
+                                          [](const FrameService* s) { return s->pacesDisplay(); });
+    const double now = clock_->now();
+    const double wait = displayWaits ? frameStart + 1.0 / kMaxDisplayRate - now : planner_.untilNextStep(now);
+    if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+long Engine::run(long maxFrames) {
+    long frames = 0;
+    if (options_.pacing == Pacing::Paced) {
+        while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+            const double frameStart = clock_->now();
+            const long left = maxFrames < 0 ? StepPlanner::kMaxStepsPerFrame : maxFrames - frames;
+            frames += frame(static_cast<int>(std::min<long>(left, StepPlanner::kMaxStepsPerFrame)));
+            if (!quitRequested_) waitForDisplay(frameStart);
+        }
+        return frames;
+    }
+    // Steps run back to back share their clock reads: the reading after one step's render
+    // stage starts the next one, which so also pays for the tail of the one before (its
+    // destroys and end-of-step hooks); the last tail is charged when the run ends. The
+    // process's clock (which sums every thread) is read once.
+    time_.setBlend(1.0);
+    const double processStart = processCpuNow();
+    double reading = threadCpuNow();
+    while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
+        reading = stepFrom(reading);
+        ++frames;
+    }
+    chargeTail(reading);
+    stats_.cpuSeconds += processCpuNow() - processStart;
     return frames;
 }
 

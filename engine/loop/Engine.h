@@ -9,6 +9,7 @@
 #include "engine/core/DebugLines.h"
 #include "engine/core/Time.h"
 #include "engine/jobs/JobSystem.h"
+#include "engine/loop/StepPlanner.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -16,8 +17,10 @@ namespace engine {
 class FrameService;
 
 enum class Pacing {
-    Paced,  ///< waits for the wall clock between frames (a window a person watches)
-    Fast,   ///< runs frames back to back (headless runs, tests, bots, benchmarks)
+    /// Steps as the wall clock owes them and draws once a displayed frame, moving things
+    /// drawn between the last two steps (a window a person watches, at any refresh rate).
+    Paced,
+    Fast,  ///< one step and one drawing per frame, back to back (headless runs, tests, bots, benchmarks)
 };
 
 struct EngineOptions {
@@ -38,8 +41,10 @@ struct FrameStats {
     std::chrono::steady_clock::time_point firstFrameEnd{};  ///< when the first frame was done
 };
 
-/// The platform: one per process at a time. Owns the scene and the frame loop:
-/// poll input -> physics -> Update -> routines -> LateUpdate -> render -> end-of-frame destroys.
+/// The platform: one per process at a time. Owns the scene and the loop. A step is
+/// poll input -> physics -> Update -> routines -> LateUpdate -> (render) -> end-of-step destroys;
+/// in fast mode every step is drawn, in paced mode the last step of each displayed frame is
+/// (a frame that owes no step is drawn alone). Each input event reaches exactly one step.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -62,11 +67,14 @@ public:
     void addService(FrameService& service);
     void removeService(FrameService& service);
 
-    /// Runs one frame.
+    /// Runs one step and draws it.
     void step();
-    /// Runs frames until quit() or until `maxFrames` frames have run (negative: no limit).
-    /// Returns the number of frames run.
+    /// Runs until quit() or until `maxFrames` steps have run (negative: no limit). Returns the
+    /// number of steps run.
     long run(long maxFrames = -1);
+    /// Paced mode's displayed frame: the steps the real clock owes (at most `maxSteps`), then
+    /// the drawing. Returns the steps run. run() calls it and then waits for the display.
+    int frame(int maxSteps = StepPlanner::kMaxStepsPerFrame);
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
@@ -79,7 +87,12 @@ private:
     static double threadCpuNow();
     /// One frame counted from the loop thread's CPU clock at `threadStart` up to the end of
     /// its render stage; returns that clock there. What runs after it is not counted yet.
-    double stepFrom(double threadStart);
+    double stepFrom(double threadStart, bool drawn = true);
+    /// The render stage alone (a displayed frame that owes no step); returns the thread's CPU clock.
+    double drawFrom(double threadStart);
+    double renderStage();
+    /// Paced mode: lets the display's refresh, or else the next step's due time, come.
+    void waitForDisplay(double frameStart) const;
     /// Charges the loop thread's CPU since `lastReading` to the frames.
     void chargeTail(double lastReading);
 
@@ -93,6 +106,7 @@ private:
     std::unique_ptr<Scene> scene_;
     DebugLines debugLines_;
     FrameStats stats_;
+    StepPlanner planner_{Time::kStep};
     bool quitRequested_ = false;
 };
 

@@ -9,10 +9,15 @@ class Time;
 class FrameService {
 public:
     virtual ~FrameService() = default;
+    /// Before the input of a step that will be drawn (the last of a displayed frame), in a
+    /// loop that draws between steps: the moment to note where things stand.
+    virtual void beforeDrawnStep() {}
     virtual void pollInput() {}
     virtual void physicsStep(const Time& /*time*/) {}
     virtual void render() {}
     virtual void endFrame() {}
+    /// Presenting waits for the display's refresh, so the loop need not wait itself.
+    virtual bool pacesDisplay() const { return false; }
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPass.h"
@@ -29,6 +30,7 @@ RenderService::RenderService(const WindowOptions& options)
     if (window_) {
         screen_ = window_->querySize();
         SpriteLibrary::shared().setRasterScale(pixelScale());
+        vsync_ = window_->vsync();
     }
     gInstance = this;
 }
@@ -42,6 +44,10 @@ RenderService* RenderService::instance() { return gInstance; }
 Renderer* RenderService::renderer() { return window_ ? &window_->renderer() : nullptr; }
 
 bool RenderService::setWindowIcon(const std::filesystem::path& svg) { return window_ && window_->setIcon(svg); }
+
+void RenderService::setFullscreen(bool on) {
+    if (window_ && window_->fullscreen() != on) window_->setFullscreen(on);
+}
 
 void RenderService::addPass(RenderPass& pass, int drawOrder) {
     removePass(pass);
@@ -61,12 +67,14 @@ void RenderService::render() {
         screen_ = size;
         SpriteLibrary::shared().setRasterScale(pixelScale());
     }
+    // Pointers come in the system's points; the layout works in the drawing area's pixels.
+    if (Input* const input = Input::current()) input->setDisplaySize(screen_, window_->pointSize());
     Renderer& renderer = window_->renderer();
     renderer.refreshOutputSize();
     Engine* const engine = Engine::instance();
     renderer.shareJobs(engine ? &engine->jobs() : nullptr);
     const Camera* const camera = Camera::main();
-    const std::vector<SpriteDraw> world = worldDraws(camera, screen_);
+    const std::vector<SpriteDraw> world = worldDraws(camera, screen_, engine ? engine->time().blend() : 1.0);
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
     std::size_t firstShown = 0;
     bool covered = false;
@@ -107,18 +115,32 @@ void RenderService::render() {
     SpriteLibrary::shared().releaseIdle();
 }
 
-std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen) const {
-    std::vector<SpriteDraw> draws;
-    if (!camera) return draws;
+std::vector<SpriteRenderer*> RenderService::visibleSprites() const {
     Engine* const engine = Engine::instance();
-    if (!engine) return draws;
+    if (!engine) return {};
     std::vector<SpriteRenderer*> visible = engine->scene().findAll<SpriteRenderer>();
     std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
+    return visible;
+}
+
+void RenderService::beforeDrawnStep() {
+    const Engine* const engine = Engine::instance();
+    if (!window_ || !engine || engine->pacing() != Pacing::Paced) return;
+    blend_.note(visibleSprites(), Camera::main());
+}
+
+std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen, double blend) const {
+    std::vector<SpriteDraw> draws;
+    if (!camera) return draws;
+    std::vector<SpriteRenderer*> visible = visibleSprites();
     std::stable_sort(visible.begin(), visible.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
     draws.reserve(visible.size());
-    for (const SpriteRenderer* r : visible)
-        if (std::optional<SpriteDraw> d = r->placement(*camera, screen)) draws.push_back(*d);
+    for (const SpriteRenderer* r : visible) {
+        const std::optional<Vec3> at =
+            blend < 1.0 ? std::optional<Vec3>(blend_.drawnAt(r->transform(), camera, blend)) : std::nullopt;
+        if (std::optional<SpriteDraw> d = r->placement(*camera, screen, at)) draws.push_back(*d);
+    }
     return draws;
 }
 

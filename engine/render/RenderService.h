@@ -7,6 +7,7 @@
 
 #include "engine/loop/FrameService.h"
 #include "engine/math/Vec.h"
+#include "engine/render/MotionBlend.h"
 #include "engine/render/Picture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
@@ -44,6 +45,9 @@ public:
     /// Screen pixels per design pixel (the design screen is 1920 x 1080, fitted by height).
     float pixelScale() const { return screen_.y / 1080.0f; }
     long framesPresented() const { return framesPresented_; }
+    /// Desktop fullscreen; the layout follows the new size at the next frame, as on a resize.
+    bool fullscreen() const { return window_ && window_->fullscreen(); }
+    void setFullscreen(bool on);
 
     /// Not owned; must stay alive while registered. Equal orders draw in registration order.
     void addPass(RenderPass& pass, int drawOrder);
@@ -57,7 +61,10 @@ public:
     /// (its alpha too) fills the picture first. Nothing (logged) without a window or on failure.
     std::optional<Picture> renderCamera(const Camera& camera, int width, int height, PixelFormat format);
 
+    void beforeDrawnStep() override;
     void render() override;
+    /// The renderer's present waits for the display's refresh.
+    bool pacesDisplay() const override { return vsync_; }
 
 private:
     struct Pass {
@@ -65,13 +72,17 @@ private:
         int order;
     };
 
-    /// The visible sprites through `camera`, in drawing order.
-    std::vector<SpriteDraw> worldDraws(const Camera* camera, Vec2 screen) const;
+    /// The visible sprites through `camera`, in drawing order, moving ones drawn at `blend`
+    /// between the last two steps.
+    std::vector<SpriteDraw> worldDraws(const Camera* camera, Vec2 screen, double blend = 1.0) const;
+    std::vector<SpriteRenderer*> visibleSprites() const;
 
     std::unique_ptr<Window> window_;
     std::vector<Pass> passes_;
     Vec2 screen_;
     long framesPresented_ = 0;
+    MotionBlend blend_;
+    bool vsync_ = false;
 };
 
 }  // namespace engine

@@ -43,7 +43,7 @@ bool SpriteDraw::mayShowOn(Vec2 size) const {
     return maxX > -1.0f && maxY > -1.0f && minX < size.x + 1.0f && minY < size.y + 1.0f;
 }
 
-std::optional<SpriteDraw> SpriteRenderer::placement(const Camera& camera, Vec2 screen) const {
+std::optional<SpriteDraw> SpriteRenderer::placement(const Camera& camera, Vec2 screen, std::optional<Vec3> at) const {
     if (!isVisible() || color_.a <= 0.0f || !sprite_->texture()) return std::nullopt;
     const Transform& t = transform();
     const Vec3 scale = t.lossyScale();
@@ -68,11 +68,11 @@ std::optional<SpriteDraw> SpriteRenderer::placement(const Camera& camera, Vec2 s
     const float pivotX = (mirrorX ? 1.0f - pivot.x : pivot.x) * w;
     const float pivotY = (mirrorY ? pivot.y : 1.0f - pivot.y) * h;
 
-    const Vec2 at = camera.worldToScreen(t.position(), screen);
+    const Vec2 pixel = camera.worldToScreen(at.value_or(t.position()), screen);
     // World rotation turns counter-clockwise; the screen's y points down.
     return SpriteDraw{drawn.texture().get(),
                       drawn.rect(),
-                      RectF{at.x - pivotX, at.y - pivotY, w, h},
+                      RectF{pixel.x - pivotX, pixel.y - pivotY, w, h},
                       -static_cast<double>(t.rotation()),
                       {pivotX, pivotY},
                       mirrorX,

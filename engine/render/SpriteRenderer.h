@@ -58,9 +58,10 @@ public:
 
     /// Enabled, with a sprite, on an object active in the hierarchy.
     bool isVisible() const;
-    /// Where and how the sprite lands through `camera` on a screen of `screen` pixels;
-    /// nothing when it is not visible or has no size.
-    std::optional<SpriteDraw> placement(const Camera& camera, Vec2 screen) const;
+    /// Where and how the sprite lands through `camera` on a screen of `screen` pixels, its
+    /// pivot at `at` (its object's world position when absent); nothing when it is not
+    /// visible or has no size.
+    std::optional<SpriteDraw> placement(const Camera& camera, Vec2 screen, std::optional<Vec3> at = std::nullopt) const;
     /// Draws through `camera` on a screen of `screen` pixels; nothing when not visible.
     void draw(Renderer& renderer, const Camera& camera, Vec2 screen) const;
 

@@ -80,7 +80,9 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
             return nullptr;
         }
     }
-    const Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    // High-DPI: the drawing area gets the screen's own pixels, so text and art stay sharp.
+    Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen && !options.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string& title = options.title.empty() ? AppIdentity::name() : options.title;
     SDL_Window* const window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                 options.width, options.height, flags);
@@ -90,7 +92,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options) {
         return nullptr;
     }
     SDL_Renderer* renderer = nullptr;
-    if (!options.headless && !softwareOnly()) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!options.headless && !softwareOnly())
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         Log::error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -112,8 +115,28 @@ Window::~Window() {
 
 Vec2 Window::querySize() const {
     int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_->handle(), &w, &h) != 0 || w <= 0 || h <= 0) return pointSize();
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 Window::pointSize() const {
+    int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+bool Window::vsync() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_->handle(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+bool Window::setFullscreen(bool on) {
+    if (headless_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) return true;
+    Log::warning(std::string("Cannot switch fullscreen: ") + SDL_GetError());
+    return false;
 }
 
 }  // namespace engine

@@ -145,6 +145,11 @@ GameObject* UiSystem::elementAt(Vec2 windowPixels) const {
     return hit ? hit->element : nullptr;
 }
 
+Component* UiSystem::controlAt(Vec2 windowPixels) const {
+    const std::optional<Hit> hit = hitAt(screen_.fromWindow(windowPixels));
+    return hit ? hit->control : nullptr;
+}
+
 PointerEvent UiSystem::eventFor(const Capture& capture, Vec2 position, Vec2 delta) const {
     PointerEvent event;
     event.position = position;
@@ -269,8 +274,10 @@ void UiSystem::drawTree(GameObject& object, const UiPlacement& placement, Render
 void UiSystem::draw(Renderer& renderer, const Camera* /*camera*/) {
     refreshWindowSize();
     for (Canvas* const canvas : canvasesInDrawOrder())
-        if (canvas->gameObject().activeInHierarchy())
+        if (canvas->gameObject().activeInHierarchy()) {
             drawTree(canvas->gameObject(), canvasPlacement(screen_), renderer, std::nullopt);
+            if (canvas == controlFocus_.scope()) controlFocus_.draw(renderer, *this);
+        }
 }
 
 }  // namespace engine::ui

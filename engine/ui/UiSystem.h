@@ -8,6 +8,7 @@
 #include "engine/render/RenderPass.h"
 #include "engine/render/RenderService.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/ControlFocus.h"
 #include "engine/ui/FontCache.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/UiScreen.h"
@@ -65,6 +66,11 @@ public:
     bool touchIsOnUi(int touchId) const { return captures_.contains(touchId); }
     /// The element that would take a press at `windowPixels`, or nullptr.
     GameObject* elementAt(Vec2 windowPixels) const;
+    /// The control that would take a press at `windowPixels`, or nullptr.
+    Component* controlAt(Vec2 windowPixels) const;
+    /// The keyboard's and the game controller's focus; drawn over its canvas.
+    ControlFocus& controlFocus() { return controlFocus_; }
+    const ControlFocus& controlFocus() const { return controlFocus_; }
 
     /// An object's rectangle on its canvas, laid out now; nullopt when it is under no canvas.
     std::optional<UiRect> rectOf(const GameObject& object) const;
@@ -101,6 +107,7 @@ private:
     RenderService* render_ = nullptr;
     std::map<int, Capture> captures_;
     Ref<InputField> focused_;
+    ControlFocus controlFocus_;
     bool uiPressed_ = false;
     bool gamePressed_ = false;
 };

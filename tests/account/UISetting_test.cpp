@@ -99,3 +99,42 @@ TEST_F(Setting, HoldsASliderForEachOfTheThreeVolumes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Setting, TheDisplaySwitchesKeepTheirChoicesAcrossARestart) {
+    struct Switch {
+        engine::Ref<engine::ui::Button> UISetting::*button;
+        engine::Ref<engine::ui::Text> UISetting::*label;
+        const char* name;
+        bool DisplayData::*stored;
+    };
+    const Switch switches[] = {
+        {&UISetting::btnFullscreen, &UISetting::txtFullscreen, "Toàn màn hình", &DisplayData::fullscreen},
+        {&UISetting::btnReduceMotion, &UISetting::txtReduceMotion, "Giảm rung, chớp", &DisplayData::reduceMotion},
+    };
+    UISetting& setting = openSetting();
+    ASSERT_TRUE(setting.txtControls);
+    EXPECT_EQ(setting.txtControls->text(), UISetting::kControls);
+    for (const bool on : {true, false}) {
+        for (const Switch& s : switches) {
+            SCOPED_TRACE(s.name);
+            ASSERT_TRUE(setting.*s.button && setting.*s.label);
+            (setting.*s.button)->click();
+            step();
+            EXPECT_EQ((setting.*s.label)->text(), std::string(s.name) + (on ? ": Bật" : ": Tắt"));
+        }
+        // The game closes and starts again: the store is opened anew from its folder.
+        store.reset();
+        store = engine::SettingsStore::open(temp.path());
+        engine::SettingsStore::install(store.get());
+        const std::optional<std::string> text = store->get(Cfg::displayData);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find("<DisplayData>"), std::string::npos);
+        DisplaySettings restarted;
+        restarted.load();
+        for (const Switch& s : switches) EXPECT_EQ(restarted.data().*s.stored, on) << s.name;
+    }
+}
+
+}  // namespace

@@ -12,13 +12,15 @@ TEST(CommandLine, ReadsEveryFlag) {
     const ParseResult r = parseCommandLine({"--window", "1280x720", "--data-dir", "/tmp/d", "--server", "https://x",
                                             "--headless", "--frames", "600", "--autoplay", "--seed", "7",
                                             "--screenshot", "s.png", "--summary", "--combo", "2", "--bot-skill", "0.5", "--bot-meta",
-                                            "--start-speed", "0.14"});
+                                            "--start-speed", "0.14", "--fullscreen"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.windowWidth, 1280);
     EXPECT_EQ(r.options.windowHeight, 720);
     EXPECT_EQ(r.options.dataDir, "/tmp/d");
     EXPECT_EQ(r.options.serverUrl, "https://x");
     EXPECT_TRUE(r.options.headless);
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_FALSE(parseCommandLine({}).options.fullscreen);
     EXPECT_EQ(r.options.frames, 600);
     EXPECT_TRUE(r.options.autoplay);
     EXPECT_EQ(r.options.seed, 7u);

@@ -226,6 +226,21 @@ TEST(InputSdlEvents, WindowResizeChangesNormalizedPositions) {
     EXPECT_EQ(input.touch(0)->normalized, (Vec2{0.5f, 0.25f}));
 }
 
+TEST(InputSdlEvents, OnAHighDpiScreenPointerPointsAreMappedToTheDrawingAreasPixels) {
+    Input input(960, 540);
+    // A window of 960 x 540 points drawing 1920 x 1080 pixels.
+    input.setDisplaySize({1920, 1080}, {960, 540});
+    pushMouseButton(true, 480, 135);
+    input.pollInput();
+    ASSERT_NE(input.touch(0), nullptr);
+    EXPECT_EQ(input.touch(0)->position, (Vec2{960, 270}));
+    EXPECT_EQ(input.touch(0)->normalized, (Vec2{0.5f, 0.25f}));
+    // The window made larger: its new size in points is the drawing area's in pixels.
+    pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720);
+    input.pollInput();
+    EXPECT_EQ(input.windowSize(), (Vec2{2560, 1440}));
+}
+
 struct QuitCase {
     const char* name;
     std::function<void(Input&)> ask;

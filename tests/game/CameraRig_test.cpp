@@ -7,6 +7,7 @@
 
 #include "core/Eventon.h"
 #include "engine/render/Camera.h"
+#include "game/Fx.h"
 
 namespace {
 
@@ -71,6 +72,29 @@ TEST_F(RigFixture, AShakeMovesTheCameraInsideTheRigWhileTheRigFollowsTheRunner) 
     EXPECT_GT(runner()->transform().position().x, 1.0f) << "the runner ran on meanwhile";
     frames(60);
     EXPECT_NEAR(std::hypot(offset().x, offset().y), 0.0f, 1e-4f) << "and it settles back";
+}
+
+TEST(ReducedMotion, ADeathNeitherShakesTheCameraNorFlashes) {
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        struct OneRun final : RigFixture {
+            void TestBody() override {}
+        } run;
+        run.write("fx_hit", R"({"components": [{"type": "Fx", "duration": 0.5}]})");
+        run.start();
+        run.manager->displaySettings().setReduceMotion(reduced);
+        run.runner()->setPlayerState(PlayerState::die);
+        EXPECT_EQ(run.engine.scene().findAll<Fx>().size(), reduced ? 0u : 1u);
+        float largest = 0.0f;
+        for (int frame = 0; frame < 60; ++frame) {
+            run.engine.step();
+            largest = std::max(largest, std::hypot(run.offset().x, run.offset().y));
+        }
+        if (reduced)
+            EXPECT_EQ(largest, 0.0f);
+        else
+            EXPECT_GT(largest, 0.05f);
+    }
 }
 
 TEST_F(RigFixture, TheDustStopsWhenTheRunnerDiesAndStaysOff) {
