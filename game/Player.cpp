@@ -2,12 +2,15 @@
 
 #include "meta/model/QuestReport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "engine/loop/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "game/CameraLead.h"
 #include "game/Cfg.h"
 #include "game/EquipCfg.h"
 #include "game/GameMng.h"
@@ -19,6 +22,13 @@
 #include "services/Pool.h"
 
 namespace {
+
+/// The screen the camera draws on (the design's before a renderer exists).
+engine::Vec2 cameraScreen() {
+    const engine::RenderService* const render = engine::RenderService::instance();
+    return render ? render->screenSize() : engine::Camera::kDesignScreen;
+}
+
 constexpr float kMeterPerFrame = 0.1f;
 constexpr float kCameraZ = -10.0f;
 constexpr float kThemeAhead = 2.0f;
@@ -85,7 +95,7 @@ void Player::control() {
     // the camera inside it, and setting the camera here would wipe the shake out every frame.
     if (engine::Camera* const camera = engine::Camera::main()) {
         engine::Transform* const rig = camera->transform().parent();
-        (rig ? *rig : camera->transform()).setPosition({at.x + Cfg::cameraPosition.x, 0.0f, kCameraZ});
+        (rig ? *rig : camera->transform()).setPosition({at.x + cameraLeadFor(cameraScreen()), 0.0f, kCameraZ});
     }
 
     const GameMng* const manager = Singleton<GameMng>::Ins();

@@ -10,6 +10,7 @@
 
 #include "../meta/MetaScreenFixture.h"
 #include "engine/ui/Text.h"
+#include "game/CameraLead.h"
 #include "game/Cfg.h"
 #include "ui/UIIntro.h"
 #include "ui/UIPause.h"
@@ -181,12 +182,14 @@ TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
     const engine::RectF logo{logoBox.x + (logoBox.w - logoWidth) / 2.0f, logoBox.y, logoWidth, logoBox.h};
     // Behind the intro the chaser stands on the ground 4 to 5 units behind the runner (its two
     // placements), its picture 1.8 units wide and 3 tall above its feet; the camera leads the
-    // runner by 2.5 units and shows 10.8 of height.
+    // runner (2.5 units where the screen is wide enough) and shows 10.8 of height.
     const float perUnit = static_cast<float>(GetParam().height) / 10.8f;
     const float middle = static_cast<float>(GetParam().width) / 2.0f;
     const float groundFromTop = static_cast<float>(GetParam().height) / 2.0f + 3.5f * perUnit;
-    const engine::RectF chaser{middle - (Cfg::cameraPosition.x + 5.0f + 0.9f) * perUnit, groundFromTop - 3.0f * perUnit,
+    const float lead = cameraLeadFor({static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)});
+    const engine::RectF chaser{middle - (lead + 5.0f + 0.9f) * perUnit, groundFromTop - 3.0f * perUnit,
                                (1.0f + 1.8f) * perUnit, 3.0f * perUnit};
+    EXPECT_GE(chaser.x, 0.0f) << "the chaser is cut by the left edge: " << describe(chaser);
     for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
                              "container/spin", "container/mission/questDone"}) {
         const engine::RectF rect = windowRect(world, intro, door);
