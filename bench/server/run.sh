@@ -39,11 +39,14 @@ load() { taskset -c "$client_cores" "$bin/bench_server_load" load --port "$1" --
 
 # 64 logins and 16 upload clients come from one address: above the default cap on connections
 # per address, when the server has one.
+# (The usage is read whole first: under pipefail a grep that stops early, or the usage's own
+# exit status, would make the test fail.)
+usage=$("$server_bin/runner-server" 2>&1 || true)
 cap=()
-if "$server_bin/runner-server" 2>&1 | grep -q -- --connections-per-address; then cap=(--connections-per-address 1000); fi
+if grep -q -- --connections-per-address <<<"$usage"; then cap=(--connections-per-address 1000); fi
 # 16 clients upload as fast as they can on 16 tokens: above the game's pace the upload limit
 # would refuse them, when the server has one.
-if "$server_bin/runner-server" 2>&1 | grep -q -- --quest-uploads-per-token; then cap+=(--quest-uploads-per-token 100000000); fi
+if grep -q -- --quest-uploads-per-token <<<"$usage"; then cap+=(--quest-uploads-per-token 1000000); fi
 
 serve() {  # serve PORT DB
   taskset -c "$server_cores" "$server_bin/runner-server" serve --tls "$work/tls" --db "$2" --listen "127.0.0.1:$1" \
