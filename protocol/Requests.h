@@ -33,7 +33,8 @@ inline constexpr std::string_view statusOk = "200";
 inline constexpr std::string_view statusRefused = "400";
 /// The token is unknown or its session ended: sign in again (same envelope and message).
 inline constexpr std::string_view statusSignedOut = "401";
-/// Too many requests for now: try later; an upload keeps its amount.
+/// Refused by a rate limit; the game keeps an upload's amount, and its request id, for a later
+/// save's chain.
 inline constexpr std::string_view statusTooMany = "429";
 /// The server failed; an upload keeps its amount.
 inline constexpr std::string_view statusFailed = "500";

@@ -12,8 +12,9 @@ void UINotify::onSaveFailed() { showNotice(kSaveFailed); }
 void UINotify::onShortOfCoins() { showNotice(kShortOfCoins); }
 
 std::string UINotify::storeRestoredText(std::size_t fromCopy, std::size_t newer) {
-    return "Tệp lưu bị hỏng!\nĐã khôi phục " + std::to_string(fromCopy) + " mục từ bản sao gần nhất\nvà giữ lại " +
-           std::to_string(newer) + " mục mới hơn còn đọc được.";
+    // Two short lines, as the notice's box holds.
+    return "Đã khôi phục " + std::to_string(fromCopy) + " mục từ bản sao,\ntệp lưu hỏng giữ " +
+           std::to_string(newer) + " mục mới hơn.";
 }
 
 void UINotify::onStoreRestored(std::size_t fromCopy, std::size_t newer) {
