@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <fstream>
 #include <map>
 #include <string_view>

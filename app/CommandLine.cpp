@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "engine/render/SizeLimits.h"

@@ -190,14 +190,14 @@ private:
     std::shared_ptr<const Template> requireTemplate(const std::string& name, const std::string& askedBy) {
         auto found = name.empty() ? nullptr : pool_.GetTemplate(name);
         if (!found) {
-            const auto [told, first] = missingTemplates_.try_emplace(name, problems_.size());
+            const std::string text = askedBy + ": pool template '" + name + "' is not in any folder of config/pool.json";
+            const auto [told, first] = missingTemplates_.try_emplace(name, MissingTemplate{problems_.size(), text, 0});
             if (first) {
-                problems_.push_back(askedBy + ": pool template '" + name + "' is not in any folder of config/pool.json");
+                problems_.push_back(text);
             } else {
-                const std::size_t more = ++moreAskers_[name];
-                std::string& line = problems_[told->second];
-                line = line.substr(0, line.find(" (and ")) + " (and " + std::to_string(more) +
-                       (more == 1 ? " more place asks" : " more places ask") + " for it)";
+                const std::size_t more = ++told->second.moreAskers;
+                problems_[told->second.line] = told->second.text + " (and " + std::to_string(more) +
+                                               (more == 1 ? " more place asks" : " more places ask") + " for it)";
             }
         }
         return found;
@@ -290,8 +290,12 @@ private:
     PoolCfg pool_;
     AudioCfg audio_;
     std::set<std::shared_ptr<const Template>> pieces_;
-    std::map<std::string, std::size_t> missingTemplates_;  ///< name -> its line in problems_
-    std::map<std::string, std::size_t> moreAskers_;
+    struct MissingTemplate {
+        std::size_t line = 0;        ///< its line in problems_
+        std::string text;            ///< that line as the first place asked
+        std::size_t moreAskers = 0;  ///< places that asked for it after the first
+    };
+    std::map<std::string, MissingTemplate> missingTemplates_;
     std::vector<std::string> problems_;
 };
 

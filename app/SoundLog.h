@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -16,7 +15,7 @@ class Engine;
 /// so that a recording of the output can be matched against what the game played and when.
 class SoundLog {
 public:
-    /// Nothing is logged when `file` cannot be opened (`error` then says why).
+    /// Nothing is logged when `file` cannot be opened (isOpen() then answers false).
     SoundLog(const std::string& file, engine::AudioDevice& device, const engine::Engine& engine);
     ~SoundLog();
     SoundLog(const SoundLog&) = delete;

@@ -33,10 +33,10 @@ inline constexpr std::string_view statusOk = "200";
 inline constexpr std::string_view statusRefused = "400";
 /// The token is unknown or its session ended: sign in again (same envelope and message).
 inline constexpr std::string_view statusSignedOut = "401";
-/// Refused by a rate limit; the game keeps an upload's amount, and its request id, for a later
-/// save's chain.
+/// Too many requests: the server took nothing. The game keeps a quest upload's amount with its
+/// request id and sends both again with its next save or sign-in.
 inline constexpr std::string_view statusTooMany = "429";
-/// The server failed; an upload keeps its amount.
+/// The server failed: a quest upload's amount is kept and sent again as for statusTooMany.
 inline constexpr std::string_view statusFailed = "500";
 
 }  // namespace protocol

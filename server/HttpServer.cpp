@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <stdexcept>
 
 #include "protocol/Requests.h"
 #include "server/Messages.h"
@@ -21,6 +20,12 @@ OutgoingAnswer json(const int httpStatus, const std::string_view status, const s
             .body = protocol::writeAnswer({.status = std::string(status), .message = std::string(message), .token = {}, .uid = {}}),
             .contentType = "application/json; charset=UTF-8",
             .allow = {}};
+}
+
+OutgoingAnswer methodNotAllowed(std::string allow) {
+    OutgoingAnswer refused = json(405, "405", messages::wrongMethod);
+    refused.allow = std::move(allow);
+    return refused;
 }
 
 OutgoingAnswer fromReply(const Reply& reply) {
@@ -47,16 +52,16 @@ constexpr GameRoute gameRoutes[] = {
      [](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }},
 };
 
-constexpr std::string_view healthPath = "/healthz";
-constexpr std::string_view readyPath = "/readyz";
-constexpr std::string_view metricsPath = "/metrics";
-
 bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
 
 /// A hashing thread gives way to the quick requests: under a burst of logins the logins wait a
-/// little longer rather than every upload waiting behind them. (Raising one's own nice value
-/// needs no privilege; on failure the thread just keeps its priority.)
-void giveWayToQuickRequests() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); }
+/// little longer rather than every upload waiting behind them; once per thread, as the pool's
+/// threads last. (Raising one's own nice value needs no privilege; on failure the thread just
+/// keeps its priority.)
+void giveWayToQuickRequests() {
+    thread_local const int lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+    static_cast<void>(lowered);
+}
 
 std::size_t quickThreads(const std::size_t asked) { return asked ? asked : std::max<std::size_t>(8, 4 * usableCores()); }
 
@@ -101,10 +106,7 @@ HttpServer::~HttpServer() {
     hashing_.join();
 }
 
-bool HttpServer::run() {
-    events_->run();
-    return true;
-}
+void HttpServer::run() { events_->run(); }
 
 void HttpServer::stop() { events_->stop(); }
 
@@ -113,11 +115,7 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
     const bool post = request.method == "POST";
     for (const GameRoute& route : gameRoutes) {
         if (path != route.path) continue;
-        if (!post) {
-            OutgoingAnswer refused = json(405, "405", messages::wrongMethod);
-            refused.allow = "POST";
-            return respond(std::move(refused));
-        }
+        if (!post) return respond(methodNotAllowed("POST"));
         auto& pool = route.pool == Pool::hashing ? hashing_ : quick_;
         boost::asio::post(pool, [this, &pool, call = route.call, request = std::move(request), respond = std::move(respond)] {
             if (&pool == &hashing_) giveWayToQuickRequests();
@@ -127,7 +125,7 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
             } catch (const std::exception& problem) {
                 if (dynamic_cast<const StoreError*>(&problem)) metrics_.countDatabaseError();
                 std::cerr << "runner-server: " << request.path << " failed: " << problem.what() << std::endl;
-                respond(json(500, "500", messages::serverError));
+                respond(json(500, protocol::statusFailed, messages::serverError));
             }
         });
         return;
@@ -137,19 +135,13 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
                                                          std::ranges::find(settings_.metricsReaders, request.peer) !=
                                                              settings_.metricsReaders.end()));
     if (!operationsPath) return respond(json(404, "404", messages::notFound));
-    if (request.method != "GET") {
-        OutgoingAnswer refused = json(405, "405", messages::wrongMethod);
-        refused.allow = "GET";
-        return respond(std::move(refused));
-    }
+    if (request.method != "GET") return respond(methodNotAllowed("GET"));
     if (path == readyPath)  // asks the database, so off the event loop
-        return boost::asio::post(quick_, [this, request = std::move(request), respond = std::move(respond)] {
-            respond(operations(std::string(readyPath), request));
-        });
-    respond(operations(path, request));
+        return boost::asio::post(quick_, [this, respond = std::move(respond)] { respond(operations(readyPath)); });
+    respond(operations(path));
 }
 
-OutgoingAnswer HttpServer::operations(const std::string& path, const IncomingRequest&) {
+OutgoingAnswer HttpServer::operations(const std::string_view path) {
     if (path == metricsPath)
         return {.status = 200, .body = metrics_.text(), .contentType = "text/plain; version=0.0.4; charset=utf-8", .allow = {}};
     if (path == readyPath) {

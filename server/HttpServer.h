@@ -51,7 +51,7 @@ public:
     /// The bound port.
     int port() const { return events_->port(); }
     /// Serves until stop(); the requests in flight are finished before it returns.
-    bool run();
+    void run();
     /// Stops accepting; safe from any thread.
     void stop();
 
@@ -62,7 +62,7 @@ public:
 
 private:
     void handle(IncomingRequest request, EventHandlers::Respond respond);
-    OutgoingAnswer operations(const std::string& path, const IncomingRequest& request);
+    OutgoingAnswer operations(std::string_view path);
 
     Requests& requests_;
     Store& store_;

@@ -11,8 +11,7 @@ namespace {
 /// The label of a path: the served ones by name, anything else "other" (no unbounded labels).
 std::string pathLabel(const std::string_view path) {
     for (const std::string_view known : {protocol::loginPath, protocol::registerPath, protocol::questPath,
-                                         protocol::logoutPath, std::string_view("/healthz"), std::string_view("/readyz"),
-                                         std::string_view("/metrics")})
+                                         protocol::logoutPath, healthPath, readyPath, metricsPath})
         if (path == known) return std::string(path);
     return "other";
 }

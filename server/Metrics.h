@@ -11,6 +11,11 @@
 
 namespace server {
 
+/// The operations addresses (labelled by name in the metrics, served by HttpServer).
+inline constexpr std::string_view healthPath = "/healthz";
+inline constexpr std::string_view readyPath = "/readyz";
+inline constexpr std::string_view metricsPath = "/metrics";
+
 /// The server's counters, written as Prometheus text by `GET /metrics`. Thread-safe.
 class Metrics {
 public:

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
-#include <thread>
 
 #include "protocol/Form.h"
 #include "protocol/Requests.h"

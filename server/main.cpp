@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -97,11 +96,11 @@ int serve(const server::CommandLine& line) {
     std::cerr << "runner-server: serving https://" << line.listen.host << ":" << http.port() << " on "
               << databaseKind(line.database) << " (schema " << store->schemaVersion() << ", " << cores << " cores, "
               << threads << " request threads)" << std::endl;
-    const bool served = http.run();
+    http.run();
     finished = true;
     stopper.join();
     std::cerr << "runner-server: stopped\n";
-    return served ? 0 : 1;
+    return 0;
 }
 
 }  // namespace

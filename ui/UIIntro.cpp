@@ -98,6 +98,5 @@ void UIIntro::enableContainer(bool isEnable) {
     if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
 }
 
-void UIIntro::stop() { countDown.stop(); }
 
 void UIIntro::showDelay() { countDown.showDelay(); }

@@ -43,8 +43,6 @@ public:
     /// Hands over to the run: the HUD, `play`, and the intro closes.
     void onClose();
     void enableContainer(bool isEnable);
-    /// Stops the count-down step in progress, if any.
-    void stop();
 
     static constexpr auto fields() {
         using engine::reflect::field;

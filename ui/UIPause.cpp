@@ -42,7 +42,7 @@ void UIPause::Update() {
     const engine::GameObject* const panel = container.get();
     if (panel ? panel->activeSelf() : !pauseCoroutine) return;
     countDown.stop();
-    delay = 3;  // the player back gets the whole count-down again
+    delay = kCountDownSeconds;  // the player back gets the whole count-down again
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
@@ -72,4 +72,3 @@ void UIPause::enableContainer(bool isEnable) {
     if (engine::GameObject* const panel = container.get()) panel->setActive(isEnable);
 }
 
-void UIPause::stop() { countDown.stop(); }

@@ -17,6 +17,7 @@
 /// intro, and resumes only after a count-down of three seconds of real time.
 class UIPause : public Dialog<UIPause> {
 public:
+    static constexpr std::int32_t kCountDownSeconds = 3;
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Button> btnReset;
     engine::Ref<engine::ui::Button> btnIntro;
@@ -40,7 +41,6 @@ public:
     void onClose();
     void restartGame();
     void enableContainer(bool isEnable);
-    void stop();
     /// The back key resumes, as the resume button does: the generic close would leave the
     /// game frozen.
     void OnBackPressed() override { onResume(); }
@@ -57,7 +57,7 @@ private:
     void showDelay();
 
     engine::RoutineHandle pauseCoroutine;
-    std::int32_t delay = 3;
+    std::int32_t delay = kCountDownSeconds;
     ClickBinding closeBinding;
     ClickBinding resetBinding;
     ClickBinding introBinding;

@@ -86,19 +86,24 @@ void UIPlay::readJumpInput() {
 void UIPlay::readRunKeys() {
     const engine::Input* const input = engine::Input::current();
     const UIMng* const screens = UIMng::Instance();
-    if (!input || !screens || screens->topDialog() != this) return;
-    if (input->sentAway() || input->padUnplugged()) {
+    if (!input || !screens) return;
+    const bool lookedAway = input->sentAway() || input->padUnplugged();
+    const bool pause = keyPressed(*input, GameKey::pause);
+    const bool rush = !pause && keyPressed(*input, GameKey::rush);
+    // Most frames ask for nothing: the open dialogs are looked at only when something was asked.
+    if (!(lookedAway || pause || rush) || screens->topDialog() != this) return;
+    if (lookedAway) {
         const GameMng* const manager = Singleton<GameMng>::Ins();
         const RunFreeze freeze = manager ? manager->getFreeze() : RunFreeze{};
         if (!freeze.has(Freeze::tutorial) && !freeze.has(Freeze::end)) onPause();
         return;
     }
     if (const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current(); ui && ui->focusedField()) return;
-    if (keyPressed(*input, GameKey::pause)) {
+    if (pause) {
         onPause();
         return;
     }
-    if (keyPressed(*input, GameKey::rush)) onRush();
+    if (rush) onRush();
 }
 
 void UIPlay::jump(bool isJump) {

@@ -24,6 +24,7 @@
 #include "protocol/Answer.h"
 #include "protocol/Form.h"
 #include "protocol/ServerSettings.h"
+#include "server/Requests.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ std::string argument(const std::vector<std::string>& args, const std::string& fl
     return it != args.end() && it + 1 != args.end() ? *(it + 1) : fallback;
 }
 
-std::string utcToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
+std::string utcToday() { return server::Requests::utcDay(std::time(nullptr)); }
 
 /// 16 random bytes as hex, from the system's random device.
 std::string requestId() {

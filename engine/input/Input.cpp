@@ -27,6 +27,11 @@ constexpr int kStickRelease = 12000;
 
 int laneOf(PadButton button) { return static_cast<int>(button); }
 
+/// Whether `lanes` holds `button` through the D-pad or through the stick.
+bool eitherLane(const std::set<int>& lanes, PadButton button) {
+    return lanes.contains(laneOf(button)) || lanes.contains(kStickLane + laneOf(button));
+}
+
 }  // namespace
 
 Input::Input(int windowWidth, int windowHeight) {
@@ -274,17 +279,12 @@ void Input::readPadEvent(const SDL_Event& e, std::vector<Event>& out) {
     }
 }
 
-bool Input::padDown(PadButton button) const {
-    return padsDown_.contains(laneOf(button)) || padsDown_.contains(kStickLane + laneOf(button));
-}
+bool Input::padDown(PadButton button) const { return eitherLane(padsDown_, button); }
 
-bool Input::padPressed(PadButton button) const {
-    return padsPressed_.contains(laneOf(button)) || padsPressed_.contains(kStickLane + laneOf(button));
-}
+bool Input::padPressed(PadButton button) const { return eitherLane(padsPressed_, button); }
 
 bool Input::padReleased(PadButton button) const {
-    const bool released = padsReleased_.contains(laneOf(button)) || padsReleased_.contains(kStickLane + laneOf(button));
-    return released && !padDown(button);  // the stick let go while the D-pad holds: still held
+    return eitherLane(padsReleased_, button) && !padDown(button);  // the stick let go while the D-pad holds: still held
 }
 
 void Input::injectPadButton(PadButton button, bool down) {

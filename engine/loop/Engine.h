@@ -85,8 +85,9 @@ private:
     /// to the frame it measures; the process's clock also sums every thread of the process.
     static double processCpuNow();
     static double threadCpuNow();
-    /// One frame counted from the loop thread's CPU clock at `threadStart` up to the end of
-    /// its render stage; returns that clock there. What runs after it is not counted yet.
+    /// One step counted from the loop thread's CPU clock at `threadStart` up to the end of its
+    /// render stage (of LateUpdate when it is not drawn); returns that clock there. What runs
+    /// after it is not counted yet.
     double stepFrom(double threadStart, bool drawn = true);
     /// The render stage alone (a displayed frame that owes no step); returns the thread's CPU clock.
     double drawFrom(double threadStart);

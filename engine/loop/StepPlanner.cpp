@@ -19,7 +19,6 @@ StepPlanner::Plan StepPlanner::plan(double now) {
     // A hair of slack: sixty steps of 1/60 s add up to a hair under one second.
     int steps = static_cast<int>(std::floor(owed_ / step_ + 1e-9));
     if (steps > kMaxStepsPerFrame) {
-        dropped_ += owed_ - kMaxStepsPerFrame * step_;
         owed_ = kMaxStepsPerFrame * step_;
         steps = kMaxStepsPerFrame;
     }

@@ -26,14 +26,11 @@ public:
     Plan plan(double now);
     /// Seconds after `now` until the next step is due (0 when it already is).
     double untilNextStep(double now) const;
-    /// Wall seconds dropped so far because frames were too slow to catch up with.
-    double dropped() const { return dropped_; }
 
 private:
     double step_;
     double owed_ = 0.0;  // wall time not yet stepped, as of last_
     double last_ = 0.0;
-    double dropped_ = 0.0;
     bool started_ = false;
 };
 

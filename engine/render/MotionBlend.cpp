@@ -26,11 +26,14 @@ Vec3 MotionBlend::blended(const Transform& transform, double blend) const {
     return before + moved * static_cast<float>(blend);
 }
 
+Vec3 MotionBlend::cameraShift(const Camera& camera, double blend) const {
+    const Transform& eye = camera.transform();
+    return eye.position() - blended(eye, blend);
+}
+
 Vec3 MotionBlend::drawnAt(const Transform& transform, const Camera* camera, double blend) const {
     const Vec3 at = blended(transform, blend);
-    if (!camera) return at;
-    const Transform& eye = camera->transform();
-    return at + (eye.position() - blended(eye, blend));
+    return camera ? at + cameraShift(*camera, blend) : at;
 }
 
 }  // namespace engine

@@ -20,7 +20,6 @@ public:
     /// World units one step may move a thing and still be drawn between its two places.
     static constexpr float kMaxBlendDistance = 1.5f;
 
-    void clear() { noted_.clear(); }
     /// Notes the positions of `sprites` and of `camera` (either may be absent).
     template <class Sprites>
     void note(const Sprites& sprites, const Camera* camera) {
@@ -33,6 +32,12 @@ public:
     /// (0: as noted, 1: as it is): the camera's own blend included, so that the point lands
     /// on the screen where the blended thing seen by the blended camera would.
     Vec3 drawnAt(const Transform& transform, const Camera* camera, double blend) const;
+    /// What `camera`'s own blend moves the world by; with it, drawnAt() for many things at once
+    /// works the camera out once.
+    Vec3 cameraShift(const Camera& camera, double blend) const;
+    Vec3 drawnAt(const Transform& transform, Vec3 cameraShift, double blend) const {
+        return blended(transform, blend) + cameraShift;
+    }
 
 private:
     void noteOne(const SpriteRenderer& sprite);

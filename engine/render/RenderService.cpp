@@ -136,9 +136,10 @@ std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 scr
     std::stable_sort(visible.begin(), visible.end(),
                      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
     draws.reserve(visible.size());
+    const Vec3 shift = blend < 1.0 ? blend_.cameraShift(*camera, blend) : Vec3{};
     for (const SpriteRenderer* r : visible) {
         const std::optional<Vec3> at =
-            blend < 1.0 ? std::optional<Vec3>(blend_.drawnAt(r->transform(), camera, blend)) : std::nullopt;
+            blend < 1.0 ? std::optional<Vec3>(blend_.drawnAt(r->transform(), shift, blend)) : std::nullopt;
         if (std::optional<SpriteDraw> d = r->placement(*camera, screen, at)) draws.push_back(*d);
     }
     return draws;

@@ -429,6 +429,9 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
         const int from = std::max(top, p.area.y), to = std::min(bottom, p.area.y + p.area.h);
         const int skipped = span.left - p.area.x;  // columns hidden on the left
         const int n = span.right - span.left;
+        // Whether rows go through the picture's runs depends on the call, not the row.
+        const bool byRuns = drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
+                            (mode == Mode::blend || mode == Mode::modulate);
         for (int y = from; y < to; ++y) {
             std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
             if (mode == Mode::clear || (least && mode == Mode::fill)) {
@@ -459,8 +462,7 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
                 for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
             }
-            if (drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
-                (mode == Mode::blend || mode == Mode::modulate)) {
+            if (byRuns) {
                 blendByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n,
                             mode == Mode::modulate ? &op.colour : nullptr, loops);
                 continue;

@@ -139,10 +139,6 @@ bool Window::setFullscreen(bool on) {
     return false;
 }
 
-}  // namespace engine
-
-namespace engine {
-
 bool Window::setIcon(const std::filesystem::path& svg) {
     std::string error;
     SDL_Surface* const icon = rasteriseSvgPixelsAt(svg, kIconPixels, kIconPixels, error);

@@ -24,9 +24,9 @@ enum class FocusMove { next, previous, up, down, left, right };
 /// would reach now: shown, interactable, not hidden by a clip or by a canvas above.
 /// Next and previous go in reading order (rows from the top, left to right); left and right
 /// go to the nearest control in the row, up and down to the nearest row that way (and in it
-/// the control nearest across);
-/// with none there, right and down go on in reading order and left and up back. Pressing clicks a button or gives a text
-/// field the keyboard; left and right on a slider move it by a tenth.
+/// the control nearest across); with none there, right and down go on in reading order and
+/// left and up back. Pressing clicks a button or gives a text field the keyboard; left and
+/// right on a slider move it by a tenth.
 class ControlFocus {
 public:
     /// Colour of the ring drawn round the focused control.

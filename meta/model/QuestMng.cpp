@@ -81,7 +81,7 @@ void QuestMng::loadUploads(const YearData& storedDay) {
     }
     // The older form knew neither day nor account: its amounts are taken as counted on the
     // stored record's day, for the account signed in now (none: the next sign-in).
-    const std::string owner = userId ? userId().value_or("") : std::string();
+    const std::string owner = ownerNow();
     for (std::size_t i = 0; i < stored->pending.size() && i < bases.size(); ++i) {
         if (stored->pending[i] < 0)
             saveslot::warnReplaced(kUploadKey, "quest " + std::to_string(i + 1) + " pending " +
@@ -128,7 +128,7 @@ void QuestMng::Collect(int index, int amount) {
         // Counted for the record's day (a run that crosses midnight keeps the day it began on)
         // and the account signed in now; an amount already sent is never added to.
         const std::string day = dayText(questData.yearData);
-        const std::string owner = userId ? userId().value_or("") : std::string();
+        const std::string owner = ownerNow();
         const auto open = std::find_if(questCache.begin(), questCache.end(), [&](const QuestAmount& waiting) {
             return waiting.quest == index && waiting.request.empty() && waiting.day == day && waiting.owner == owner;
         });
@@ -260,7 +260,7 @@ engine::Routine QuestMng::uploadChain(int index) {
     // A quest with a request under way waits for its answer: what it counted meanwhile goes
     // with a later save.
     if (!isUploading(index)) {
-        const std::string owner = userId ? userId().value_or("") : std::string();
+        const std::string owner = ownerNow();
         std::vector<QuestAmount> due;
         for (QuestAmount& amount : questCache) {
             if (amount.quest != index || (!amount.owner.empty() && amount.owner != owner)) continue;

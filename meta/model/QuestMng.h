@@ -18,7 +18,7 @@ enum class QuestUploadAnswer {
     accepted,    ///< "200": the amount reached the server (or had already)
     refused,     ///< "400": the server will never take it (a bad quest, over the cap)
     signedOut,   ///< "401": the token's session has ended; the amount waits for a sign-in
-    unanswered,  ///< no connection, a failure, a rate limit, or no readable answer: try again later
+    unanswered,  ///< no connection, a failure, a rate limit, or no readable answer: kept with its request id and sent again with the next save
 };
 
 /// The answer to one upload: how it was taken and the server's message.
@@ -108,6 +108,8 @@ protected:
     void Disable() override;
 
 private:
+    /// The user id signed in now; empty when there is none.
+    std::string ownerNow() const { return userId ? userId().value_or("") : std::string(); }
     QuestData freshRecord(const YearData& date) const;
     void loadUploads(const YearData& storedDay);
     void saveUploads();

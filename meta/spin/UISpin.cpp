@@ -39,10 +39,6 @@ void placeAround(engine::GameObject& object, float share, float degrees) {
     rect->setAnchors(at, at);
 }
 
-}  // namespace
-
-namespace {
-
 YearData today() {
     const engine::DateTime now = engine::LocalTime::now();
     return YearData{now.day, now.month, now.year};

@@ -27,10 +27,6 @@ struct SpinPrize {
     }
 };
 
-namespace engine {
-class Sprite;
-}
-
 /// The lucky wheel: one free spin per local day; the slot under the pointer when the wheel
 /// stops is paid. A press while it turns lets it run on further, for the same one prize.
 /// Each slot shows what it pays (its currency's icon and the amount), made from `prizes` when

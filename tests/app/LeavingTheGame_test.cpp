@@ -6,18 +6,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <optional>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-#include "../ChildWait.h"
 #include "../TempFolder.h"
 #include "BackgroundGame.h"
 #include "GameBinary.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +40,8 @@ struct Start {
     bool loop = false;
 };
 
-/// One channel of the output, as floats of full scale 1.
+/// A recorded run: its left channel as floats of full scale 1, both channels as written, its
+/// sound log and the run.
 struct Recording {
     std::vector<float> left;
     std::vector<std::int16_t> interleaved;

@@ -56,15 +56,10 @@ bool apart(const engine::RectF& a, const engine::RectF& b, float gap) {
     return a.x + a.w + gap <= b.x || b.x + b.w + gap <= a.x || a.y + a.h + gap <= b.y || b.y + b.h + gap <= a.y;
 }
 
-bool inside(const engine::RectF& inner, const engine::RectF& outer) {
-    return inner.x >= outer.x - 1.0f && inner.y >= outer.y - 1.0f && inner.x + inner.w <= outer.x + outer.w + 1.0f &&
-           inner.y + inner.h <= outer.y + outer.h + 1.0f;
-}
+using layout_check::describe;
 
-std::string describe(const engine::RectF& r) {
-    return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) + ") " +
-           std::to_string(static_cast<int>(r.w)) + " x " + std::to_string(static_cast<int>(r.h));
-}
+/// Within by a pixel's slack.
+bool inside(const engine::RectF& inner, const engine::RectF& outer) { return layout_check::within(inner, outer, 1.0f); }
 
 TEST_P(RunScreenShapes, EachHintLeavesTheHudInSightWithItsTextOnItsBanner) {
     MetaScreenFixture world(GetParam());

@@ -17,11 +17,12 @@ void SaveNotice::Update() {
     GameMng* const manager = Singleton<GameMng>::Ins();
     // Without the screens' manager the notice could not open: the report waits for it.
     if (!manager || !UIMng::Instance() || runUnderWay(*manager)) return;
-    if (const engine::SettingsStore* const store = engine::SettingsStore::current();
-        store && store->recovery() && !restoreTold_) {
-        restoreTold_ = true;
-        UINotify::onStoreRestored(store->recovery()->fromCopy, store->recovery()->newer.size());
-        return;
-    }
+    if (!restoreTold_)
+        if (const engine::SettingsStore* const store = engine::SettingsStore::current(); store && store->recovery()) {
+            restoreTold_ = true;
+            const auto& recovery = *store->recovery();
+            UINotify::onStoreRestored(recovery.fromCopy, recovery.newer.size());
+            return;
+        }
     if (manager->takeSaveNotice()) UINotify::onSaveFailed();
 }

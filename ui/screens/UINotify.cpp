@@ -18,8 +18,7 @@ std::string UINotify::storeRestoredText(std::size_t fromCopy, std::size_t newer)
 }
 
 void UINotify::onStoreRestored(std::size_t fromCopy, std::size_t newer) {
-    show();
-    if (UINotify* const live = Instance()) live->display(storeRestoredText(fromCopy, newer));
+    showNotice(storeRestoredText(fromCopy, newer));
 }
 
 void UINotify::display(const std::string& noti) {
