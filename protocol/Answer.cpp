@@ -20,10 +20,11 @@ std::string writeAnswer(const Answer& answer) {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
     if (answer.status) json["status"] = *answer.status;
     if (answer.message) json["message"] = *answer.message;
-    if (answer.token || answer.uid) {
+    if (answer.token || answer.uid || answer.run) {
         nlohmann::ordered_json data = nlohmann::ordered_json::object();
         if (answer.token) data["token"] = *answer.token;
         if (answer.uid) data["uid"] = *answer.uid;
+        if (answer.run) data["run"] = *answer.run;
         json["data"] = std::move(data);
     }
     return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -38,6 +39,7 @@ std::optional<Answer> readAnswer(const std::string_view body) {
     if (const auto data = json.find("data"); data != json.end() && data->is_object()) {
         answer.token = textMember(*data, "token");
         answer.uid = textMember(*data, "uid");
+        answer.run = textMember(*data, "run");
     }
     return answer;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace protocol {
@@ -11,6 +12,9 @@ inline constexpr std::string_view loginPath = "/player/login";
 inline constexpr std::string_view registerPath = "/player/register";
 inline constexpr std::string_view questPath = "/player/quest";
 inline constexpr std::string_view logoutPath = "/player/logout";
+inline constexpr std::string_view runPath = "/player/run";
+inline constexpr std::string_view leaderboardPath = "/player/leaderboard";
+inline constexpr std::string_view replayPath = "/player/replay";
 
 inline constexpr std::array<std::string_view, 3> loginFields = {"username", "password", "checksum"};
 inline constexpr std::array<std::string_view, 4> registerFields = {"username", "password", "email", "checksum"};
@@ -24,6 +28,19 @@ inline constexpr std::array<std::string_view, 6> questRequestFields = {
     "token", "id", "value", "checksum", "request", "day"};
 /// Ends the session of the token.
 inline constexpr std::array<std::string_view, 2> logoutFields = {"token", "checksum"};
+/// Sends a run to be checked: "replay" is the replay file in base64url without padding
+/// (protocol/Base64Url.h). Answered "200" with data.run, the run's id, once it is queued.
+inline constexpr std::array<std::string_view, 3> runFields = {"token", "replay", "checksum"};
+/// The largest body the server takes on runPath (the other addresses take less).
+inline constexpr std::size_t runBodyLimit = 64 * 1024;
+/// Asks for a board ("board": boardDay, boardWeek or boardAll); answered with protocol/Board.h.
+inline constexpr std::array<std::string_view, 3> leaderboardFields = {"token", "board", "checksum"};
+inline constexpr std::string_view boardDay = "day";
+inline constexpr std::string_view boardWeek = "week";
+inline constexpr std::string_view boardAll = "all";
+/// Asks for the replay of a board entry ("run": its id); answered with protocol/Board.h's
+/// ReplayDownload.
+inline constexpr std::array<std::string_view, 3> replayFields = {"token", "run", "checksum"};
 
 /// Quests are numbered 1 to questCount in uploads ("id" = quest index + 1).
 inline constexpr int questCount = 6;
