@@ -1,5 +1,7 @@
-// The cores a cgroup quota allows, and that the process never counts fewer than one.
+// The cores a cgroup quota allows, and the affinity mask bounding the server's threads.
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include "server/UsableCores.h"
 
@@ -15,7 +17,24 @@ TEST(UsableCores, QuotaTextsGiveWholeCoresRoundedUp) {
         {"100000 0", std::nullopt}, {"abc 100000", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(server::quotaCores(c.text), c.cores) << c.text;
-    EXPECT_GE(server::usableCores(), 1U);
+}
+
+TEST(UsableCores, FollowTheAffinityMaskOfTheCallingThread) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const unsigned held = server::usableCores();
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(held, 1U);
+    EXPECT_LE(server::usableCores(), static_cast<unsigned>(CPU_COUNT(&before)));
 }
 
 }  // namespace
