@@ -11,7 +11,8 @@ namespace {
 /// The label of a path: the served ones by name, anything else "other" (no unbounded labels).
 std::string pathLabel(const std::string_view path) {
     for (const std::string_view known : {protocol::loginPath, protocol::registerPath, protocol::questPath,
-                                         protocol::logoutPath, healthPath, readyPath, metricsPath})
+                                         protocol::logoutPath, protocol::runPath, protocol::leaderboardPath,
+                                         protocol::replayPath, healthPath, readyPath, metricsPath})
         if (path == known) return std::string(path);
     return "other";
 }
@@ -42,6 +43,18 @@ void Metrics::countRefusal(const std::string_view kind) {
 
 void Metrics::countDatabaseError() { ++databaseErrors_; }
 
+void Metrics::countRun(const std::string_view state) {
+    const std::lock_guard lock(mutex_);
+    if (const auto it = runs_.find(state); it != runs_.end()) ++it->second;
+    else runs_.emplace(std::string(state), 1);
+}
+
+void Metrics::countVerification(const double seconds) {
+    const std::lock_guard lock(mutex_);
+    ++verifications_;
+    verificationSeconds_ += seconds;
+}
+
 std::string Metrics::text() const {
     std::string out;
     const std::lock_guard lock(mutex_);
@@ -68,6 +81,14 @@ std::string Metrics::text() const {
     out += "# HELP runner_database_errors_total Requests that failed on the database.\n"
            "# TYPE runner_database_errors_total counter\n"
            "runner_database_errors_total " + std::to_string(databaseErrors_.load()) + "\n";
+    out += "# HELP runner_runs_total Runs queued by this process, and runs its verifier finished, by state.\n"
+           "# TYPE runner_runs_total counter\n";
+    for (const auto& [state, count] : runs_)
+        out += "runner_runs_total{state=\"" + state + "\"} " + std::to_string(count) + "\n";
+    out += "# HELP runner_verification_seconds Time this process's verifier spent playing replays.\n"
+           "# TYPE runner_verification_seconds summary\n"
+           "runner_verification_seconds_sum " + number(verificationSeconds_) + "\n"
+           "runner_verification_seconds_count " + std::to_string(verifications_) + "\n";
     return out;
 }
 

@@ -29,6 +29,10 @@ public:
     void countRefusal(std::string_view kind);
     /// A request that failed on the database.
     void countDatabaseError();
+    /// A run queued ("queued") or finished by a verifier ("verified", "refused", "failed").
+    void countRun(std::string_view state);
+    /// One replay played by a verifier, and how long it took.
+    void countVerification(double seconds);
     void connectionOpened() { ++openConnections_; }
     void connectionClosed() { --openConnections_; }
 
@@ -42,6 +46,9 @@ private:
     std::uint64_t latencyCount_ = 0;
     double latencySum_ = 0;
     std::map<std::string, std::uint64_t, std::less<>> refusals_;
+    std::map<std::string, std::uint64_t, std::less<>> runs_;
+    std::uint64_t verifications_ = 0;
+    double verificationSeconds_ = 0;
     std::atomic<std::uint64_t> databaseErrors_{0};
     std::atomic<std::int64_t> openConnections_{0};
 };
