@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "server/BoardQueries.h"
 #include "server/Migrations.h"
 
 namespace server {
@@ -69,10 +70,6 @@ constexpr std::array prepared = {
     PreparedSql{"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"},
 };
 
-#define BOARD_ROWS                                                                                 \
-    "SELECT b.meter, b.run_id, a.name, r.hash, b.precedence FROM board_entries b "                 \
-    "JOIN accounts a ON a.id = b.account_id JOIN runs r ON r.id = b.run_id "
-
 /// The run queue's and the boards' statements.
 constexpr std::array runStatements = {
     PreparedSql{"token_account", "SELECT account_id FROM tokens WHERE token_hash = $1 AND expires_at > $2::bigint"},
@@ -94,20 +91,15 @@ constexpr std::array runStatements = {
                 "ON CONFLICT (board, account_id) DO UPDATE SET run_id = excluded.run_id, meter = excluded.meter, "
                 "precedence = excluded.precedence WHERE excluded.meter > board_entries.meter"},
     PreparedSql{"last_run", "SELECT id, state, meter FROM runs WHERE account_id = $1::bigint ORDER BY id DESC LIMIT 1"},
-    PreparedSql{"board_top", BOARD_ROWS "WHERE b.board = $1 ORDER BY b.meter DESC, b.precedence DESC LIMIT $2::bigint"},
-    PreparedSql{"board_own", BOARD_ROWS "WHERE b.board = $1 AND b.account_id = $2::bigint"},
-    PreparedSql{"board_better",
-                "SELECT count(*) FROM board_entries WHERE board = $1 AND (meter, precedence) > ($2::bigint, $3::bigint)"},
-    PreparedSql{"board_above", BOARD_ROWS "WHERE b.board = $1 AND (b.meter, b.precedence) > ($2::bigint, $3::bigint) "
-                                          "ORDER BY b.meter, b.precedence LIMIT $4::bigint"},
-    PreparedSql{"board_below", BOARD_ROWS "WHERE b.board = $1 AND (b.meter, b.precedence) < ($2::bigint, $3::bigint) "
-                                          "ORDER BY b.meter DESC, b.precedence DESC LIMIT $4::bigint"},
+    PreparedSql{"board_top", boardSql::postgres::top},
+    PreparedSql{"board_own", boardSql::postgres::own},
+    PreparedSql{"board_better", boardSql::postgres::better},
+    PreparedSql{"board_above", boardSql::postgres::above},
+    PreparedSql{"board_below", boardSql::postgres::below},
     PreparedSql{"verified_replay", "SELECT replay, hash FROM runs WHERE id = $1::bigint AND state = 'verified'"},
     PreparedSql{"delete_board_entries", "DELETE FROM board_entries WHERE account_id = $1::bigint"},
     PreparedSql{"delete_runs", "DELETE FROM runs WHERE account_id = $1::bigint"},
 };
-
-#undef BOARD_ROWS
 
 /// Bytes as a bytea parameter in text form ("\\x" and hex digits).
 std::string byteaText(const std::string_view bytes) {

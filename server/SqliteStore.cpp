@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "server/BoardQueries.h"
 #include "server/Migrations.h"
 
 namespace server {
@@ -372,11 +373,6 @@ int SqliteStore::schemaVersion() {
 
 namespace {
 
-/// What every board query selects, in this order.
-#define BOARD_ROWS                                                                                            \
-    "SELECT b.meter, b.run_id, a.name, r.hash, b.precedence FROM board_entries b "                            \
-    "JOIN accounts a ON a.id = b.account_id JOIN runs r ON r.id = b.run_id "
-
 BoardRow boardRow(const Statement& row, const std::int64_t rank) {
     return {.rank = rank, .name = row.text(2), .meter = row.integer(0), .run = row.integer(1), .hash = row.text(3)};
 }
@@ -461,8 +457,7 @@ std::optional<RunState> SqliteStore::lastRun(const std::int64_t accountId) {
 
 std::vector<BoardRow> SqliteStore::boardTop(const std::string_view board, const int count) {
     auto connection = pool_.borrow();
-    Statement& top = connection->statement(
-        BOARD_ROWS "WHERE b.board = ?1 ORDER BY b.meter DESC, b.precedence DESC LIMIT ?2");
+    Statement& top = connection->statement(boardSql::sqlite::top);
     top.bind(1, board).bind(2, std::int64_t{count});
     std::vector<BoardRow> rows;
     while (top.step()) rows.push_back(boardRow(top, static_cast<std::int64_t>(rows.size()) + 1));
@@ -475,27 +470,22 @@ std::optional<BoardPlace> SqliteStore::boardPlace(const std::string_view board, 
     execute(connection->db(), "BEGIN");
     try {
         std::optional<BoardPlace> place;
-        Statement& own = connection->statement(BOARD_ROWS "WHERE b.board = ?1 AND b.account_id = ?2");
+        Statement& own = connection->statement(boardSql::sqlite::own);
         if (own.bind(1, board).bind(2, accountId).step()) {
             const std::int64_t meter = own.integer(0);
             const std::int64_t precedence = own.integer(4);
             BoardRow mine = boardRow(own, 0);
             finish(own);
-            Statement& better = connection->statement(
-                "SELECT count(*) FROM board_entries WHERE board = ?1 AND (meter, precedence) > (?2, ?3)");
+            Statement& better = connection->statement(boardSql::sqlite::better);
             better.bind(1, board).bind(2, meter).bind(3, precedence).step();
             mine.rank = better.integer(0) + 1;
             finish(better);
             place = BoardPlace{.own = mine, .near = {}};
-            Statement& above = connection->statement(
-                BOARD_ROWS "WHERE b.board = ?1 AND (b.meter, b.precedence) > (?2, ?3) "
-                "ORDER BY b.meter, b.precedence LIMIT ?4");
+            Statement& above = connection->statement(boardSql::sqlite::above);
             above.bind(1, board).bind(2, meter).bind(3, precedence).bind(4, std::int64_t{around});
             for (std::int64_t next = mine.rank - 1; above.step(); --next) place->near.insert(place->near.begin(), boardRow(above, next));
             place->near.push_back(mine);
-            Statement& below = connection->statement(
-                BOARD_ROWS "WHERE b.board = ?1 AND (b.meter, b.precedence) < (?2, ?3) "
-                "ORDER BY b.meter DESC, b.precedence DESC LIMIT ?4");
+            Statement& below = connection->statement(boardSql::sqlite::below);
             below.bind(1, board).bind(2, meter).bind(3, precedence).bind(4, std::int64_t{around});
             for (std::int64_t next = mine.rank + 1; below.step(); ++next) place->near.push_back(boardRow(below, next));
         }
@@ -515,7 +505,5 @@ std::optional<StoredReplay> SqliteStore::verifiedReplay(const std::int64_t runId
     finish(find);
     return stored;
 }
-
-#undef BOARD_ROWS
 
 }  // namespace server
