@@ -14,6 +14,7 @@ std::filesystem::path writeFakeRunner(const std::filesystem::path& folder, const
            "\\\"gems\\\": 0, \\\"deaths\\\": 1, \\\"death_step\\\": 9}}\"; }\n"
            "case \"$what\" in\n"
            "  honest) echo 'playing'; summary true \"$argument\"; exit 0 ;;\n"
+           "  slow) /bin/sleep 0.05; summary true \"$argument\"; exit 0 ;;\n"
            "  cheat) summary false 3; exit 3 ;;\n"
            "  corrupt) echo 'runner: not a replay file' >&2; exit 2 ;;\n"
            "  loop) while :; do :; done ;;\n"

@@ -6,6 +6,7 @@
 /// A stand-in for `runner --replay FILE --headless --summary` at the verifier's boundary, for
 /// tests that need the child to misbehave on purpose. The replay's first line tells it what to do:
 ///   honest N     prints a verified summary of N metres, exit 0
+///   slow N       the same after 50 ms
 ///   cheat        exit 3 (played, differs from the claim)
 ///   corrupt      a message on stderr, exit 2
 ///   loop         spins without end
