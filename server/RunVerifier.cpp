@@ -20,6 +20,13 @@ bool RunVerifier::verifyOne() {
                                    : std::chrono::ceil<std::chrono::seconds>(settings_.sandbox.limits.wall).count() + 60;
     const std::optional<QueuedRun> run = store_.takeRun(now(), lease);
     if (!run) return false;
+    if (run->attempts > settings_.attempts) {  // its verifiers died while playing it, every time
+        std::cerr << "runner-server: run " << run->id << " failed: taken " << run->attempts - 1 << " times, never finished"
+                  << std::endl;
+        if (store_.finishRun({.id = run->id, .state = runFailed, .meter = 0, .now = now(), .boards = {}}))
+            metrics_.countRun(runFailed);
+        return true;
+    }
     const auto start = std::chrono::steady_clock::now();
     const PlayResult played = playReplay(settings_.sandbox, run->replay);
     metrics_.countVerification(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -49,9 +56,9 @@ void RunVerifier::run() {
         bool played = false;
         try {
             played = verifyOne();
-        } catch (const StoreError& problem) {
-            metrics_.countDatabaseError();
-            std::cerr << "runner-server: the verifier's database failed: " << problem.what() << std::endl;
+        } catch (const std::exception& problem) {
+            if (dynamic_cast<const StoreError*>(&problem)) metrics_.countDatabaseError();
+            std::cerr << "runner-server: the verifier failed: " << problem.what() << std::endl;
         }
         if (played) continue;
         std::unique_lock lock(mutex_);

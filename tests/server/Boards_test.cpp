@@ -90,6 +90,9 @@ TEST_P(Boards, EachAccountsBestRunRanksWithTiesToTheEarlierVerified) {
     EXPECT_EQ(lines(place->near), (Lines{"2 Chi 700", "3 An 500", "4 Bình 500"}));
     EXPECT_FALSE(store_->boardPlace("all", account("Em"), 2)) << "no run, no line";
     EXPECT_TRUE(store_->boardTop("day:2027-01-16", 50).empty());
+    store_->deleteAccount(dung);  // with its runs and board lines
+    EXPECT_EQ(lines(store_->boardTop("all", 50)), (Lines{"1 Chi 700", "2 An 500", "3 Bình 500"}));
+    EXPECT_FALSE(store_->verifiedReplay(best));
 }
 
 TEST_P(Boards, TheOwnLineComesWithTwoAboveAndTwoBelow) {

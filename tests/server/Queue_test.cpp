@@ -104,6 +104,21 @@ TEST_P(Queue, ARunWhoseVerifierDiedIsTakenAgainOnceItsLeaseRunsOut) {
     EXPECT_FALSE(verifier.verifyOne());
 }
 
+TEST_P(Queue, ARunWhoseVerifiersAllDiedIsMarkedFailedNotPlayedForever) {
+    TestServer& server = start();
+    server::Store& store = server.store();
+    const std::int64_t account = anAccount(store, "player01");
+    store.addRun({.accountId = account, .replay = "honest 640\n", .hash = "h", .sentAt = now});
+    for (int attempt = 0; attempt < 2; ++attempt) ASSERT_TRUE(store.takeRun(now + attempt * 100, 100));  // each died
+    const TempFolder folder;
+    std::int64_t clock = now + 200;
+    server::Metrics metrics;
+    server::RunVerifier verifier(store, metrics, settingsFor(writeFakeRunner(folder.path()), &clock));
+    EXPECT_TRUE(verifier.verifyOne());
+    EXPECT_EQ(store.lastRun(account)->state, server::runFailed);
+    EXPECT_TRUE(store.boardTop("all", 50).empty());
+}
+
 TEST_P(Queue, ARunNoVerifierCanPlayIsTriedAgainThenMarkedFailed) {
     TestServer& server = start();
     server::Store& store = server.store();
