@@ -39,14 +39,17 @@ public:
     /// The Prometheus text exposition of every counter.
     std::string text() const;
 
+    /// Counts by one label's value.
+    using Counts = std::map<std::string, std::uint64_t, std::less<>>;
+
 private:
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, int>, std::uint64_t> requests_;
     std::array<std::uint64_t, latencyBuckets.size()> bucketCounts_{};
     std::uint64_t latencyCount_ = 0;
     double latencySum_ = 0;
-    std::map<std::string, std::uint64_t, std::less<>> refusals_;
-    std::map<std::string, std::uint64_t, std::less<>> runs_;
+    Counts refusals_;
+    Counts runs_;
     std::uint64_t verifications_ = 0;
     double verificationSeconds_ = 0;
     std::atomic<std::uint64_t> databaseErrors_{0};

@@ -56,6 +56,21 @@ int waitFor(const pid_t pid, const std::chrono::seconds limit) {
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
+/// The port a serve process says in its log that it serves on (waiting up to 20 s); 0 when none.
+int portServedAt(const std::filesystem::path& log) {
+    for (int i = 0; i < 1000; ++i) {
+        if (const std::optional<int> found = servingPort(readFile(log))) return *found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+/// The client trusts the CA that init made in `tls`, and only it.
+void trustServer(httplib::SSLClient& client, const std::filesystem::path& tls) {
+    client.set_ca_cert_path((tls / "ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+}
+
 int runToEnd(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
     return waitFor(spawn(arguments, log), std::chrono::seconds(60));
 }
@@ -83,17 +98,12 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
     const pid_t server = spawn({"serve", "--tls", tls.string(), "--db", database_->url(), "--listen", "127.0.0.1:0",
                                 "--access-log", access.string(), "--threads", "4"},
                                log);
-    int port = 0;
-    for (int i = 0; i < 1000 && port == 0; ++i) {
-        if (const std::optional<int> found = servingPort(readFile(log))) port = *found;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const int port = portServedAt(log);
     ASSERT_NE(port, 0) << readFile(log);
 
     const std::string checksum = protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
     httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path((tls / "ca.pem").c_str());
-    client.enable_server_certificate_verification(true);
+    trustServer(client, tls);
     client.set_keep_alive(true);
     client.set_read_timeout(60);
     const auto post = [&](const char* path, const protocol::Form& form) {
@@ -167,17 +177,12 @@ TEST_P(Program, VerifiesSentRunsInProcessOrWithVerifyProcessesOfItsOwn) {
     const std::filesystem::path log = folder_ / "serve.log";
     const pid_t server = spawn(serving, log);
     const pid_t verifier = separate ? spawn({"verify", "--db", database_->url(), "--runner", runner.string()}, folder_ / "verify.log") : 0;
-    int port = 0;
-    for (int i = 0; i < 1000 && port == 0; ++i) {
-        if (const std::optional<int> found = servingPort(readFile(log))) port = *found;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const int port = portServedAt(log);
     ASSERT_NE(port, 0) << readFile(log);
 
     const std::string checksum = protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
     httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path((tls / "ca.pem").c_str());
-    client.enable_server_certificate_verification(true);
+    trustServer(client, tls);
     const auto post = [&](const char* path, const protocol::Form& form) {
         const httplib::Result result = client.Post(path, protocol::encodeForm(form), "application/x-www-form-urlencoded");
         return result ? result->body : std::string();
