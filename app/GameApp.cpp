@@ -14,7 +14,6 @@
 #include "app/IntroDoorOpeners.h"
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
-#include "app/ReplayFileCheck.h"
 #include "app/RunStats.h"
 #include "app/SoundLog.h"
 #include "app/Summary.h"
@@ -47,6 +46,7 @@
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
+#include "game/replay/ReplayCheck.h"
 #include "bot/AutoPlay.h"
 #include "bot/ReplayDriver.h"
 #include "meta/model/QuestMng.h"
@@ -230,10 +230,11 @@ void playToTheEnd(engine::Engine& engine, const ReplayDriver& driver, long frame
         engine.step();
 }
 
-/// `json` (an object's text) with `member` (a value's text) added under `name`.
-std::string withMember(const std::string& json, const std::string& name, const std::string& member) {
-    nlohmann::json object = nlohmann::json::parse(json);
-    object[name] = nlohmann::json::parse(member);
+/// The summary with its "replay" member: what the playback gave, and whether it equals the claim.
+std::string withReplay(const std::string& summary, const protocol::ReplayOutcome& played, bool verified) {
+    nlohmann::json object = nlohmann::json::parse(summary);
+    object["replay"] = {{"verified", verified},     {"meter", played.meter},   {"coins", played.coins},
+                        {"gems", played.gems},      {"deaths", played.deaths}, {"death_step", played.deathStep}};
     return object.dump();
 }
 
@@ -399,9 +400,7 @@ int runGame(const CommandLine& given, std::chrono::steady_clock::time_point star
     if (options.summary) {
         std::string summary = runSummary(engine, scene.manager, scene.stats, started);
         if (driver)
-            summary = withMember(summary, "replay",
-                                 replaySummaryMember(driver->outcome().value_or(scene.manager->runOutcome()),
-                                                     driver->verified()));
+            summary = withReplay(summary, driver->outcome().value_or(scene.manager->runOutcome()), driver->verified());
         std::printf("%s\n", summary.c_str());
         std::fflush(stdout);
     }

@@ -1,6 +1,4 @@
-#include "app/ReplayFileCheck.h"
-
-#include <nlohmann/json.hpp>
+#include "game/replay/ReplayCheck.h"
 
 #include "engine/platform/Files.h"
 #include "game/replay/ContentHash.h"
@@ -44,10 +42,4 @@ ReplayCheck checkReplayFile(const std::filesystem::path& path) {
     const std::optional<std::string> text = engine::readFile(path);
     if (!text) return ReplayCheck{std::nullopt, "cannot be read"};
     return checkReplay(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
-}
-
-std::string replaySummaryMember(const protocol::ReplayOutcome& played, bool verified) {
-    const nlohmann::json member{{"verified", verified},     {"meter", played.meter},   {"coins", played.coins},
-                                {"gems", played.gems},      {"deaths", played.deaths}, {"death_step", played.deathStep}};
-    return member.dump();
 }

@@ -19,6 +19,3 @@ struct ReplayCheck {
 ReplayCheck checkReplay(std::span<const std::uint8_t> bytes);
 /// The same for the file at `path` (a file that cannot be read is refused too).
 ReplayCheck checkReplayFile(const std::filesystem::path& path);
-
-/// The summary's "replay" member: what the playback gave, and whether it equals the claim.
-std::string replaySummaryMember(const protocol::ReplayOutcome& played, bool verified);
