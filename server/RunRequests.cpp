@@ -2,6 +2,7 @@
 
 #include "protocol/Base64Url.h"
 #include "protocol/Board.h"
+#include "protocol/ReplayFile.h"
 #include "protocol/Requests.h"
 #include "server/BoardPeriods.h"
 #include "server/InputRules.h"
@@ -18,10 +19,13 @@ Reply whole(std::string body) {
     return reply;
 }
 
-/// The replay's bytes, or nothing when the text is not one.
+/// The replay's bytes, or nothing when the text is not a replay file of this format (whether it
+/// is of this game version and content, and plays as it claims, is the verifier's to find).
 std::optional<std::string> replayBytes(const std::string_view text) {
     std::optional<std::string> bytes = protocol::fromBase64Url(text);
     if (!bytes || bytes->empty() || bytes->size() > protocol::runBodyLimit) return std::nullopt;
+    const auto* const data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    if (!protocol::readReplay(std::span<const std::uint8_t>(data, bytes->size())).replay) return std::nullopt;
     return bytes;
 }
 

@@ -169,6 +169,7 @@ TEST_P(Program, VerifiesSentRunsInProcessOrWithVerifyProcessesOfItsOwn) {
     const std::filesystem::path tls = folder_ / "tls";
     ASSERT_EQ(runToEnd({"init", tls.string()}, folder_ / "init.log"), 0);
     const std::filesystem::path runner = writeFakeRunner(folder_.path());
+    setFakeBehaviour(folder_.path(), "honest 321");
     // On SQLite the server's own verifier plays the run; on PostgreSQL a verify process does.
     const bool separate = std::string(GetParam()) == "postgresql";
     std::vector<std::string> serving = {"serve", "--tls", tls.string(), "--db", database_->url(), "--listen", "127.0.0.1:0",
@@ -191,7 +192,7 @@ TEST_P(Program, VerifiesSentRunsInProcessOrWithVerifyProcessesOfItsOwn) {
                                                                            {"email", "p@example.vn"}, {"checksum", checksum}}));
     ASSERT_TRUE(registered && registered->token);
     const auto sent = protocol::readAnswer(
-        post("/player/run", {{"token", *registered->token}, {"replay", protocol::toBase64Url("honest 321\n")}, {"checksum", checksum}}));
+        post("/player/run", {{"token", *registered->token}, {"replay", protocol::toBase64Url(aReplayFile(321))}, {"checksum", checksum}}));
     ASSERT_TRUE(sent && sent->run) << readFile(log);
     std::optional<protocol::Board> board;
     for (int i = 0; i < 500; ++i) {

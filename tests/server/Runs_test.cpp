@@ -23,7 +23,8 @@ TEST_P(Runs, AnHonestRunEntersEveryBoardAndItsReplayCanBeFetched) {
     TestServer& server = start();
     const auto verifier = this->verifier(server);
     const std::string token = signedIn(server, "Người Chạy 1");
-    const std::string replay = "honest 1277\n";
+    const std::string replay = aReplayFile(1277);
+    setFakeBehaviour(folder_.path(), "honest 1277");
 
     const Got sent = server.sendRun(token, replay);
     EXPECT_EQ(sent.httpStatus, 200);
@@ -83,10 +84,11 @@ TEST_P(Runs, RunsThatDoNotPlayAsTheyClaimAreRefusedCountedAndNeverShown) {
     const auto verifier = this->verifier(server);
     const std::string token = signedIn(server, "cheater1");
     std::vector<std::string> runs;
-    for (const char* const replay : {"cheat\n", "corrupt\n", "loop\n"}) {
-        const Got sent = server.sendRun(token, replay);
+    for (const char* const behaviour : {"cheat", "corrupt", "loop"}) {
+        const Got sent = server.sendRun(token, aReplayFile(5000));
         ASSERT_EQ(sent.status(), "200") << sent.message();
         runs.push_back(*sent.answer->run);
+        setFakeBehaviour(folder_.path(), behaviour);
         EXPECT_TRUE(verifier->verifyOne());
     }
     server.advance(10);
@@ -110,7 +112,8 @@ TEST_P(Runs, BadRequestsGetClearAnswers) {
     TestServer& server = start();
     const auto verifier = this->verifier(server);
     const std::string token = signedIn(server, "player01");
-    ASSERT_EQ(server.sendRun(token, "honest 10\n").status(), "200");
+    ASSERT_EQ(server.sendRun(token, aReplayFile(10)).status(), "200");
+    setFakeBehaviour(folder_.path(), "honest 10");
     ASSERT_TRUE(verifier->verifyOne());
     const std::string stranger = std::string(64, 'a');
     const std::string checksum = TestServer::checksum;
@@ -126,6 +129,11 @@ TEST_P(Runs, BadRequestsGetClearAnswers) {
          server::messages::badToken},
         {"a replay that is not base64url", "/player/run", {{"token", token}, {"replay", "aG9u+ZXN0"}, {"checksum", checksum}},
          400, server::messages::badReplay},
+        {"bytes that are no replay file", "/player/run", {{"token", token}, {"replay", "aG9uZXN0"}, {"checksum", checksum}},
+         400, server::messages::badReplay},
+        {"a replay cut short", "/player/run",
+         {{"token", token}, {"replay", protocol::toBase64Url(aReplayFile(10).substr(0, 20))}, {"checksum", checksum}}, 400,
+         server::messages::badReplay},
         {"an empty replay", "/player/run", {{"token", token}, {"replay", ""}, {"checksum", checksum}}, 400,
          server::messages::badReplay},
         {"a run of another game version", "/player/run", {{"token", token}, {"replay", "aG9uZXN0"}, {"checksum", "1"}}, 400,
@@ -158,20 +166,22 @@ TEST_P(Runs, RunsPerAccountAreLimited) {
     TestServer& server = start(limits);
     const std::string first = signedIn(server, "player01");
     const std::string second = signedIn(server, "player02");
-    EXPECT_EQ(server.sendRun(first, "honest 1\n").status(), "200");
-    EXPECT_EQ(server.sendRun(first, "honest 2\n").status(), "200");
-    const Got third = server.sendRun(first, "honest 3\n");
+    EXPECT_EQ(server.sendRun(first, aReplayFile(1)).status(), "200");
+    EXPECT_EQ(server.sendRun(first, aReplayFile(2)).status(), "200");
+    const Got third = server.sendRun(first, aReplayFile(3));
     EXPECT_EQ(third.httpStatus, 429);
     EXPECT_EQ(third.status(), "429");
-    EXPECT_EQ(server.sendRun(second, "honest 1\n").status(), "200") << "another account has its own";
+    EXPECT_EQ(server.sendRun(second, aReplayFile(1)).status(), "200") << "another account has its own";
     server.advance(61);
-    EXPECT_EQ(server.sendRun(first, "honest 4\n").status(), "200") << "a new window";
+    EXPECT_EQ(server.sendRun(first, aReplayFile(4)).status(), "200") << "a new window";
 }
 
 TEST_P(Runs, OnlyTheRunAddressTakesBodiesUpTo64KiB) {
     TestServer& server = start();
     const std::string token = signedIn(server, "player01");
-    const std::string large = "honest 5\n" + std::string(30 * 1024, 'r');  // about 40 KiB as base64url
+    const std::string large = aReplayFile(5, 30'000);
+    ASSERT_GT(large.size(), 30U * 1024) << "about 40 KiB as base64url";
+    ASSERT_LT(large.size(), 45U * 1024);
     const Got sent = server.sendRun(token, large);
     EXPECT_EQ(sent.httpStatus, 200) << sent.message();
     const std::string body = protocol::encodeForm(
@@ -179,7 +189,8 @@ TEST_P(Runs, OnlyTheRunAddressTakesBodiesUpTo64KiB) {
     const Got upload = server.post("/player/quest", body);
     EXPECT_EQ(upload.httpStatus, 413) << "the other addresses keep their 8 KiB";
     EXPECT_EQ(upload.message(), server::messages::tooLarge);
-    const std::string tooLarge = "honest 5\n" + std::string(protocol::runBodyLimit * 3 / 4 + 64, 'r');
+    const std::string tooLarge = aReplayFile(5, 50'000);
+    ASSERT_GT(protocol::toBase64Url(tooLarge).size(), protocol::runBodyLimit);
     const Got refused = server.sendRun(token, tooLarge);
     EXPECT_EQ(refused.httpStatus, 413);
     EXPECT_EQ(refused.message(), server::messages::tooLarge);
