@@ -179,7 +179,7 @@ TEST_P(Runs, RunsPerAccountAreLimited) {
 TEST_P(Runs, OnlyTheRunAddressTakesBodiesUpTo64KiB) {
     TestServer& server = start();
     const std::string token = signedIn(server, "player01");
-    const std::string large = aReplayFile(5, 30'000);
+    const std::string large = aReplayFile(5, 32'000);
     ASSERT_GT(large.size(), 30U * 1024) << "about 40 KiB as base64url";
     ASSERT_LT(large.size(), 45U * 1024);
     const Got sent = server.sendRun(token, large);
