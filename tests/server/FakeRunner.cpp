@@ -50,7 +50,8 @@ std::string aReplayFile(const std::int32_t meter, const std::size_t presses) {
     for (std::uint32_t i = 0; i < presses; ++i)
         replay.events.push_back({.step = 100 + i * 7, .input = i % 2 ? protocol::ReplayInput::release : protocol::ReplayInput::press,
                                  .stage = protocol::ReplayStage::beforePhysics});
-    replay.claim = {.meter = meter, .coins = 3, .gems = 0, .deaths = 1, .deathStep = 400, .endStep = 400,
+    const auto end = static_cast<std::uint32_t>(400 + presses * 7);  // after the last input
+    replay.claim = {.meter = meter, .coins = 3, .gems = 0, .deaths = 1, .deathStep = static_cast<std::int32_t>(end), .endStep = end,
                     .endStage = protocol::ReplayStage::beforePhysics};
     const std::vector<std::uint8_t> bytes = protocol::writeReplay(replay);
     return std::string(bytes.begin(), bytes.end());
