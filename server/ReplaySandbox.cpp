@@ -249,6 +249,7 @@ PlayResult playReplay(const SandboxSettings& settings, const std::string_view re
         while (waitpid(child, &exit, 0) < 0 && errno == EINTR) {
         }
 
+    while (!complaints.empty() && (complaints.back() == '\n' || complaints.back() == ' ')) complaints.pop_back();
     PlayResult result = failed("");
     char how = 0;
     int execProblem = 0;
