@@ -45,19 +45,25 @@ protocol::SentRun sentOf(const RunState& run) {
 
 RunRequests::RunRequests(Store& store, RunSettings settings) : store_(store), settings_(std::move(settings)) {}
 
+RunRequests::Caller RunRequests::caller(const std::string_view body, const std::span<const std::string_view> names) const {
+    Caller caller{.form = readForm(body, names, settings_.checksum), .account = 0, .now = settings_.clock()};
+    if (caller.form.refusal) return caller;
+    const std::optional<std::int64_t> account = store_.tokenAccount(tokenHash(caller.form.values[0]), caller.now);
+    if (account) caller.account = *account;
+    else caller.form.refusal = signedOutAnswer();
+    return caller;
+}
+
 Reply RunRequests::run(const std::string_view body) {
-    const Fields form = readForm(body, protocol::runFields, settings_.checksum);
-    if (form.refusal) return *form.refusal;
-    const std::int64_t now = settings_.clock();
-    const std::optional<std::int64_t> account = store_.tokenAccount(tokenHash(form.values[0]), now);
-    if (!account) return signedOutAnswer();
-    const std::optional<std::string> replay = replayBytes(form.values[1]);
+    const Caller caller = this->caller(body, protocol::runFields);
+    if (caller.form.refusal) return *caller.form.refusal;
+    const std::optional<std::string> replay = replayBytes(caller.form.values[1]);
     if (!replay) return refused(messages::badReplay);
-    if (!store_.counters().take("run account " + std::to_string(*account), settings_.runsPerAccount,
-                                settings_.runWindowSeconds, now))
+    if (!store_.counters().take("run account " + std::to_string(caller.account), settings_.runsPerAccount,
+                                settings_.runWindowSeconds, caller.now))
         return tooMany();
-    const std::int64_t id =
-        store_.addRun({.accountId = *account, .replay = *replay, .hash = protocol::replayHash(*replay), .sentAt = now});
+    const std::int64_t id = store_.addRun(
+        {.accountId = caller.account, .replay = *replay, .hash = protocol::replayHash(*replay), .sentAt = caller.now});
     Reply reply = answered(protocol::statusOk, messages::runQueued, 200);
     reply.answer.run = std::to_string(id);
     return reply;
@@ -77,29 +83,26 @@ std::vector<BoardRow> RunRequests::top(const std::string& board, const std::int6
 }
 
 Reply RunRequests::leaderboard(const std::string_view body) {
-    const Fields form = readForm(body, protocol::leaderboardFields, settings_.checksum);
-    if (form.refusal) return *form.refusal;
-    const std::int64_t now = settings_.clock();
-    const std::optional<std::int64_t> account = store_.tokenAccount(tokenHash(form.values[0]), now);
-    if (!account) return signedOutAnswer();
-    const std::optional<std::string> board = boardKey(form.values[1], now);
+    const Caller caller = this->caller(body, protocol::leaderboardFields);
+    if (caller.form.refusal) return *caller.form.refusal;
+    const std::string& name = caller.form.values[1];
+    const std::optional<std::string> board = boardKey(name, caller.now);
     if (!board) return refused(messages::badBoard);
 
-    protocol::Board answer{.board = form.values[1], .top = {}, .own = {}, .near = {}, .sent = {}};
-    for (const BoardRow& row : top(*board, now)) answer.top.push_back(entryOf(row));
-    if (const std::optional<BoardPlace> place = store_.boardPlace(*board, *account, nearCount)) {
+    protocol::Board answer{.board = name, .top = {}, .own = {}, .near = {}, .sent = {}};
+    for (const BoardRow& row : top(*board, caller.now)) answer.top.push_back(entryOf(row));
+    if (const std::optional<BoardPlace> place = store_.boardPlace(*board, caller.account, nearCount)) {
         answer.own = entryOf(place->own);
         for (const BoardRow& row : place->near) answer.near.push_back(entryOf(row));
     }
-    if (const std::optional<RunState> last = store_.lastRun(*account)) answer.sent = sentOf(*last);
+    if (const std::optional<RunState> last = store_.lastRun(caller.account)) answer.sent = sentOf(*last);
     return whole(protocol::writeBoardAnswer(answer));
 }
 
 Reply RunRequests::replay(const std::string_view body) {
-    const Fields form = readForm(body, protocol::replayFields, settings_.checksum);
-    if (form.refusal) return *form.refusal;
-    if (!store_.tokenAccount(tokenHash(form.values[0]), settings_.clock())) return signedOutAnswer();
-    const std::optional<long long> run = decimalIn(form.values[1], 1, 999'999'999);
+    const Caller caller = this->caller(body, protocol::replayFields);
+    if (caller.form.refusal) return *caller.form.refusal;
+    const std::optional<long long> run = decimalIn(caller.form.values[1], 1, 999'999'999);
     const std::optional<StoredReplay> stored = run ? store_.verifiedReplay(*run) : std::nullopt;
     if (!stored) return refused(messages::noReplay);
     return whole(protocol::writeReplayAnswer(

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     static constexpr int nearCount = 2;
 
 private:
+    /// The form of a request whose first field is the token, with the token's account; the
+    /// form's refusal is set for a malformed form or a signed-out token.
+    struct Caller {
+        Fields form;
+        std::int64_t account = 0;
+        std::int64_t now = 0;
+    };
+    Caller caller(std::string_view body, std::span<const std::string_view> names) const;
     std::vector<BoardRow> top(const std::string& board, std::int64_t now);
 
     Store& store_;
