@@ -30,6 +30,10 @@ bool RunVerifier::verifyOne() {
     const auto start = std::chrono::steady_clock::now();
     const PlayResult played = playReplay(settings_.sandbox, run->replay);
     metrics_.countVerification(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (played.outcome != PlayOutcome::failed && !networkSaid_.exchange(true))
+        std::cerr << "runner-server: replays play off the network: "
+                  << (played.network.ownNamespace ? "in a network namespace of their own, " : "no network namespace allowed here, ")
+                  << (played.network.filtered ? "inet sockets refused by a seccomp filter" : "NO seccomp filter") << std::endl;
 
     FinishedRun finished{.id = run->id, .state = runRefused, .meter = 0, .now = now(), .boards = {}};
     if (played.outcome == PlayOutcome::verified) {

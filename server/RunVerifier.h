@@ -44,6 +44,7 @@ private:
     Metrics& metrics_;
     const VerifierSettings settings_;
     std::atomic<bool> stopping_ = false;
+    std::atomic<bool> networkSaid_ = false;  // how the children are kept off the network, said once
     std::mutex mutex_;
     std::condition_variable stopped_;
 };
