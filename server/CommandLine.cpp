@@ -72,6 +72,12 @@ const char* usage() {
            "      --connections-per-address (default 64) does not bind a --trusted-proxy;\n"
            "      GET /healthz, /readyz and /metrics (this last from loopback or a --metrics-from ADDR);\n"
            "      SIGHUP reopens the access log, SIGTERM and SIGINT stop\n"
+           "                      [--runs-per-account N] [--runner PATH] [--no-verifier]\n"
+           "      --runner: the game binary that plays sent runs (default: ../games/runner beside\n"
+           "      this binary, else ./runner beside it); --no-verifier: leave the queue to\n"
+           "      `verify` processes\n"
+           "  runner-server verify --db URL [--runner PATH]\n"
+           "      plays queued runs until SIGTERM or SIGINT; any number may share a PostgreSQL queue\n"
            "  runner-server stats --db URL\n"
            "      one JSON line per account, quest and day\n"
            "  runner-server account NAME --db URL --end-sessions | --ban | --delete\n"
@@ -117,13 +123,19 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
     if (command == "account") return parseAccount(arguments, error);
     if (command == "serve") line.command = CommandLine::Command::serve;
     else if (command == "stats") line.command = CommandLine::Command::stats;
+    else if (command == "verify") line.command = CommandLine::Command::verify;
     else {
         error = "unknown command '" + command + "'";
         return std::nullopt;
     }
     const bool serving = line.command == CommandLine::Command::serve;
+    const bool playing = serving || line.command == CommandLine::Command::verify;
     for (; i < arguments.size(); ++i) {
         const std::string& flag = arguments[i];
+        if (serving && flag == "--no-verifier") {
+            line.verifier = false;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             error = flag + " needs a value";
             return std::nullopt;
@@ -131,6 +143,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         const std::string& value = arguments[++i];
         bool ok = true;
         if (flag == "--db") line.database = value;
+        else if (playing && flag == "--runner") line.runner = value;
+        else if (serving && flag == "--runs-per-account") ok = positive(value, line.limits.runsPerAccount);
         else if (serving && flag == "--tls") line.folder = value;
         else if (serving && flag == "--listen") ok = parseListen(value, line.listen.host, line.listen.port);
         else if (serving && flag == "--config") line.config = value;
@@ -168,7 +182,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& argu
         line.listen.tls = tlsFiles(line.folder);
         if (line.database.empty()) line.database = "sqlite:" + (line.folder / "runner.db").string();
     } else if (line.database.empty()) {
-        error = "stats needs --db URL";
+        error = command + " needs --db URL";
         return std::nullopt;
     }
     return line;

@@ -14,9 +14,9 @@ namespace server {
 enum class AccountAction { endSessions, ban, remove };
 
 /// runner-server init [--if-missing] DIR | serve [options] | stats --db URL |
-///               account NAME --db URL ACTION | --help | --version
+///               account NAME --db URL ACTION | verify --db URL [--runner PATH] | --help | --version
 struct CommandLine {
-    enum class Command { init, serve, stats, account, help, version };
+    enum class Command { init, serve, stats, account, verify, help, version };
     Command command = Command::serve;
     std::string accountName;  ///< account: the name as the player types it
     AccountAction accountAction = AccountAction::endSessions;
@@ -27,6 +27,8 @@ struct CommandLine {
     std::filesystem::path accessLog;  ///< --access-log; standard output when empty
     ListenSettings listen;
     Limits limits;
+    std::filesystem::path runner;  ///< --runner: the game binary that plays replays; beside this one when empty
+    bool verifier = true;          ///< serve: plays queued runs in process (--no-verifier: not)
 };
 
 /// The parsed command line, or nothing with the problem in `error`.

@@ -84,14 +84,23 @@ private:
                                 });
     }
 
-    /// The rest of the head and the body, under one deadline for both.
+    /// The rest of the head and the body, under one deadline for both. The body's limit is its
+    /// path's, known once the head is read.
     void readRequest() {
         parser_.emplace();
-        parser_->body_limit(server_.settings_.bodyLimit);
+        parser_->body_limit(server_.largestBody());
         parser_->header_limit(8 * 1024);
         lowest().expires_after(server_.settings_.requestDeadline);
-        http::async_read(stream_, buffer_, *parser_,
-                         [self = shared_from_this()](const beast::error_code problem, std::size_t) { self->onRead(problem); });
+        http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](const beast::error_code problem, std::size_t) {
+            if (problem || self->parser_->is_done()) return self->onRead(problem);
+            const auto& head = self->parser_->get();
+            const std::size_t limit = self->server_.bodyLimitOf(std::string_view(head.target().data(), head.target().size()));
+            if (self->parser_->content_length() && *self->parser_->content_length() > limit)
+                return self->onRead(http::error::body_limit);
+            self->parser_->body_limit(limit);
+            http::async_read(self->stream_, self->buffer_, *self->parser_,
+                             [self](const beast::error_code problem, std::size_t) { self->onRead(problem); });
+        });
     }
 
     void onRead(const beast::error_code problem) {
@@ -205,6 +214,19 @@ EventServer::EventServer(const EventServerSettings& settings, EventHandlers hand
 }
 
 EventServer::~EventServer() = default;
+
+std::size_t EventServer::bodyLimitOf(const std::string_view target) const {
+    const std::string_view path = target.substr(0, target.find('?'));
+    for (const auto& [larger, limit] : settings_.largerBodies)
+        if (path == larger) return limit;
+    return settings_.bodyLimit;
+}
+
+std::size_t EventServer::largestBody() const {
+    std::size_t largest = settings_.bodyLimit;
+    for (const auto& [path, limit] : settings_.largerBodies) largest = std::max(largest, limit);
+    return largest;
+}
 
 bool EventServer::takeSlot(const std::string& address) {
     const auto& uncapped = settings_.uncappedAddresses;

@@ -37,6 +37,8 @@ struct EventServerSettings {
     TlsFiles tls;
     unsigned ioThreads = 1;  ///< threads running the event loop
     std::size_t bodyLimit = 8 * 1024;
+    /// Paths that take a larger body than bodyLimit, with their own limit.
+    std::vector<std::pair<std::string, std::size_t>> largerBodies{};
     std::size_t connectionsPerAddress = 64;  ///< open connections one address may hold
     std::vector<std::string> uncappedAddresses;  ///< addresses the cap does not apply to (balancers)
     std::chrono::milliseconds handshakeDeadline{10'000};
@@ -80,6 +82,10 @@ private:
     friend class Session;
     /// False when the address holds its share of connections already.
     bool takeSlot(const std::string& address);
+    /// The body limit of a request's target (its query aside).
+    std::size_t bodyLimitOf(std::string_view target) const;
+    /// The largest body any path takes.
+    std::size_t largestBody() const;
     void giveSlot(const std::string& address);
     void accept();
 

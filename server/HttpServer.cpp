@@ -29,7 +29,7 @@ OutgoingAnswer methodNotAllowed(std::string allow) {
 }
 
 OutgoingAnswer fromReply(const Reply& reply) {
-    return {.status = reply.httpStatus, .body = protocol::writeAnswer(reply.answer),
+    return {.status = reply.httpStatus, .body = reply.body.empty() ? protocol::writeAnswer(reply.answer) : reply.body,
             .contentType = "application/json; charset=UTF-8", .allow = {}};
 }
 
@@ -50,6 +50,11 @@ constexpr GameRoute gameRoutes[] = {
      [](Requests& r, const std::string_view body, const std::string&) { return r.quest(body); }},
     {protocol::logoutPath, Pool::quick,
      [](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }},
+    {protocol::runPath, Pool::quick, [](Requests& r, const std::string_view body, const std::string&) { return r.run(body); }},
+    {protocol::leaderboardPath, Pool::quick,
+     [](Requests& r, const std::string_view body, const std::string&) { return r.leaderboard(body); }},
+    {protocol::replayPath, Pool::quick,
+     [](Requests& r, const std::string_view body, const std::string&) { return r.replay(body); }},
 };
 
 bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
@@ -86,6 +91,7 @@ HttpServer::HttpServer(Requests& requests, Store& store, AccessLog& log, Metrics
             [this](const IncomingRequest& request, const int status, const double seconds) {
                 metrics_.countRequest(request.path, status, seconds);
                 if (status == 429) metrics_.countRefusal("rate_limit");
+                if (status == 200 && request.path == protocol::runPath) metrics_.countRun("queued");
                 log_.write({.time = std::chrono::system_clock::now(),
                             .address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies),
                             .method = request.method, .path = request.path, .status = status, .durationMs = seconds * 1000});
@@ -93,7 +99,9 @@ HttpServer::HttpServer(Requests& requests, Store& store, AccessLog& log, Metrics
     };
     events_ = std::make_unique<EventServer>(
         EventServerSettings{.host = settings_.host, .port = settings_.port, .tls = settings_.tls, .ioThreads = usableCores(),
-                            .bodyLimit = settings_.bodyLimit, .connectionsPerAddress = settings_.connectionsPerAddress,
+                            .bodyLimit = settings_.bodyLimit,
+                            .largerBodies = {{std::string(protocol::runPath), protocol::runBodyLimit}},
+                            .connectionsPerAddress = settings_.connectionsPerAddress,
                             .uncappedAddresses = settings_.trustedProxies,
                             .handshakeDeadline = settings_.requestDeadline, .requestDeadline = settings_.requestDeadline,
                             .idleDeadline = settings_.idleDeadline, .writeDeadline = settings_.requestDeadline},

@@ -11,9 +11,22 @@ namespace {
 /// The label of a path: the served ones by name, anything else "other" (no unbounded labels).
 std::string pathLabel(const std::string_view path) {
     for (const std::string_view known : {protocol::loginPath, protocol::registerPath, protocol::questPath,
-                                         protocol::logoutPath, healthPath, readyPath, metricsPath})
+                                         protocol::logoutPath, protocol::runPath, protocol::leaderboardPath,
+                                         protocol::replayPath, healthPath, readyPath, metricsPath})
         if (path == known) return std::string(path);
     return "other";
+}
+
+void countOne(Metrics::Counts& counts, const std::string_view key) {
+    if (const auto it = counts.find(key); it != counts.end()) ++it->second;
+    else counts.emplace(std::string(key), 1);
+}
+
+std::string labelledCounter(const std::string& name, const std::string& help, const std::string& label,
+                            const Metrics::Counts& counts) {
+    std::string out = "# HELP " + name + " " + help + "\n# TYPE " + name + " counter\n";
+    for (const auto& [key, count] : counts) out += name + "{" + label + "=\"" + key + "\"} " + std::to_string(count) + "\n";
+    return out;
 }
 
 std::string number(const double value) {
@@ -36,11 +49,21 @@ void Metrics::countRequest(const std::string_view path, const int status, const 
 
 void Metrics::countRefusal(const std::string_view kind) {
     const std::lock_guard lock(mutex_);
-    if (const auto it = refusals_.find(kind); it != refusals_.end()) ++it->second;
-    else refusals_.emplace(std::string(kind), 1);
+    countOne(refusals_, kind);
 }
 
 void Metrics::countDatabaseError() { ++databaseErrors_; }
+
+void Metrics::countRun(const std::string_view state) {
+    const std::lock_guard lock(mutex_);
+    countOne(runs_, state);
+}
+
+void Metrics::countVerification(const double seconds) {
+    const std::lock_guard lock(mutex_);
+    ++verifications_;
+    verificationSeconds_ += seconds;
+}
 
 std::string Metrics::text() const {
     std::string out;
@@ -61,13 +84,16 @@ std::string Metrics::text() const {
     out += "# HELP runner_open_connections Client connections open now.\n"
            "# TYPE runner_open_connections gauge\n"
            "runner_open_connections " + std::to_string(openConnections_.load()) + "\n";
-    out += "# HELP runner_refusals_total Requests and connections a limit refused, by limit.\n"
-           "# TYPE runner_refusals_total counter\n";
-    for (const auto& [kind, count] : refusals_)
-        out += "runner_refusals_total{kind=\"" + kind + "\"} " + std::to_string(count) + "\n";
+    out += labelledCounter("runner_refusals_total", "Requests and connections a limit refused, by limit.", "kind", refusals_);
     out += "# HELP runner_database_errors_total Requests that failed on the database.\n"
            "# TYPE runner_database_errors_total counter\n"
            "runner_database_errors_total " + std::to_string(databaseErrors_.load()) + "\n";
+    out += labelledCounter("runner_runs_total", "Runs queued by this process, and runs its verifier finished, by state.",
+                           "state", runs_);
+    out += "# HELP runner_verification_seconds Time this process's verifier spent playing replays.\n"
+           "# TYPE runner_verification_seconds summary\n"
+           "runner_verification_seconds_sum " + number(verificationSeconds_) + "\n"
+           "runner_verification_seconds_count " + std::to_string(verifications_) + "\n";
     return out;
 }
 

@@ -29,11 +29,18 @@ public:
     void countRefusal(std::string_view kind);
     /// A request that failed on the database.
     void countDatabaseError();
+    /// A run queued ("queued") or finished by a verifier ("verified", "refused", "failed").
+    void countRun(std::string_view state);
+    /// One replay played by a verifier, and how long it took.
+    void countVerification(double seconds);
     void connectionOpened() { ++openConnections_; }
     void connectionClosed() { --openConnections_; }
 
     /// The Prometheus text exposition of every counter.
     std::string text() const;
+
+    /// Counts by one label's value.
+    using Counts = std::map<std::string, std::uint64_t, std::less<>>;
 
 private:
     mutable std::mutex mutex_;
@@ -41,7 +48,10 @@ private:
     std::array<std::uint64_t, latencyBuckets.size()> bucketCounts_{};
     std::uint64_t latencyCount_ = 0;
     double latencySum_ = 0;
-    std::map<std::string, std::uint64_t, std::less<>> refusals_;
+    Counts refusals_;
+    Counts runs_;
+    std::uint64_t verifications_ = 0;
+    double verificationSeconds_ = 0;
     std::atomic<std::uint64_t> databaseErrors_{0};
     std::atomic<std::int64_t> openConnections_{0};
 };

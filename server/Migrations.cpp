@@ -93,6 +93,68 @@ CREATE TABLE limit_counters (
 );
 )sql",
     },
+    // Runs sent to be checked, with their replay, in a queue the verifiers share: a run is taken
+    // by setting its lease, and taken again once the lease has run out. A verified run gets a
+    // number in the order of verification (the tie-break of equal distances). A board keeps each
+    // account's best verified run per period ("all", "day:2027-01-15", "week:<its Monday>"),
+    // ranked from the index on (board, meter, precedence): precedence is minus that number, so
+    // "better" is one row-value comparison.
+    Migration{
+        .version = 3,
+        .sqlite = R"sql(
+CREATE TABLE runs (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    replay BLOB NOT NULL,
+    hash TEXT NOT NULL,
+    sent_at INTEGER NOT NULL,
+    state TEXT NOT NULL DEFAULT 'queued',
+    lease_until INTEGER NOT NULL DEFAULT 0,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    meter INTEGER NOT NULL DEFAULT 0,
+    verified_at INTEGER,
+    verified_order INTEGER UNIQUE
+);
+CREATE INDEX runs_by_account ON runs(account_id, id);
+CREATE INDEX runs_queued ON runs(lease_until, id) WHERE state = 'queued';
+CREATE TABLE board_entries (
+    board TEXT NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    run_id INTEGER NOT NULL REFERENCES runs(id),
+    meter INTEGER NOT NULL,
+    precedence INTEGER NOT NULL,
+    PRIMARY KEY (board, account_id)
+);
+CREATE INDEX board_rank ON board_entries(board, meter, precedence);
+)sql",
+        .postgres = R"sql(
+CREATE TABLE runs (
+    id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    replay BYTEA NOT NULL,
+    hash TEXT NOT NULL,
+    sent_at BIGINT NOT NULL,
+    state TEXT NOT NULL DEFAULT 'queued',
+    lease_until BIGINT NOT NULL DEFAULT 0,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    meter BIGINT NOT NULL DEFAULT 0,
+    verified_at BIGINT,
+    verified_order BIGINT UNIQUE
+);
+CREATE SEQUENCE runs_verified_order;
+CREATE INDEX runs_by_account ON runs(account_id, id);
+CREATE INDEX runs_queued ON runs(lease_until, id) WHERE state = 'queued';
+CREATE TABLE board_entries (
+    board TEXT NOT NULL,
+    account_id BIGINT NOT NULL REFERENCES accounts(id),
+    run_id BIGINT NOT NULL REFERENCES runs(id),
+    meter BIGINT NOT NULL,
+    precedence BIGINT NOT NULL,
+    PRIMARY KEY (board, account_id)
+);
+CREATE INDEX board_rank ON board_entries(board, meter, precedence);
+)sql",
+    },
 };
 
 }  // namespace

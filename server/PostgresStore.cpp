@@ -3,8 +3,10 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <span>
 #include <utility>
 
+#include "server/BoardQueries.h"
 #include "server/Migrations.h"
 
 namespace server {
@@ -68,6 +70,61 @@ constexpr std::array prepared = {
     PreparedSql{"schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"},
 };
 
+/// The run queue's and the boards' statements.
+constexpr std::array runStatements = {
+    PreparedSql{"token_account", "SELECT account_id FROM tokens WHERE token_hash = $1 AND expires_at > $2::bigint"},
+    PreparedSql{"add_run",
+                "INSERT INTO runs (account_id, replay, hash, sent_at) VALUES ($1::bigint, $2::bytea, $3, $4::bigint) RETURNING id"},
+    // Rows another verifier holds are skipped, not waited for.
+    PreparedSql{"take_run",
+                "UPDATE runs SET lease_until = $2::bigint, attempts = attempts + 1 WHERE id = "
+                "(SELECT id FROM runs WHERE state = 'queued' AND lease_until <= $1::bigint ORDER BY lease_until, id "
+                "LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id, account_id, replay, sent_at, attempts"},
+    PreparedSql{"finish_run",
+                "UPDATE runs SET state = $2, meter = $3::bigint, lease_until = 0, "
+                "verified_at = CASE WHEN $2 = 'verified' THEN $4::bigint END, "
+                "verified_order = CASE WHEN $2 = 'verified' THEN nextval('runs_verified_order') END "
+                "WHERE id = $1::bigint AND state = 'queued' RETURNING account_id, verified_order"},
+    PreparedSql{"enter_board",
+                "INSERT INTO board_entries (board, account_id, run_id, meter, precedence) "
+                "VALUES ($1, $2::bigint, $3::bigint, $4::bigint, $5::bigint) "
+                "ON CONFLICT (board, account_id) DO UPDATE SET run_id = excluded.run_id, meter = excluded.meter, "
+                "precedence = excluded.precedence WHERE excluded.meter > board_entries.meter"},
+    PreparedSql{"last_run", "SELECT id, state, meter FROM runs WHERE account_id = $1::bigint ORDER BY id DESC LIMIT 1"},
+    PreparedSql{"board_top", boardSql::postgres::top},
+    PreparedSql{"board_own", boardSql::postgres::own},
+    PreparedSql{"board_better", boardSql::postgres::better},
+    PreparedSql{"board_above", boardSql::postgres::above},
+    PreparedSql{"board_below", boardSql::postgres::below},
+    PreparedSql{"verified_replay", "SELECT replay, hash FROM runs WHERE id = $1::bigint AND state = 'verified'"},
+    PreparedSql{"delete_board_entries", "DELETE FROM board_entries WHERE account_id = $1::bigint"},
+    PreparedSql{"delete_runs", "DELETE FROM runs WHERE account_id = $1::bigint"},
+};
+
+/// Bytes as a bytea parameter in text form ("\\x" and hex digits).
+std::string byteaText(const std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text = "\\x";
+    text.reserve(2 + bytes.size() * 2);
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text += digits[value >> 4];
+        text += digits[value & 15];
+    }
+    return text;
+}
+
+/// A bytea column's text form back to its bytes (PostgreSQL answers in hex form).
+std::string byteaBytes(const std::string_view text) {
+    const auto nibble = [](const char digit) { return digit <= '9' ? digit - '0' : digit - 'a' + 10; };
+    std::string bytes;
+    if (!text.starts_with("\\x")) throw StoreError("postgresql: a bytea value not in hex form");
+    bytes.reserve((text.size() - 2) / 2);
+    for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+        bytes += static_cast<char>(nibble(text[i]) << 4 | nibble(text[i + 1]));
+    return bytes;
+}
+
 /// One result, cleared when it goes.
 class Result {
 public:
@@ -112,8 +169,9 @@ public:
     bool broken() const { return PQstatus(db_) != CONNECTION_OK; }
 
     void prepareAll() {
-        for (const PreparedSql& statement : prepared)
-            check(PQprepare(db_, statement.name, statement.sql, 0, nullptr), "prepare");
+        for (const std::span<const PreparedSql> statements : {std::span<const PreparedSql>(prepared), std::span<const PreparedSql>(runStatements)})
+            for (const PreparedSql& statement : statements)
+                check(PQprepare(db_, statement.name, statement.sql, 0, nullptr), "prepare");
     }
 
     /// Runs SQL without parameters (may hold several statements); only for fixed texts.
@@ -274,7 +332,8 @@ void PostgresStore::banAccount(const std::int64_t accountId) {
 void PostgresStore::deleteAccount(const std::int64_t accountId) {
     withConnection([&](Connection& connection) {
         inTransaction(connection, [&] {
-            for (const char* const statement : {"delete_applied", "delete_totals", "end_sessions", "delete_account"})
+            for (const char* const statement : {"delete_board_entries", "delete_runs", "delete_applied", "delete_totals", "end_sessions",
+                                                 "delete_account"})
                 connection.run<1>(statement, {std::to_string(accountId)});
         });
         return 0;
@@ -332,6 +391,111 @@ std::vector<QuestTotal> PostgresStore::questTotals() {
 int PostgresStore::schemaVersion() {
     return withConnection([&](Connection& connection) {
         return static_cast<int>(connection.run<0>("schema_version", {}).integer(0, 0));
+    });
+}
+
+namespace {
+
+BoardRow boardRow(const Result& rows, const int row, const std::int64_t rank) {
+    return {.rank = rank, .name = rows.text(row, 2), .meter = rows.integer(row, 0), .run = rows.integer(row, 1),
+            .hash = rows.text(row, 3)};
+}
+
+}  // namespace
+
+std::optional<std::int64_t> PostgresStore::tokenAccount(const std::string_view tokenHash, const std::int64_t now) {
+    return withConnection([&](Connection& connection) -> std::optional<std::int64_t> {
+        const Result owner = connection.run<2>("token_account", {std::string(tokenHash), std::to_string(now)});
+        if (owner.rows() == 0) return std::nullopt;
+        return owner.integer(0, 0);
+    });
+}
+
+std::int64_t PostgresStore::addRun(const NewRun& run) {
+    return withConnection([&](Connection& connection) {
+        return connection
+            .run<4>("add_run", {std::to_string(run.accountId), byteaText(run.replay), std::string(run.hash), std::to_string(run.sentAt)})
+            .integer(0, 0);
+    });
+}
+
+std::optional<QueuedRun> PostgresStore::takeRun(const std::int64_t now, const std::int64_t leaseSeconds) {
+    return withConnection([&](Connection& connection) -> std::optional<QueuedRun> {
+        const Result taken = connection.run<2>("take_run", {std::to_string(now), std::to_string(now + leaseSeconds)});
+        if (taken.rows() == 0) return std::nullopt;
+        return QueuedRun{.id = taken.integer(0, 0), .accountId = taken.integer(0, 1), .replay = byteaBytes(taken.text(0, 2)),
+                         .sentAt = taken.integer(0, 3), .attempts = static_cast<int>(taken.integer(0, 4))};
+    });
+}
+
+bool PostgresStore::finishRun(const FinishedRun& run) {
+    return withConnection([&](Connection& connection) {
+        bool finished = false;
+        inTransaction(connection, [&] {
+            const Result ended = connection.run<4>(
+                "finish_run", {std::to_string(run.id), std::string(run.state), std::to_string(run.meter), std::to_string(run.now)});
+            finished = ended.rows() > 0;
+            if (!finished || run.state != runVerified) return;
+            const std::string account = ended.text(0, 0);
+            const std::string precedence = std::to_string(-ended.integer(0, 1));
+            for (const std::string& board : run.boards)
+                connection.run<5>("enter_board", {board, account, std::to_string(run.id), std::to_string(run.meter), precedence});
+        });
+        return finished;
+    });
+}
+
+std::optional<RunState> PostgresStore::lastRun(const std::int64_t accountId) {
+    return withConnection([&](Connection& connection) -> std::optional<RunState> {
+        const Result last = connection.run<1>("last_run", {std::to_string(accountId)});
+        if (last.rows() == 0) return std::nullopt;
+        return RunState{.id = last.integer(0, 0), .state = last.text(0, 1), .meter = last.integer(0, 2)};
+    });
+}
+
+std::vector<BoardRow> PostgresStore::boardTop(const std::string_view board, const int count) {
+    return withConnection([&](Connection& connection) {
+        const Result top = connection.run<2>("board_top", {std::string(board), std::to_string(count)});
+        std::vector<BoardRow> rows;
+        for (int row = 0; row < top.rows(); ++row) rows.push_back(boardRow(top, row, row + 1));
+        return rows;
+    });
+}
+
+std::optional<BoardPlace> PostgresStore::boardPlace(const std::string_view board, const std::int64_t accountId, const int around) {
+    return withConnection([&](Connection& connection) {
+        std::optional<BoardPlace> place;
+        // One snapshot: the rank and the neighbours come from the same state of the board.
+        connection.execute("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+        try {
+            const std::string name(board);
+            const Result own = connection.run<2>("board_own", {name, std::to_string(accountId)});
+            if (own.rows() > 0) {
+                const std::string meter = own.text(0, 0);
+                const std::string precedence = own.text(0, 4);
+                BoardRow mine = boardRow(own, 0, 0);
+                mine.rank = connection.run<3>("board_better", {name, meter, precedence}).integer(0, 0) + 1;
+                place = BoardPlace{.own = mine, .near = {}};
+                const Result above = connection.run<4>("board_above", {name, meter, precedence, std::to_string(around)});
+                for (int row = above.rows() - 1; row >= 0; --row) place->near.push_back(boardRow(above, row, mine.rank - 1 - row));
+                place->near.push_back(mine);
+                const Result below = connection.run<4>("board_below", {name, meter, precedence, std::to_string(around)});
+                for (int row = 0; row < below.rows(); ++row) place->near.push_back(boardRow(below, row, mine.rank + 1 + row));
+            }
+            connection.execute("COMMIT");
+        } catch (...) {
+            if (!connection.broken()) connection.execute("ROLLBACK");
+            throw;
+        }
+        return place;
+    });
+}
+
+std::optional<StoredReplay> PostgresStore::verifiedReplay(const std::int64_t runId) {
+    return withConnection([&](Connection& connection) -> std::optional<StoredReplay> {
+        const Result found = connection.run<1>("verified_replay", {std::to_string(runId)});
+        if (found.rows() == 0) return std::nullopt;
+        return StoredReplay{.replay = byteaBytes(found.text(0, 0)), .hash = found.text(0, 1)};
     });
 }
 

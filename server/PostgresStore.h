@@ -27,6 +27,14 @@ public:
     void deleteAccount(std::int64_t accountId) override;
     UploadResult addQuestProgress(const QuestUpload& upload) override;
     std::vector<QuestTotal> questTotals() override;
+    std::optional<std::int64_t> tokenAccount(std::string_view tokenHash, std::int64_t now) override;
+    std::int64_t addRun(const NewRun& run) override;
+    std::optional<QueuedRun> takeRun(std::int64_t now, std::int64_t leaseSeconds) override;
+    bool finishRun(const FinishedRun& run) override;
+    std::optional<RunState> lastRun(std::int64_t accountId) override;
+    std::vector<BoardRow> boardTop(std::string_view board, int count) override;
+    std::optional<BoardPlace> boardPlace(std::string_view board, std::int64_t accountId, int around) override;
+    std::optional<StoredReplay> verifiedReplay(std::int64_t runId) override;
     int schemaVersion() override;
     AttemptCounters& counters() override { return counters_; }
 

@@ -10,38 +10,12 @@
 #include "protocol/Utf8.h"
 #include "server/InputRules.h"
 #include "server/Messages.h"
+#include "server/Replies.h"
 #include "server/UsableCores.h"
 
 namespace server {
 
 namespace {
-
-Reply answered(const std::string_view status, const std::string_view message, const int httpStatus) {
-    return {.httpStatus = httpStatus,
-            .answer = {.status = std::string(status), .message = std::string(message), .token = {}, .uid = {}}};
-}
-
-Reply refused(const std::string_view message) { return answered(protocol::statusRefused, message, 400); }
-
-Reply tooMany() { return answered(protocol::statusTooMany, messages::tooMany, 429); }
-
-/// An unknown, expired or ended token: the game signs out and shows the message.
-Reply signedOutAnswer() { return answered(protocol::statusSignedOut, messages::badToken, 401); }
-
-/// The fields, or the refusal for a malformed form or a wrong checksum.
-struct Fields {
-    std::vector<std::string> values;
-    std::optional<Reply> refusal;
-};
-
-Fields readForm(const std::string_view body, const std::span<const std::string_view> names,
-                const std::string& checksum) {
-    protocol::FieldsRead read = protocol::readFields(body, names);
-    if (read.problem != protocol::FormProblem::none) return {.values = {}, .refusal = refused(messages::badRequest)};
-    const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), "checksum") - names.begin());
-    if (read.values.at(at) != checksum) return {.values = {}, .refusal = refused(messages::wrongChecksum)};
-    return {.values = std::move(read.values), .refusal = {}};
-}
 
 /// An upload's id: 16 to 64 of A-Z a-z 0-9 "_" "-".
 bool validRequestId(const std::string_view id) {
@@ -81,7 +55,12 @@ Requests::Requests(Store& store, RequestSettings settings)
     : store_(store),
       settings_(std::move(settings)),
       hashing_(settings_.hashingAtOnce ? settings_.hashingAtOnce : usableCores()),
-      decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
+      decoyHash_(hashPassword(newToken(), settings_.passwordCost)),
+      runs_(store, {.checksum = settings_.checksum,
+                    .runsPerAccount = settings_.limits.runsPerAccount,
+                    .runWindowSeconds = settings_.limits.runWindowSeconds,
+                    .boardCacheSeconds = settings_.boardCacheSeconds,
+                    .clock = [this] { return now(); }}) {}
 
 std::string Requests::hash(const std::string_view password) {
     const FairPlaces::Place place(hashing_);

@@ -9,6 +9,8 @@
 #include "protocol/Answer.h"
 #include "server/FairPlaces.h"
 #include "server/RateLimiter.h"
+#include "server/Replies.h"
+#include "server/RunRequests.h"
 #include "server/Secrets.h"
 #include "server/Store.h"
 
@@ -29,6 +31,9 @@ struct Limits {
     /// Quest uploads per token (the game sends six 0.2 s apart per save, saves back to back).
     int questUploadsPerToken = 60;
     std::int64_t questWindowSeconds = 5;
+    /// Runs sent per account (each costs a verifier a replay's play).
+    int runsPerAccount = 6;
+    std::int64_t runWindowSeconds = 60;
 };
 
 struct RequestSettings {
@@ -41,12 +46,7 @@ struct RequestSettings {
     std::function<std::int64_t()> clock;  ///< Unix seconds; the system clock when empty
     /// Password hashes computed at once (each takes the cost's memory); 0: one per core.
     unsigned hashingAtOnce = 0;
-};
-
-/// An answer and the HTTP status it goes with (the game reads only the body).
-struct Reply {
-    int httpStatus = 200;
-    protocol::Answer answer;
+    std::int64_t boardCacheSeconds = 5;  ///< a board's top part is answered from memory this long
 };
 
 /// The game's requests, from form body to answer, independent of HTTP. `address` is the
@@ -59,6 +59,9 @@ public:
     Reply registerAccount(std::string_view body, const std::string& address);
     Reply quest(std::string_view body);
     Reply logout(std::string_view body);
+    Reply run(std::string_view body) { return runs_.run(body); }
+    Reply leaderboard(std::string_view body) { return runs_.leaderboard(body); }
+    Reply replay(std::string_view body) { return runs_.replay(body); }
 
     /// Passwords checked against a stored hash (or the decoy) since the start.
     std::uint64_t passwordChecks() const { return passwordChecks_.load(); }
@@ -79,6 +82,7 @@ private:
     FairPlaces hashing_;  // bounds the memory and cores the hashes take
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
     std::atomic<std::uint64_t> passwordChecks_ = 0;
+    RunRequests runs_;
 };
 
 }  // namespace server

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include "server/BoardQueries.h"
 #include "server/Migrations.h"
 
 namespace server {
@@ -32,6 +33,10 @@ public:
     }
     Statement& bind(const int index, const std::string_view text) {
         check(sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bindBytes(const int index, const std::string_view bytes) {
+        check(sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
         return *this;
     }
     Statement& bind(const int index, const std::int64_t value) {
@@ -296,7 +301,8 @@ void SqliteStore::banAccount(const std::int64_t accountId) {
 void SqliteStore::deleteAccount(const std::int64_t accountId) {
     auto connection = pool_.borrow();
     inWriteTransaction(connection->db(), [&] {
-        for (const char* const sql : {"DELETE FROM applied_requests WHERE account_id = ?1", "DELETE FROM quest_totals WHERE account_id = ?1",
+        for (const char* const sql : {"DELETE FROM board_entries WHERE account_id = ?1", "DELETE FROM runs WHERE account_id = ?1",
+                                      "DELETE FROM applied_requests WHERE account_id = ?1", "DELETE FROM quest_totals WHERE account_id = ?1",
                                       "DELETE FROM tokens WHERE account_id = ?1", "DELETE FROM accounts WHERE id = ?1"})
             connection->statement(sql).bind(1, accountId).step();
         return 0;
@@ -363,6 +369,141 @@ int SqliteStore::schemaVersion() {
     while (current.step()) {
     }
     return version;
+}
+
+namespace {
+
+BoardRow boardRow(const Statement& row, const std::int64_t rank) {
+    return {.rank = rank, .name = row.text(2), .meter = row.integer(0), .run = row.integer(1), .hash = row.text(3)};
+}
+
+/// Steps to the end, so the statement holds no read lock once its rows are taken.
+void finish(Statement& statement) {
+    while (statement.step()) {
+    }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> SqliteStore::tokenAccount(const std::string_view tokenHash, const std::int64_t now) {
+    auto connection = pool_.borrow();
+    Statement& owner = connection->statement("SELECT account_id FROM tokens WHERE token_hash = ?1 AND expires_at > ?2");
+    if (!owner.bind(1, tokenHash).bind(2, now).step()) return std::nullopt;
+    const std::int64_t account = owner.integer(0);
+    finish(owner);
+    return account;
+}
+
+std::int64_t SqliteStore::addRun(const NewRun& run) {
+    auto connection = pool_.borrow();
+    Statement& insert =
+        connection->statement("INSERT INTO runs (account_id, replay, hash, sent_at) VALUES (?1, ?2, ?3, ?4) RETURNING id");
+    insert.bind(1, run.accountId).bindBytes(2, run.replay).bind(3, run.hash).bind(4, run.sentAt).step();
+    const std::int64_t id = insert.integer(0);
+    finish(insert);
+    return id;
+}
+
+std::optional<QueuedRun> SqliteStore::takeRun(const std::int64_t now, const std::int64_t leaseSeconds) {
+    auto connection = pool_.borrow();
+    // One statement: taking the run and leasing it cannot be split by another writer.
+    Statement& take = connection->statement(
+        "UPDATE runs SET lease_until = ?2, attempts = attempts + 1 WHERE id = "
+        "(SELECT id FROM runs WHERE state = 'queued' AND lease_until <= ?1 ORDER BY lease_until, id LIMIT 1) "
+        "RETURNING id, account_id, replay, sent_at, attempts");
+    if (!take.bind(1, now).bind(2, now + leaseSeconds).step()) return std::nullopt;
+    QueuedRun run{.id = take.integer(0), .accountId = take.integer(1), .replay = take.text(2), .sentAt = take.integer(3),
+                  .attempts = static_cast<int>(take.integer(4))};
+    finish(take);
+    return run;
+}
+
+bool SqliteStore::finishRun(const FinishedRun& run) {
+    auto connection = pool_.borrow();
+    return inWriteTransaction(connection->db(), [&] {
+        Statement& end = connection->statement(
+            "UPDATE runs SET state = ?2, meter = ?3, lease_until = 0, "
+            "verified_at = CASE WHEN ?2 = 'verified' THEN ?4 END, "
+            "verified_order = CASE WHEN ?2 = 'verified' THEN (SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END "
+            "WHERE id = ?1 AND state = 'queued' RETURNING account_id, verified_order");
+        if (!end.bind(1, run.id).bind(2, run.state).bind(3, run.meter).bind(4, run.now).step()) return false;
+        const std::int64_t account = end.integer(0);
+        const std::int64_t order = end.integer(1);
+        finish(end);
+        if (run.state != runVerified) return true;
+        for (const std::string& board : run.boards)
+            connection
+                ->statement("INSERT INTO board_entries (board, account_id, run_id, meter, precedence) VALUES (?1, ?2, ?3, ?4, ?5) "
+                            "ON CONFLICT (board, account_id) DO UPDATE SET run_id = excluded.run_id, meter = excluded.meter, "
+                            "precedence = excluded.precedence WHERE excluded.meter > board_entries.meter")
+                .bind(1, board)
+                .bind(2, account)
+                .bind(3, run.id)
+                .bind(4, run.meter)
+                .bind(5, -order)
+                .step();
+        return true;
+    });
+}
+
+std::optional<RunState> SqliteStore::lastRun(const std::int64_t accountId) {
+    auto connection = pool_.borrow();
+    Statement& last = connection->statement("SELECT id, state, meter FROM runs WHERE account_id = ?1 ORDER BY id DESC LIMIT 1");
+    if (!last.bind(1, accountId).step()) return std::nullopt;
+    RunState state{.id = last.integer(0), .state = last.text(1), .meter = last.integer(2)};
+    finish(last);
+    return state;
+}
+
+std::vector<BoardRow> SqliteStore::boardTop(const std::string_view board, const int count) {
+    auto connection = pool_.borrow();
+    Statement& top = connection->statement(boardSql::sqlite::top);
+    top.bind(1, board).bind(2, std::int64_t{count});
+    std::vector<BoardRow> rows;
+    while (top.step()) rows.push_back(boardRow(top, static_cast<std::int64_t>(rows.size()) + 1));
+    return rows;
+}
+
+std::optional<BoardPlace> SqliteStore::boardPlace(const std::string_view board, const std::int64_t accountId, const int around) {
+    auto connection = pool_.borrow();
+    // One read transaction: the rank and the neighbours come from the same state of the board.
+    execute(connection->db(), "BEGIN");
+    try {
+        std::optional<BoardPlace> place;
+        Statement& own = connection->statement(boardSql::sqlite::own);
+        if (own.bind(1, board).bind(2, accountId).step()) {
+            const std::int64_t meter = own.integer(0);
+            const std::int64_t precedence = own.integer(4);
+            BoardRow mine = boardRow(own, 0);
+            finish(own);
+            Statement& better = connection->statement(boardSql::sqlite::better);
+            better.bind(1, board).bind(2, meter).bind(3, precedence).step();
+            mine.rank = better.integer(0) + 1;
+            finish(better);
+            place = BoardPlace{.own = mine, .near = {}};
+            Statement& above = connection->statement(boardSql::sqlite::above);
+            above.bind(1, board).bind(2, meter).bind(3, precedence).bind(4, std::int64_t{around});
+            for (std::int64_t next = mine.rank - 1; above.step(); --next) place->near.insert(place->near.begin(), boardRow(above, next));
+            place->near.push_back(mine);
+            Statement& below = connection->statement(boardSql::sqlite::below);
+            below.bind(1, board).bind(2, meter).bind(3, precedence).bind(4, std::int64_t{around});
+            for (std::int64_t next = mine.rank + 1; below.step(); ++next) place->near.push_back(boardRow(below, next));
+        }
+        execute(connection->db(), "COMMIT");
+        return place;
+    } catch (...) {
+        sqlite3_exec(connection->db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::optional<StoredReplay> SqliteStore::verifiedReplay(const std::int64_t runId) {
+    auto connection = pool_.borrow();
+    Statement& find = connection->statement("SELECT replay, hash FROM runs WHERE id = ?1 AND state = 'verified'");
+    if (!find.bind(1, runId).step()) return std::nullopt;
+    StoredReplay stored{.replay = find.text(0), .hash = find.text(1)};
+    finish(find);
+    return stored;
 }
 
 }  // namespace server

@@ -65,6 +65,66 @@ struct QuestTotal {
     std::int64_t total = 0;
 };
 
+/// A run sent to be checked.
+struct NewRun {
+    std::int64_t accountId = 0;
+    std::string_view replay;  ///< the replay file's bytes
+    std::string_view hash;    ///< protocol::replayHash of them
+    std::int64_t sentAt = 0;  ///< Unix seconds
+};
+
+/// A run a verifier has taken from the queue, leased to it until `leaseUntil`.
+struct QueuedRun {
+    std::int64_t id = 0;
+    std::int64_t accountId = 0;
+    std::string replay;
+    std::int64_t sentAt = 0;
+    int attempts = 0;  ///< times it was taken, this one included
+};
+
+/// Where a run stands: "queued" (waiting or being played), "verified", "refused" (its replay
+/// does not give what it claims, or broke a limit) or "failed" (no verifier could play it).
+inline constexpr std::string_view runQueued = "queued";
+inline constexpr std::string_view runVerified = "verified";
+inline constexpr std::string_view runRefused = "refused";
+inline constexpr std::string_view runFailed = "failed";
+
+/// How a verifier finished a run. A verified one enters `boards` (the period keys of its
+/// sending time) with `meter` when it beats the account's entry there.
+struct FinishedRun {
+    std::int64_t id = 0;
+    std::string_view state;  ///< runVerified, runRefused or runFailed
+    std::int64_t meter = 0;
+    std::int64_t now = 0;
+    std::vector<std::string> boards;
+};
+
+struct RunState {
+    std::int64_t id = 0;
+    std::string state;
+    std::int64_t meter = 0;
+};
+
+/// One line of a board, from the index.
+struct BoardRow {
+    std::int64_t rank = 0;
+    std::string name;
+    std::int64_t meter = 0;
+    std::int64_t run = 0;
+    std::string hash;
+};
+
+/// An account's line on a board with up to `around` lines above and below it (its own included).
+struct BoardPlace {
+    BoardRow own;
+    std::vector<BoardRow> near;
+};
+
+struct StoredReplay {
+    std::string replay;
+    std::string hash;
+};
+
 /// The server's storage. Every operation is safe to call from many threads at once and throws
 /// StoreError when the database fails. Several server processes may share one database.
 class Store {
@@ -92,6 +152,24 @@ public:
     virtual UploadResult addQuestProgress(const QuestUpload& upload) = 0;
     /// Every total, by uid, quest and day.
     virtual std::vector<QuestTotal> questTotals() = 0;
+    /// The account of a live token.
+    virtual std::optional<std::int64_t> tokenAccount(std::string_view tokenHash, std::int64_t now) = 0;
+    /// Queues a run; its id.
+    virtual std::int64_t addRun(const NewRun& run) = 0;
+    /// Takes the oldest queued run whose lease has run out (none taken, or the last holder
+    /// died), leasing it until now + leaseSeconds; several verifiers never take one at once.
+    virtual std::optional<QueuedRun> takeRun(std::int64_t now, std::int64_t leaseSeconds) = 0;
+    /// Records a run's end (and a verified one's board entries) in one transaction; false, and
+    /// nothing changed, when it was finished already.
+    virtual bool finishRun(const FinishedRun& run) = 0;
+    /// The account's last sent run.
+    virtual std::optional<RunState> lastRun(std::int64_t accountId) = 0;
+    /// The best `count` lines of a board, best first.
+    virtual std::vector<BoardRow> boardTop(std::string_view board, int count) = 0;
+    /// The account's line on a board and its neighbours; nothing when it has none there.
+    virtual std::optional<BoardPlace> boardPlace(std::string_view board, std::int64_t accountId, int around) = 0;
+    /// The replay of a verified run.
+    virtual std::optional<StoredReplay> verifiedReplay(std::int64_t runId) = 0;
     /// The schema version the database is at.
     virtual int schemaVersion() = 0;
     /// The counters of the rate limits: in the database, shared by every server process on

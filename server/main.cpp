@@ -16,6 +16,7 @@
 #include "server/HttpServer.h"
 #include "server/Metrics.h"
 #include "server/Requests.h"
+#include "server/RunVerifier.h"
 #include "server/Stats.h"
 #include "server/Store.h"
 #include "server/TlsInit.h"
@@ -26,6 +27,44 @@ namespace {
 /// The back end's kind only: a database address may hold a password.
 std::string databaseKind(const std::string& url) {
     return url.starts_with("sqlite:") ? url : "postgresql";
+}
+
+server::VerifierSettings verifierSettings(const server::CommandLine& line) {
+    return {.sandbox = {.runner = line.runner.empty() ? server::defaultRunner() : line.runner, .limits = {}},
+            .leaseSeconds = 0, .attempts = 3, .idlePause = std::chrono::milliseconds(250), .clock = {}};
+}
+
+/// Blocks SIGTERM, SIGINT and SIGHUP in every thread made after this: one thread takes them.
+sigset_t takeSignalsInOneThread() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+    return signals;
+}
+
+/// runner-server verify: plays queued runs until SIGTERM or SIGINT.
+int verify(const server::CommandLine& line) {
+    const sigset_t signals = takeSignalsInOneThread();
+    const std::unique_ptr<server::Store> store = server::openStore(line.database, 2);
+    server::Metrics metrics;
+    const server::VerifierSettings settings = verifierSettings(line);
+    server::RunVerifier verifier(*store, metrics, settings);
+    std::thread stopper([&] {
+        int taken = 0;
+        while (sigwait(&signals, &taken) == 0 && taken == SIGHUP) {
+        }
+        verifier.stop();
+    });
+    std::cerr << "runner-server: verifying runs on " << databaseKind(line.database) << " with "
+              << settings.sandbox.runner.string() << std::endl;
+    verifier.run();
+    stopper.join();
+    std::cerr << "runner-server: stopped\n";
+    return 0;
 }
 
 int serve(const server::CommandLine& line) {
@@ -41,13 +80,7 @@ int serve(const server::CommandLine& line) {
         }
     // SIGTERM and SIGINT (stop) and SIGHUP (reopen the access log) are taken by one thread;
     // the others never see them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    const sigset_t signals = takeSignalsInOneThread();
     // Every connection is a descriptor: allow as many as the hard limit does.
     if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
@@ -78,6 +111,9 @@ int serve(const server::CommandLine& line) {
     server::ListenSettings listen = line.listen;
     listen.threads = threads;
     server::HttpServer http(requests, *store, log, metrics, listen);
+    server::RunVerifier verifier(*store, metrics, verifierSettings(line));
+    std::thread verifying;
+    if (line.verifier) verifying = std::thread([&] { verifier.run(); });
 
     std::atomic<bool> finished = false;
     std::thread stopper([&] {
@@ -99,6 +135,8 @@ int serve(const server::CommandLine& line) {
     http.run();
     finished = true;
     stopper.join();
+    verifier.stop();
+    if (verifying.joinable()) verifying.join();
     std::cerr << "runner-server: stopped\n";
     return 0;
 }
@@ -140,6 +178,8 @@ int main(int argc, char** argv) {
         }
         case server::CommandLine::Command::serve:
             return serve(*line);
+        case server::CommandLine::Command::verify:
+            return verify(*line);
         case server::CommandLine::Command::stats: {
             const std::unique_ptr<server::Store> store = server::openStore(line->database, 1);
             server::writeStats(*store, std::cout);

@@ -15,7 +15,10 @@
 #include "../ChildWait.h"
 #include "../ServingAddress.h"
 #include "../TempFolder.h"
+#include "FakeRunner.h"
 #include "TestDatabase.h"
+#include "protocol/Base64Url.h"
+#include "protocol/Board.h"
 #include "protocol/Answer.h"
 #include "protocol/Form.h"
 #include "protocol/ServerSettings.h"
@@ -53,6 +56,21 @@ int waitFor(const pid_t pid, const std::chrono::seconds limit) {
     return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
+/// The port a serve process says in its log that it serves on (waiting up to 20 s); 0 when none.
+int portServedAt(const std::filesystem::path& log) {
+    for (int i = 0; i < 1000; ++i) {
+        if (const std::optional<int> found = servingPort(readFile(log))) return *found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+/// The client trusts the CA that init made in `tls`, and only it.
+void trustServer(httplib::SSLClient& client, const std::filesystem::path& tls) {
+    client.set_ca_cert_path((tls / "ca.pem").c_str());
+    client.enable_server_certificate_verification(true);
+}
+
 int runToEnd(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
     return waitFor(spawn(arguments, log), std::chrono::seconds(60));
 }
@@ -80,17 +98,12 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
     const pid_t server = spawn({"serve", "--tls", tls.string(), "--db", database_->url(), "--listen", "127.0.0.1:0",
                                 "--access-log", access.string(), "--threads", "4"},
                                log);
-    int port = 0;
-    for (int i = 0; i < 1000 && port == 0; ++i) {
-        if (const std::optional<int> found = servingPort(readFile(log))) port = *found;
-        else std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const int port = portServedAt(log);
     ASSERT_NE(port, 0) << readFile(log);
 
     const std::string checksum = protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
     httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path((tls / "ca.pem").c_str());
-    client.enable_server_certificate_verification(true);
+    trustServer(client, tls);
     client.set_keep_alive(true);
     client.set_read_timeout(60);
     const auto post = [&](const char* path, const protocol::Form& form) {
@@ -150,6 +163,58 @@ TEST_P(Program, ServesWithItsOwnCaStopsCleanlyOnSigtermAndPrintsStats) {
     EXPECT_EQ(readFile(folder_ / "account.log"), "ended 2 session(s) of " + *registered->uid + "\n");
     EXPECT_EQ(runToEnd({"account", "nobody01", "--db", database_->url(), "--ban"}, folder_ / "nobody.log"), 1);
     EXPECT_NE(readFile(folder_ / "nobody.log").find("nobody01"), std::string::npos);
+}
+
+TEST_P(Program, VerifiesSentRunsInProcessOrWithVerifyProcessesOfItsOwn) {
+    const std::filesystem::path tls = folder_ / "tls";
+    ASSERT_EQ(runToEnd({"init", tls.string()}, folder_ / "init.log"), 0);
+    const std::filesystem::path runner = writeFakeRunner(folder_.path());
+    setFakeBehaviour(folder_.path(), "honest 321");
+    // On SQLite the server's own verifier plays the run; on PostgreSQL a verify process does.
+    const bool separate = std::string(GetParam()) == "postgresql";
+    std::vector<std::string> serving = {"serve", "--tls", tls.string(), "--db", database_->url(), "--listen", "127.0.0.1:0",
+                                        "--runner", runner.string()};
+    if (separate) serving.push_back("--no-verifier");
+    const std::filesystem::path log = folder_ / "serve.log";
+    const pid_t server = spawn(serving, log);
+    const pid_t verifier = separate ? spawn({"verify", "--db", database_->url(), "--runner", runner.string()}, folder_ / "verify.log") : 0;
+    const int port = portServedAt(log);
+    ASSERT_NE(port, 0) << readFile(log);
+
+    const std::string checksum = protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
+    httplib::SSLClient client("127.0.0.1", port);
+    trustServer(client, tls);
+    const auto post = [&](const char* path, const protocol::Form& form) {
+        const httplib::Result result = client.Post(path, protocol::encodeForm(form), "application/x-www-form-urlencoded");
+        return result ? result->body : std::string();
+    };
+    const auto registered = protocol::readAnswer(post("/player/register", {{"username", "player01"}, {"password", "secret01"},
+                                                                           {"email", "p@example.vn"}, {"checksum", checksum}}));
+    ASSERT_TRUE(registered && registered->token);
+    const auto sent = protocol::readAnswer(
+        post("/player/run", {{"token", *registered->token}, {"replay", protocol::toBase64Url(aReplayFile(321))}, {"checksum", checksum}}));
+    ASSERT_TRUE(sent && sent->run) << readFile(log);
+    std::optional<protocol::Board> board;
+    for (int i = 0; i < 500; ++i) {
+        board = protocol::readBoard(post("/player/leaderboard", {{"token", *registered->token}, {"board", "all"}, {"checksum", checksum}}));
+        if (board && board->sent && board->sent->check != protocol::RunCheck::queued) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(board && board->sent) << readFile(log);
+    EXPECT_EQ(board->sent->check, protocol::RunCheck::verified) << readFile(log);
+    ASSERT_TRUE(board->own);
+    EXPECT_EQ(board->own->meter, 321);
+    EXPECT_EQ(board->own->run, *sent->run);
+
+    kill(server, SIGTERM);
+    EXPECT_EQ(waitFor(server, std::chrono::seconds(30)), 0) << readFile(log);
+    if (separate) {
+        kill(verifier, SIGTERM);
+        EXPECT_EQ(waitFor(verifier, std::chrono::seconds(30)), 0) << readFile(folder_ / "verify.log");
+        EXPECT_NE(readFile(folder_ / "verify.log").find("run " + *sent->run + " verified"), std::string::npos);
+    } else {
+        EXPECT_NE(readFile(log).find("run " + *sent->run + " verified"), std::string::npos) << readFile(log);
+    }
 }
 
 TEST(ProgramInit, IfMissingMakesTheFolderOnceThenKeepsIt) {

@@ -108,6 +108,19 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
     ASSERT_TRUE(raised) << error;
     EXPECT_EQ(raised->limits.questUploadsPerToken, 100000);
     EXPECT_EQ(raised->limits.registrationsPerAddress, 7);
+    EXPECT_TRUE(serve->verifier);
+    EXPECT_TRUE(serve->runner.empty());
+    const auto playing = server::parseCommandLine(
+        {"serve", "--tls", "certs", "--no-verifier", "--runner", "/opt/runner", "--runs-per-account", "3"}, error);
+    ASSERT_TRUE(playing) << error;
+    EXPECT_FALSE(playing->verifier);
+    EXPECT_EQ(playing->runner, std::filesystem::path("/opt/runner"));
+    EXPECT_EQ(playing->limits.runsPerAccount, 3);
+    const auto verify = server::parseCommandLine({"verify", "--db", "postgresql://q", "--runner", "/opt/runner"}, error);
+    ASSERT_TRUE(verify) << error;
+    EXPECT_EQ(verify->command, server::CommandLine::Command::verify);
+    EXPECT_EQ(verify->database, "postgresql://q");
+    EXPECT_EQ(verify->runner, std::filesystem::path("/opt/runner"));
     for (const auto& [flag, action] : {std::pair{"--end-sessions", server::AccountAction::endSessions},
                                        std::pair{"--ban", server::AccountAction::ban},
                                        std::pair{"--delete", server::AccountAction::remove}}) {
@@ -126,7 +139,8 @@ TEST(ServerCommandLine, ServeDefaultsAndErrors) {
              {"--help", "serve"}, {"--version", "x"}, {"serve", "--help"},
              {"account"}, {"account", "--ban", "--db", "x"}, {"account", "p", "--ban"}, {"account", "p", "--db", "x"},
              {"account", "p", "--db", "x", "--ban", "--delete"}, {"account", "p", "--db"},
-             {"account", "p", "--db", "x", "--ban", "--tls", "d"}}) {
+             {"account", "p", "--db", "x", "--ban", "--tls", "d"}, {"verify"}, {"verify", "--runner", "r"},
+             {"verify", "--db", "x", "--no-verifier"}, {"verify", "--db", "x", "--tls", "d"}, {"stats", "--db", "x", "--runner", "r"}}) {
         error.clear();
         EXPECT_FALSE(server::parseCommandLine(bad, error));
         EXPECT_FALSE(error.empty());

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "protocol/Base64Url.h"
 #include "protocol/Form.h"
 #include "server/TlsInit.h"
 
@@ -61,7 +62,7 @@ Got TestServer::post(const std::string& path, const std::string& body) const {
     client.set_read_timeout(60);
     const httplib::Result result = client.Post(path.c_str(), body, "application/x-www-form-urlencoded");
     if (!result) return {};
-    return {.httpStatus = result->status, .answer = protocol::readAnswer(result->body)};
+    return {.httpStatus = result->status, .answer = protocol::readAnswer(result->body), .body = result->body};
 }
 
 Got TestServer::login(const std::string& name, const std::string& password) const {
@@ -89,4 +90,16 @@ Got TestServer::upload(const std::string& token, const std::string& id, const st
 
 Got TestServer::logout(const std::string& token) const {
     return post("/player/logout", protocol::encodeForm({{"token", token}, {"checksum", checksum}}));
+}
+
+Got TestServer::sendRun(const std::string& token, const std::string& replay) const {
+    return post("/player/run", protocol::encodeForm({{"token", token}, {"replay", protocol::toBase64Url(replay)}, {"checksum", checksum}}));
+}
+
+Got TestServer::board(const std::string& token, const std::string& board) const {
+    return post("/player/leaderboard", protocol::encodeForm({{"token", token}, {"board", board}, {"checksum", checksum}}));
+}
+
+Got TestServer::replay(const std::string& token, const std::string& run) const {
+    return post("/player/replay", protocol::encodeForm({{"token", token}, {"run", run}, {"checksum", checksum}}));
 }

@@ -21,6 +21,7 @@
 struct Got {
     int httpStatus = 0;  ///< 0: no answer (connection failed)
     std::optional<protocol::Answer> answer;
+    std::string body{};
     std::string status() const { return answer && answer->status ? *answer->status : std::string(); }
     std::string message() const { return answer && answer->message ? *answer->message : std::string(); }
     std::string token() const { return answer && answer->token ? *answer->token : std::string(); }
@@ -59,6 +60,10 @@ public:
     Got upload(const std::string& token, const std::string& id, const std::string& value, const std::string& request,
                const std::string& day) const;
     Got logout(const std::string& token) const;
+    /// A run's replay bytes, sent as the game sends them (base64url).
+    Got sendRun(const std::string& token, const std::string& replay) const;
+    Got board(const std::string& token, const std::string& board) const;
+    Got replay(const std::string& token, const std::string& run) const;
 
     server::Store& store() { return *store_; }
     server::Metrics& metrics() { return metrics_; }

@@ -1,0 +1,87 @@
+// Runs the game itself recorded, sent over HTTPS and played again by the verifier with the real
+// game binary: the honest run enters the board with the distance it was played to; the same run
+// edited to claim more metres, or made for another game version, does not. On each back end.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "RunsTest.h"
+#include "protocol/Base64Url.h"
+#include "protocol/Board.h"
+#include "protocol/ReplayFile.h"
+
+namespace {
+
+std::string readBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+protocol::Replay replayOf(const std::string& bytes) {
+    const protocol::ReplayRead read =
+        protocol::readReplay(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    EXPECT_TRUE(read.replay) << read.error;
+    return read.replay.value_or(protocol::Replay{});
+}
+
+std::string bytesOf(const protocol::Replay& replay) {
+    const std::vector<std::uint8_t> bytes = protocol::writeReplay(replay);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class RealReplays : public RunsTest {
+protected:
+    /// The best run of a short bot session of the game, recorded by the game (once for the suite).
+    static const std::string& recordedRun() {
+        static const std::string bytes = [] {
+            const TempFolder data("runner-recorded");
+            const std::string command = std::string(RUNNER_BINARY) + " --headless --autoplay --frames 2400 --data-dir '" +
+                                        data.path().string() + "' > /dev/null 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+            return readBytes(data / "replays/best.rpl");
+        }();
+        return bytes;
+    }
+};
+RUN_ON_EVERY_BACKEND(RealReplays);
+
+TEST_P(RealReplays, TheHonestRunEntersWithItsPlayedDistanceAndEditedOnesAreRefused) {
+    const std::string honest = recordedRun();
+    ASSERT_FALSE(honest.empty());
+    const protocol::Replay recorded = replayOf(honest);
+    ASSERT_GT(recorded.claim.meter, 0);
+    protocol::Replay longer = recorded;
+    longer.claim.meter += 100;
+    protocol::Replay otherVersion = recorded;
+    otherVersion.gameVersion = "9.9.9";
+
+    TestServer& server = start();
+    const server::VerifierSettings settings = verifierSettings(RUNNER_BINARY);
+    server::RunVerifier verifier(server.store(), server.metrics(), [&] {
+        server::VerifierSettings mine = settings;
+        mine.sandbox.limits = server::SandboxLimits{};  // the server's own limits
+        mine.clock = [&server] { return server.now(); };
+        return mine;
+    }());
+    const std::string token = signedIn(server, "Người Thật 1");
+    for (const std::string& replay : {honest, bytesOf(longer), bytesOf(otherVersion)}) {
+        const Got sent = server.sendRun(token, replay);
+        ASSERT_EQ(sent.status(), "200") << sent.message();
+        EXPECT_TRUE(verifier.verifyOne());
+    }
+    server.advance(10);
+    const std::optional<protocol::Board> board = protocol::readBoard(server.board(token, "all").body);
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->top.size(), 1U);
+    EXPECT_EQ(board->top[0].meter, recorded.claim.meter);
+    EXPECT_EQ(board->top[0].hash, protocol::replayHash(honest));
+    ASSERT_TRUE(board->sent);
+    EXPECT_EQ(board->sent->check, protocol::RunCheck::refused);
+    const std::string metrics = server.metrics().text();
+    EXPECT_NE(metrics.find("runner_runs_total{state=\"verified\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("runner_runs_total{state=\"refused\"} 2\n"), std::string::npos) << metrics;
+}
+
+}  // namespace
