@@ -46,6 +46,7 @@
 #include "game/TransformMng.h"
 #include "bot/AutoPlay.h"
 #include "meta/model/QuestMng.h"
+#include "account/board/BoardMng.h"
 #include "account/SessionEnd.h"
 #include "meta/model/QuestUploader.h"
 #include "meta/rating/RatingPanel.h"
@@ -161,6 +162,10 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         return live ? live->getUserId() : std::nullopt;
     };
     quests.sessionEnded = [](const std::string& message) { endSession(message); };
+    // The leaderboard's runs wait for the records too: they are sent for the account stored.
+    engine::GameObject& boardObject = scene.createObject("BoardMng", nullptr, false);
+    boardObject.addComponent<BoardMng>();
+    manager.elements.emplace_back(boardObject);
     RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
