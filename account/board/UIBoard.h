@@ -33,8 +33,8 @@ public:
         std::function<void()> play;  ///< plays its replay; nothing when absent
     };
 
-    static constexpr std::size_t kTopNameLength = 16;   ///< characters of a name in the top list
-    static constexpr std::size_t kNearNameLength = 10;  ///< in the list around the player
+    static constexpr std::size_t kTopNameLength = 14;   ///< characters of a name in the top list
+    static constexpr std::size_t kNearNameLength = 8;  ///< in the list around the player
 
     static constexpr const char* kLoading = "Đang tải…";
     static constexpr const char* kLoadingRun = "Đang tải lượt chạy…";
