@@ -50,10 +50,10 @@ public:
     };
     using ReplayAnswered = std::function<void(const ReplayReply&)>;
 
-    static constexpr const char* kUnreachable = "Không tải được bảng xếp hạng. Thử lại sau !";
-    static constexpr const char* kReplayUnreachable = "Không tải được lượt chạy. Thử lại sau !";
+    static constexpr const char* kUnreachable = "Không tải được bảng xếp hạng.\nThử lại sau !";
+    static constexpr const char* kReplayUnreachable = "Không tải được lượt chạy.\nThử lại sau !";
     static constexpr const char* kCannotPlay = "Không xem được lượt chạy này !";
-    static constexpr const char* kReplayDamaged = "Lượt chạy tải về bị hỏng, không xem được !";
+    static constexpr const char* kReplayDamaged = "Lượt chạy tải về bị hỏng,\nkhông xem được !";
 
     /// The replay of the run that just ended when it went past the best, else nothing. Set by
     /// the scene wiring (the run's recorder); asked once each time the end screen opens.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <tuple>
 
 #include "core/Bhv.h"
@@ -13,7 +15,8 @@
 #include "ui/widgets/InfinityItem.h"
 
 /// One row of a leaderboard list: rank, name, distance and the button that plays its replay.
-/// Redraws itself every frame from the board dialog's line for the row its list item shows.
+/// Redraws itself every frame from the board dialog's line for the row its list item shows; a
+/// name drawn wider than its box is cut shorter, with "…", once it has been drawn.
 class BoardRow : public Bhv {
 public:
     engine::Ref<InfinityItem> infItem;
@@ -43,5 +46,11 @@ protected:
     void Disable() override { playBinding.unbind(); }
 
 private:
+    /// Cuts the name to what its box holds, measured from how it was last drawn.
+    void fitName();
+
     ClickBinding playBinding;
+    std::string fullName_;        ///< the line's name, whole
+    std::size_t kept_ = 0;        ///< characters of it shown; 0: all
+    bool nameSetThisFrame_ = false;
 };

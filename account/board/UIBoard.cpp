@@ -121,7 +121,7 @@ void UIBoard::showSignedOut() {
     const std::vector<BoardMng::LocalRun> runs = boards && boards->localRuns ? boards->localRuns() : std::vector<BoardMng::LocalRun>{};
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const std::string replay = runs[i].replay;
-        top_.push_back(Line{std::to_string(i + 1), shortName(runs[i].label, kTopNameLength), meterText(runs[i].meter), true,
+        top_.push_back(Line{std::to_string(i + 1), shortName(runs[i].label, kTopNameLength), meterText(runs[i].meter), false,
                             [this, replay] { play(replay); }});
     }
     fillLists();
