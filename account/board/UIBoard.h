@@ -41,7 +41,7 @@ public:
     static constexpr const char* kEmptyBoard = "Chưa có ai trên bảng này";
     static constexpr const char* kNoLocalRuns = "Chưa có lượt chạy nào";
     static constexpr const char* kNotOnBoard = "Bạn chưa có trên bảng này";
-    static constexpr const char* kSignedOut = "Đăng nhập để lên bảng xếp hạng";
+    static constexpr const char* kSignedOut = "Đăng nhập để lên\nbảng xếp hạng";
     static constexpr const char* kOwnName = "Bạn";
 
     engine::Ref<engine::ui::Button> btnClose;
