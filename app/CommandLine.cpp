@@ -64,7 +64,10 @@ std::string usage() {
            "              [--headless] [--fullscreen] [--frames N] [--autoplay] [--seed S]\n"
            "              [--screenshot FILE.png] [--summary] [--combo N] [--bot-skill P]\n"
            "              [--top-speed] [--start-speed V] [--real-time] [--sound-log FILE]\n"
-           "              [--help] [--version]\n"
+           "              [--replay FILE] [--help] [--version]\n"
+           "  --replay FILE  play a run's replay: in a window at 1x (keys 1, 2, 4: speed; P: pause), or\n"
+           "                 with --headless as fast as it can; --summary tells whether it gave its claim\n"
+           "                 (exit 0 when it did, 3 when not, 2 when the file is refused)\n"
            "  --fullscreen  start in desktop fullscreen (F11 or Alt+Enter switch it while playing)\n"
            "  --combo N  every course is combo N of config/mdl.json (for tests and authoring)\n"
            "  --top-speed  every run starts at the runner's top speed (for tests and authoring)\n"
@@ -188,6 +191,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.botAccount = std::move(account);
         } else if (flag == "--screenshot") {
             if (!value(o.screenshot)) return result;
+        } else if (flag == "--replay") {
+            if (!value(o.replayFile)) return result;
         } else {
             result.error = "unknown option '" + flag + "'";
             return result;

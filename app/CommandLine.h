@@ -30,6 +30,9 @@ struct CommandLine {
     std::optional<float> startSpeed;  ///< every run starts at this speed (tests, authoring)
     std::optional<unsigned> seed;
     std::string screenshot;
+    /// Plays this replay file instead of a game: in a window at 1x, or with --headless as
+    /// fast as it can (the summary then tells whether it gave what it claims).
+    std::string replayFile;
     bool summary = false;
     /// --bot-account NAME:PASSWORD[:EMAIL]: the bot registers (with an e-mail) or signs in.
     struct BotAccount {

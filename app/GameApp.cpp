@@ -7,6 +7,8 @@
 #include <optional>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ContentCheck.h"
 #include "app/ContentRoot.h"
 #include "app/IntroDoorOpeners.h"
@@ -44,7 +46,9 @@
 #include "game/MdlCfg.h"
 #include "game/PlayerCfg.h"
 #include "game/TransformMng.h"
+#include "game/replay/ReplayCheck.h"
 #include "bot/AutoPlay.h"
+#include "bot/ReplayDriver.h"
 #include "meta/model/QuestMng.h"
 #include "account/board/BoardMng.h"
 #include "account/SessionEnd.h"
@@ -92,7 +96,7 @@ engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent
 /// The scene every run starts from. The managers come first; the game manager holds its
 /// elements inactive until it has loaded the records.
 Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content, const CommandLine& options,
-                 const protocol::ServerSettings& server) {
+                 const protocol::ServerSettings& server, const protocol::Replay* replay) {
     RunStats& stats = scene.createObject("RunStats").addComponent<RunStats>();
     // The runner moves the rig where its rule sets the camera; a shake moves the camera inside it.
     if (const auto rig = content.loadTemplate("scene/camera_rig")) rig->instantiate(scene);
@@ -129,9 +133,17 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     managerObject.transform().setPosition(kManagerPosition);
     GameMng& manager = managerObject.addComponent<GameMng>();
     manager.cfg.mdlCfg = content.loadConfig<MdlCfg>("mdl");
-    if (options.combo) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, *options.combo);
-    if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
-    if (options.startSpeed) manager.cfg.startSpeed = *options.startSpeed;
+    if (replay) {
+        // A playback starts from what the replay says, never from the command line or the saves.
+        manager.playback = replay->start;
+        manager.cfg.startSpeed = replay->start.startSpeed;
+        manager.cfg.onlyCombo = replay->start.combo;
+    } else {
+        if (options.combo) manager.cfg.onlyCombo = *options.combo;
+        if (options.topSpeed) manager.cfg.startSpeed = Cfg::maxSpeed;
+        if (options.startSpeed) manager.cfg.startSpeed = *options.startSpeed;
+    }
+    if (manager.cfg.onlyCombo >= 0) manager.cfg.mdlCfg = onlyCombo(manager.cfg.mdlCfg, manager.cfg.onlyCombo);
     manager.cfg.playerCfg = content.loadConfig<PlayerCfg>("player");
     manager.cfg.hatCfg = content.loadConfig<EquipCfg>("hat");
     manager.cfg.vehicleCfg = content.loadConfig<LimitEquipCfg>("vehicle");
@@ -169,14 +181,15 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");
-    if (options.autoplay) {
+    if (options.autoplay && !replay) {
         AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
         bot.skill = options.botSkill;
+        bot.seed(options.seed.value_or(std::random_device{}()));
         if (options.botAccount)
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
     }
-    if (options.autoplay && options.botMeta) {
+    if (options.autoplay && options.botMeta && !replay) {
         scene.createObject("ShopBot").addComponent<ShopBot>();
         scene.createObject("RewardBot").addComponent<RewardBot>();
     }
@@ -204,18 +217,63 @@ void printErrors(const engine::content::ContentErrors& errors) {
     for (const auto& error : errors) std::fprintf(stderr, "  %s\n", error.message().c_str());
 }
 
+/// A replay's exit codes: played and gave something else than it claims; refused.
+constexpr int kReplayDiffers = 3;
+constexpr int kReplayRefused = 2;
+/// The window a headless playback pretends to have.
+constexpr struct {
+    int width, height;
+} kCheckWindow{192, 108};
+/// A playback beyond its last step by this much has nothing more to give.
+constexpr long kReplayGrace = 600;
+
+/// Steps a headless playback as fast as it can, until it has given its outcome (or the
+/// frames asked for, or a stop signal, end it).
+void playToTheEnd(engine::Engine& engine, const ReplayDriver& driver, long frames) {
+    const long limit = static_cast<long>(driver.replay().claim.endStep) + kReplayGrace;
+    for (long step = 0; !driver.outcome() && !engine.quitRequested() && step < limit && (frames < 0 || step < frames); ++step)
+        engine.step();
+}
+
+/// The summary with its "replay" member: what the playback gave, and whether it equals the claim.
+std::string withReplay(const std::string& summary, const protocol::ReplayOutcome& played, bool verified) {
+    nlohmann::json object = nlohmann::json::parse(summary);
+    object["replay"] = {{"verified", verified},     {"meter", played.meter},   {"coins", played.coins},
+                        {"gems", played.gems},      {"deaths", played.deaths}, {"death_step", played.deathStep}};
+    return object.dump();
+}
+
 }  // namespace
 
-int runGame(const CommandLine& options, std::chrono::steady_clock::time_point started) {
+int runGame(const CommandLine& given, std::chrono::steady_clock::time_point started) {
     // Before SDL starts: SIGTERM and SIGINT end the frame loop, which saves on its way out.
     engine::installStopSignals();
     engine::AppIdentity::setName(kAppName);
-    engine::DataPaths::setUserDataFolder(options.dataDir);
+    engine::DataPaths::setUserDataFolder(given.dataDir);
     engine::DataPaths::setAppDataFolder(contentRoot());
+    // A replay is checked before anything else starts: a refused one is told, never played wrong.
+    std::optional<protocol::Replay> replay;
+    if (!given.replayFile.empty()) {
+        ReplayCheck check = checkReplayFile(given.replayFile);
+        if (!check.replay) {
+            std::fprintf(stderr, "runner: --replay %s: %s\n", given.replayFile.c_str(), check.error.c_str());
+            return kReplayRefused;
+        }
+        replay = std::move(check.replay);
+    }
+    // A headless playback is a check: nothing of it is drawn or kept, so its pictures are
+    // made at the smallest size (a run's outcome does not depend on the window's).
+    const bool checkOnly = replay && given.headless;
+    CommandLine options = given;
+    if (checkOnly) {
+        options.windowWidth = kCheckWindow.width;
+        options.windowHeight = kCheckWindow.height;
+    }
     // Rasterised pictures are kept between launches in the user's cache folder; what is still
     // being written when the game ends is finished first.
     std::shared_ptr<engine::RasterCache> rasterCache;
-    if (const std::filesystem::path cache = engine::DataPaths::cacheFolder(); !cache.empty()) {
+    if (const std::filesystem::path cache = checkOnly ? std::filesystem::path() : engine::DataPaths::cacheFolder();
+        !cache.empty()) {
         rasterCache = std::make_shared<engine::RasterCache>(cache);
         engine::SpriteLibrary::shared().setRasterCache(rasterCache);
     }
@@ -225,8 +283,11 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
             if (cache) cache->finishWrites();
         }
     } const finishWrites{rasterCache.get()};
-    // One game per data folder: a second one would overwrite the first one's wallet.
-    const engine::FolderLock::Result folderLock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
+    // One game per data folder: a second one would overwrite the first one's wallet. A
+    // playback never reads or writes the player's saves: its store lives in memory.
+    const engine::FolderLock::Result folderLock =
+        replay ? engine::FolderLock::Result{engine::FolderLock::Outcome::Held, nullptr, {}}
+               : engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
     if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
         std::fprintf(stderr,
                      "runner: the game is already running with the data folder %s; close that game first, or "
@@ -239,7 +300,8 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
         engine::Log::warning("data folder not locked: " + folderLock.error);
     std::string storeError;
     const std::unique_ptr<engine::SettingsStore> store =
-        engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
+        replay ? engine::SettingsStore::openInMemory(&storeError)
+               : engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
     if (!store) {
         std::fprintf(stderr, "runner: cannot open the save store: %s\n", storeError.c_str());
         return 1;
@@ -305,16 +367,20 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
             return 1;
         }
     }
+    std::optional<ReplayDriver> driver;
+    if (replay) driver.emplace(*replay);
     engine.addService(input);
     ui.install(engine, &render);
+    if (driver) engine.addService(driver->beforePhysics());
     engine.addService(physics);
-    engine.addService(render);
+    if (driver) engine.addService(driver->afterPhysics());
+    if (!checkOnly) engine.addService(render);
     engine.addService(http);
 
     engine::Random::seed(options.seed.value_or(std::random_device{}()));
     UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
     setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, options, server);
+    const Scene scene = buildScene(engine.scene(), content, options, server, replay ? &*replay : nullptr);
     if (!content.errors().empty()) {
         printErrors(content.errors());
         return 1;
@@ -326,13 +392,21 @@ int runGame(const CommandLine& options, std::chrono::steady_clock::time_point st
 
     // Loaded: from now on pictures let go and made again must not stay in the heap.
     engine::returnLargeBlocksToTheSystem();
-    engine.run(options.frames);
+    if (checkOnly)
+        playToTheEnd(engine, *driver, options.frames);
+    else
+        engine.run(options.frames);
+    if (!replay) scene.manager->endRun();  // the run left here is kept as a replay
     scene.manager->savePoint();  // however the loop ended, what changed is kept
 
     int status = 0;
+    if (driver) status = driver->verified() ? 0 : kReplayDiffers;
     if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
     if (options.summary) {
-        std::printf("%s\n", runSummary(engine, scene.manager, scene.stats, started).c_str());
+        std::string summary = runSummary(engine, scene.manager, scene.stats, started);
+        if (driver)
+            summary = withReplay(summary, driver->outcome().value_or(scene.manager->runOutcome()), driver->verified());
+        std::printf("%s\n", summary.c_str());
         std::fflush(stdout);
     }
     return status;

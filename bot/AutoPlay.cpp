@@ -14,7 +14,6 @@
 #include "game/Player.h"
 #include "bot/RewardBot.h"
 #include "bot/ShopBot.h"
-#include "engine/core/Random.h"
 #include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
 #include "ui/UISplash.h"
@@ -133,10 +132,11 @@ bool AutoPlay::answerHint(UIPlay& hud) {
     return true;
 }
 
-bool AutoPlay::errs() const {
+bool AutoPlay::errs() {
     if (skill >= 1.0f) return false;
     constexpr int kScale = 10000;
-    return static_cast<float>(engine::Random::range(0, kScale)) >= skill * static_cast<float>(kScale);
+    std::uniform_int_distribution<int> draw(0, kScale - 1);
+    return static_cast<float>(draw(blunders_)) >= skill * static_cast<float>(kScale);
 }
 
 RunnerPose AutoPlay::readPose(Player& runner) const {

@@ -40,6 +40,8 @@ struct Cfg {
 
     /// The runner's speed at the start of a run: `runSpeed`, or the cap to try a course at top speed.
     float startSpeed = runSpeed;
+    /// The index in the full catalogue of the only combo laid (a test's choice); -1 for the draw.
+    int onlyCombo = -1;
 
     std::shared_ptr<const MdlCfg> mdlCfg;
     std::shared_ptr<const EquipCfg> hatCfg;

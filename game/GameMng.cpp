@@ -32,6 +32,7 @@ void GameMng::OnStart() {
     // The records exist from the first frame on, read from the save store.
     records_.load();
     display_.load();
+    if (playback) applyPlaybackRecords(*playback);
 }
 
 void GameMng::OnUpdate() {
@@ -48,6 +49,7 @@ void GameMng::startGame() {
     if (screens) screens->showIntro();
     run_.state = GameState::intro;  // never published: subscribers see only play and reset
     score_.start();
+    beginRecording();
     genMdlCombos();
     if (!player) initPlayer();
     Pool* const pool = Singleton<Pool>::Ins();
@@ -60,8 +62,10 @@ void GameMng::startGame() {
 
 void GameMng::onGameState(GameState state) {
     run_.state = state;
+    if (state == GameState::reset) endRun();
     if (state == GameState::reset) endRide();
     if (state == GameState::reset) reset();
+    if (state == GameState::play) notePlayStart();
     if (state == GameState::play) rideVehicle();
 }
 
@@ -103,7 +107,8 @@ engine::Routine GameMng::onDelayEnableElement(float delay) {
 
 engine::Routine GameMng::OnStartUI() {
     co_await engine::Wait(0.02);
-    if (getTutorial() == "jump") {
+    // A playback's run is started by its driver, never by the splash.
+    if (getTutorial() == "jump" && !playback) {
         // A first launch: the splash, silent until it is left.
         if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->silent(Audio::All, true);
         if (screens) screens->showSplash();

@@ -18,6 +18,8 @@
 #include "game/RunScreens.h"
 #include "game/RunState.h"
 #include "game/Wallet.h"
+#include "game/replay/RunReplays.h"
+#include "protocol/ReplayFile.h"
 
 class Player;
 
@@ -107,6 +109,24 @@ public:
     /// The index of the combo laid last in the course catalogue; -1 before the first.
     int getCombo() const { return course_.combo(); }
 
+    // Replays (GameMngReplay.cpp). Every run is recorded while it is played.
+    /// Set by the app before activation when this scene plays a replay: the records are made
+    /// from it (nothing the data folder holds counts), and no run starts until startReplay.
+    std::optional<protocol::ReplayStart> playback;
+    RunReplays& replays() { return replays_; }
+    const RunReplays& replays() const { return replays_; }
+    /// A player's input to the run in progress, at this step (the screens call it).
+    void recordInput(protocol::ReplayInput input);
+    /// What the run in progress has given so far (or gave, once it has ended by a death).
+    protocol::ReplayOutcome runOutcome() const;
+    /// The run in progress ends here without a death (the game is left): its replay is kept.
+    void endRun();
+    /// The runner died: the run's replay ends with its outcome.
+    void runnerDied();
+    /// A playback's run: the recorded tutorial flag and random source, then startGame.
+    void startReplay();
+    bool isPlayback() const { return playback.has_value(); }
+
 protected:
     void Enable() override;
     void OnStart() override;
@@ -120,6 +140,12 @@ private:
     /// Gives the ride back while the runner still holds it (its pool member listens only then).
     void endRide();
     void reset();
+    /// The records a playback starts from, put over those just loaded.
+    void applyPlaybackRecords(const protocol::ReplayStart& start);
+    /// Where the recording of a run starts: the random source before the combo is drawn.
+    void beginRecording();
+    /// What was worn and ridden as `play` came.
+    void notePlayStart();
     engine::Transform* initPlayer();
     void enableElements(bool isEnable);
     engine::Routine onDelayEnableElement(float delay);
@@ -148,5 +174,8 @@ private:
     engine::Ref<Player> player;
     engine::Ref<engine::Transform> ride;  ///< the vehicle ridden in this run, while it lasts
     int rides_ = 0;
+    RunReplays replays_;
+    std::optional<std::uint32_t> deathStep_;  ///< the run's step of its death, once it died
+    protocol::ReplayStage deathStage_ = protocol::ReplayStage::afterPhysics;
     RunScreens* screens = nullptr;  ///< not owned: the UI manager lends it while enabled
 };

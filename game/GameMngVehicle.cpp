@@ -13,6 +13,7 @@ void GameMng::rideVehicle() {
     if (!runner || !pool || !cfg.vehicleCfg) return;
     const int index = spendVehicle();
     if (index < 0) return;
+    if (protocol::ReplayStart* const start = replays_.recorder.start()) start->vehicle = index;
     const std::string name = cfg.vehicleCfg->getLimitEquip(index).ride;
     if (name.empty()) return;
     // The ride's root is named as a shield: riding shields the runner by the shield's own

@@ -168,7 +168,7 @@ void MrDeadline::playAnim(const std::string& anim) {
 
 engine::Routine MrDeadline::onStart() {
     if (!Singleton<GameMng>::Ins()) co_return;
-    co_await engine::WaitRealtime(kPlaceDelay);
+    co_await engine::WaitUnscaled(kPlaceDelay);
     const GameMng* const manager = Singleton<GameMng>::Ins();
     const Player* const runner = manager ? manager->getPlayer() : nullptr;
     if (!runner) co_return;

@@ -161,6 +161,7 @@ void Player::setPlayerState(PlayerState state) {
             stopPlayerRoutine();
             if (!endCoroutine) endCoroutine = startRoutine(onEndShow());
             if (manager) manager->collect("meter", roundMeter(meter), true);
+            if (manager) manager->runnerDied();
             reportQuest(QuestKind::distance, static_cast<int>(transform().position().x));  // truncated
             saveQuests();
             turnQuestDay();  // a run that crossed midnight is the old day's, its save included
@@ -343,7 +344,7 @@ void Player::restartRoutine(engine::Routine routine) {
 }
 
 engine::Routine Player::onRushDone(float delay) {
-    co_await engine::WaitRealtime(delay);
+    co_await engine::WaitUnscaled(delay);  // by steps: a replay ends the rush where the run did
     stopPlayerRoutine();
     endRush();
     // A shield follows the rush for the effect's own lifetime.

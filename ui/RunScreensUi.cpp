@@ -38,3 +38,12 @@ void RunScreensUi::displayFx(const std::string& text) {
 void holdRun(Freeze screen, bool isHeld) {
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->holdRun(screen, isHeld);
 }
+
+bool replayPlaying() {
+    const GameMng* const manager = Singleton<GameMng>::Ins();
+    return manager && manager->isPlayback();
+}
+
+void recordInput(protocol::ReplayInput input) {
+    if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->recordInput(input);
+}

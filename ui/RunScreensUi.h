@@ -2,6 +2,7 @@
 
 #include "game/RunFreeze.h"
 #include "game/RunScreens.h"
+#include "protocol/ReplayFile.h"
 
 /// The run's screens as the UI layer opens them: the intro, splash, end and hint dialogs and
 /// the HUD's animations. The UI manager owns one and lends it to the game manager.
@@ -19,3 +20,9 @@ public:
 
 /// A screen that holds the run tells the game manager as it opens and closes.
 void holdRun(Freeze screen, bool isHeld);
+
+/// A replay is being played: the run takes the replay's inputs only, never the player's.
+bool replayPlaying();
+
+/// Tells the game manager of a player's input to the run, for its replay.
+void recordInput(protocol::ReplayInput input);

@@ -59,7 +59,8 @@ void UIMng::OnDisable() {
 void UIMng::Update() {
     const engine::Input* const input = engine::Input::current();
     if (!input) return;
-    if (input->backPressed()) handleBackKey();
+    // A replay's screens follow the replay: the back key would pause it or close its hint.
+    if (input->backPressed() && !replayPlaying()) handleBackKey();
     steerFocus(*input);
 }
 

@@ -17,11 +17,19 @@ void setTimeScale(float scale) {
 void UIPause::OnEnable() {
     holdRun(Freeze::pause, true);
     setTimeScale(0.0f);
+    recordInput(protocol::ReplayInput::pause);
     // A paused game is often a game about to be left: keep its progress now.
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->savePoint();
-    closeBinding.bind(btnClose.get(), [this] { onResume(); });
-    resetBinding.bind(btnReset.get(), [this] { restartGame(); });
-    introBinding.bind(btnIntro.get(), [this] { restartGame(); });
+    // A replay's pause ends where the recorded one did, whatever is pressed.
+    closeBinding.bind(btnClose.get(), [this] {
+        if (!replayPlaying()) onResume();
+    });
+    resetBinding.bind(btnReset.get(), [this] {
+        if (!replayPlaying()) restartGame();
+    });
+    introBinding.bind(btnIntro.get(), [this] {
+        if (!replayPlaying()) restartGame();
+    });
     if (engine::ui::Text* const text = txtDelay.get()) text->setText("");
     enableContainer(true);
 }
@@ -37,7 +45,7 @@ void UIPause::showDelay() { countDown.showDelay(); }
 
 void UIPause::Update() {
     const engine::Input* const input = engine::Input::current();
-    if (!input || !(input->sentAway() || input->padUnplugged())) return;
+    if (!input || !(input->sentAway() || input->padUnplugged()) || replayPlaying()) return;
     // Counting down: the panel is hidden (or, in a layout without one, a step is running).
     const engine::GameObject* const panel = container.get();
     if (panel ? panel->activeSelf() : !pauseCoroutine) return;
@@ -55,6 +63,7 @@ void UIPause::onResume() {
 
 void UIPause::onClose() {
     setTimeScale(1.0f);
+    recordInput(protocol::ReplayInput::resume);
     Close();
 }
 

@@ -10,6 +10,7 @@
 #include "game/Player.h"
 #include "services/AnimatorMng.h"
 #include "ui/UIMng.h"
+#include "ui/RunScreensUi.h"
 #include "ui/UIPause.h"
 #include "ui/widgets/GameKeys.h"
 
@@ -26,8 +27,12 @@ Player* currentRunner() {
 std::string UIPlay::meterText(float meter) { return std::to_string(roundMeter(meter)) + " mét"; }
 
 void UIPlay::OnEnable() {
-    pauseBinding.bind(btnPause.get(), [this] { onPause(); });
-    rushBinding.bind(btnRush.get(), [this] { onRush(); });
+    pauseBinding.bind(btnPause.get(), [this] {
+        if (!replayPlaying()) onPause();
+    });
+    rushBinding.bind(btnRush.get(), [this] {
+        if (!replayPlaying()) onRush();
+    });
     activePower(false);
     gameTouches_.clear();
     if (gameObject().activeInHierarchy())
@@ -41,8 +46,10 @@ void UIPlay::OnDisable() {
 }
 
 void UIPlay::Update() {
-    readJumpInput();
-    readRunKeys();
+    if (!replayPlaying()) {
+        readJumpInput();
+        readRunKeys();
+    }
     const Player* const runner = currentRunner();
     if (!runner) return;
     if (engine::ui::Image* const gauge = imgPower.get()) gauge->setFillAmount(runner->getPower() / Cfg::maxPower);
@@ -107,6 +114,7 @@ void UIPlay::readRunKeys() {
 }
 
 void UIPlay::jump(bool isJump) {
+    recordInput(isJump ? protocol::ReplayInput::press : protocol::ReplayInput::release);
     Player* const runner = currentRunner();
     if (!runner || runner->IsDie() || runner->IsRush()) return;
     if (runner->getJump() <= 1) {
@@ -142,6 +150,7 @@ void UIPlay::onPause() {
 }
 
 void UIPlay::onRush() {
+    recordInput(protocol::ReplayInput::rush);
     const Player* const runner = currentRunner();
     if (!runner || runner->IsDie()) return;
     activePower(false);

@@ -51,6 +51,8 @@ public:
     /// Shows `text` floating for a moment; an empty text changes nothing.
     void displayFx(const std::string& text);
     void onGameState(GameState param);
+    /// Fires the rush, as the rush button does.
+    void onRush();
 
     /// The metre count as shown: whole metres (halves to the even neighbour) and " mét".
     static std::string meterText(float meter);
@@ -62,7 +64,6 @@ protected:
 
 private:
     void onPause();
-    void onRush();
     void readJumpInput();
     void readRunKeys();
 

@@ -7,10 +7,44 @@
 namespace engine {
 
 namespace {
-std::mt19937& generator() {
-    static std::mt19937 source{std::random_device{}()};
+
+/// The generator with a count of the numbers drawn from it: its seed and that count say
+/// where it stands in a few bytes, where its own state takes 2.5 KiB.
+class CountedGenerator {
+public:
+    using result_type = std::mt19937::result_type;
+    static constexpr result_type min() { return std::mt19937::min(); }
+    static constexpr result_type max() { return std::mt19937::max(); }
+
+    CountedGenerator() { seed(std::random_device{}()); }
+
+    result_type operator()() {
+        ++draws_;
+        return source_();
+    }
+    void seed(std::uint32_t seed) {
+        source_.seed(seed);
+        seed_ = seed;
+        draws_ = 0;
+    }
+    RandomState state() const { return RandomState{seed_, draws_}; }
+    void restore(const RandomState& state) {
+        seed(state.seed);
+        source_.discard(state.draws);
+        draws_ = state.draws;
+    }
+
+private:
+    std::mt19937 source_;
+    std::uint32_t seed_ = 0;
+    std::uint64_t draws_ = 0;
+};
+
+CountedGenerator& generator() {
+    static CountedGenerator source;
     return source;
 }
+
 }  // namespace
 
 void Random::seed(std::uint32_t seed) { generator().seed(seed); }
@@ -26,5 +60,9 @@ float Random::rangeInclusive(float minInclusive, float maxInclusive) {
     std::uniform_real_distribution<float> pick(minInclusive, std::nextafter(maxInclusive, maxInclusive + 1.0f));
     return std::min(pick(generator()), maxInclusive);
 }
+
+RandomState Random::state() { return generator().state(); }
+
+void Random::restore(const RandomState& state) { generator().restore(state); }
 
 }  // namespace engine

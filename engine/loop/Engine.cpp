@@ -78,7 +78,9 @@ double Engine::stepFrom(double threadStart, bool drawn) {
     if (frameClock_) frameClock_->advance(Time::kStep);
     time_.beginFrame();
 
+    stage_ = StepStage::input;
     for (FrameService* s : services_) s->pollInput();
+    stage_ = StepStage::physics;
     // The physics stage never waits, so its real time is its CPU time; the steady clock is
     // read in user space, where the thread's CPU clock costs a system call the simulation
     // would pay for.
@@ -86,15 +88,20 @@ double Engine::stepFrom(double threadStart, bool drawn) {
     for (FrameService* s : services_) s->physicsStep(time_);
     stats_.physicsSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - physicsStart).count();
 
+    stage_ = StepStage::update;
     scene_->update();
+    stage_ = StepStage::routines;
     scene_->resumeRoutines();
+    stage_ = StepStage::lateUpdate;
     scene_->lateUpdate();
+    stage_ = StepStage::render;
     // Drawn before the step's destroys: what went away in this step is still seen once.
     const double renderEnd = drawn ? renderStage() : threadCpuNow();
     stats_.mainThreadSeconds += renderEnd - threadStart;
     scene_->flushDestroyed();
     debugLines_.expire(time_.time());
     for (FrameService* s : services_) s->endFrame();
+    stage_ = StepStage::between;
 
     ++stats_.frames;
     const auto wallEnd = std::chrono::steady_clock::now();

@@ -23,6 +23,9 @@ enum class Pacing {
     Fast,  ///< one step and one drawing per frame, back to back (headless runs, tests, bots, benchmarks)
 };
 
+/// Where the loop stands within a step, for what must know whether the physics step has run.
+enum class StepStage { between, input, physics, update, routines, lateUpdate, render };
+
 struct EngineOptions {
     Pacing pacing = Pacing::Fast;
     /// Real clock for real-time waits; not owned. When absent, paced mode uses the system
@@ -79,6 +82,7 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     const FrameStats& stats() const { return stats_; }
+    StepStage stage() const { return stage_; }
 
 private:
     /// CPU clocks in seconds. Each read is a system call of about half a microsecond, charged
@@ -109,6 +113,7 @@ private:
     FrameStats stats_;
     StepPlanner planner_{Time::kStep};
     bool quitRequested_ = false;
+    StepStage stage_ = StepStage::between;
 };
 
 }  // namespace engine

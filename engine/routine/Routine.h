@@ -7,7 +7,7 @@
 
 namespace engine {
 
-enum class WaitKind { NextFrame, Scaled, Realtime };
+enum class WaitKind { NextFrame, Scaled, Realtime, Unscaled };
 
 struct WaitRequest {
     WaitKind kind = WaitKind::NextFrame;
@@ -71,6 +71,12 @@ struct Wait : detail::WaitAwaitable {
 /// Waits `seconds` of real time, whatever the time scale.
 struct WaitRealtime : detail::WaitAwaitable {
     explicit WaitRealtime(double seconds) : WaitAwaitable{{WaitKind::Realtime, seconds}} {}
+};
+
+/// Waits `seconds` of unscaled game time: steps of 1/60 s whatever the time scale, so that
+/// it ends on the same step in a window as in a headless run (or a replay of it).
+struct WaitUnscaled : detail::WaitAwaitable {
+    explicit WaitUnscaled(double seconds) : WaitAwaitable{{WaitKind::Unscaled, seconds}} {}
 };
 
 /// Waits until the next frame.

@@ -74,6 +74,7 @@ void Scheduler::schedule(Entry& entry) {
         case WaitKind::NextFrame: entry.due = 0.0; break;
         case WaitKind::Scaled: entry.due = time_.time() + request.seconds; break;
         case WaitKind::Realtime: entry.due = clock_.now() + request.seconds; break;
+        case WaitKind::Unscaled: entry.due = time_.unscaledTime() + request.seconds; break;
     }
 }
 
@@ -83,6 +84,7 @@ bool Scheduler::isDue(const Entry& entry) const {
         case WaitKind::NextFrame: return true;
         case WaitKind::Scaled: return time_.time() + kTimeSlack >= entry.due;
         case WaitKind::Realtime: return clock_.now() + kTimeSlack >= entry.due;
+        case WaitKind::Unscaled: return time_.unscaledTime() + kTimeSlack >= entry.due;
     }
     return false;
 }

@@ -220,6 +220,20 @@ struct ResetOnExit {
 
 }  // namespace
 
+int SettingsStore::prepareStatements(sqlite3* db, Statements& statements) {
+    const std::pair<sqlite3_stmt**, const char*> sql[] = {
+        {&statements.has, "SELECT 1 FROM settings WHERE key = ?1"},
+        {&statements.get, "SELECT value FROM settings WHERE key = ?1"},
+        {&statements.set,
+         "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&statements.remove, "DELETE FROM settings WHERE key = ?1"},
+    };
+    for (const auto& [slot, text] : sql)
+        if (const int code = sqlite3_prepare_v3(db, text, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr); code != SQLITE_OK)
+            return code;
+    return SQLITE_OK;
+}
+
 std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& folder, std::string* error) {
     const auto failWith = [&](std::string reason) -> std::unique_ptr<SettingsStore> {
         Log::error("settings store: " + reason);
@@ -276,15 +290,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                             : "could not open " + file.string() + ": " + opened.reason);
 
     auto statements = std::make_unique<Statements>();
-    const std::pair<sqlite3_stmt**, const char*> sql[] = {
-        {&statements->has, "SELECT 1 FROM settings WHERE key = ?1"},
-        {&statements->get, "SELECT value FROM settings WHERE key = ?1"},
-        {&statements->set,
-         "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-        {&statements->remove, "DELETE FROM settings WHERE key = ?1"},
-    };
-    for (const auto& [slot, text] : sql) {
-        const int code = sqlite3_prepare_v3(opened.db, text, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+    {
+        const int code = prepareStatements(opened.db, *statements);
         if (code != SQLITE_OK) {
             const std::string reason = describe(opened.db, code);
             statements.reset();
@@ -326,6 +333,25 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                                                             : "; the records that still read could not be saved"));
     }
     return store;
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::openInMemory(std::string* error) {
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+                            nullptr, nullptr, nullptr);
+    auto statements = std::make_unique<Statements>();
+    if (code == SQLITE_OK) code = prepareStatements(db, *statements);
+    if (code != SQLITE_OK) {
+        const std::string reason = "could not make a store in memory: " + describe(db, code);
+        statements.reset();
+        sqlite3_close_v2(db);
+        Log::error("settings store: " + reason);
+        if (error) *error = reason;
+        return nullptr;
+    }
+    return std::unique_ptr<SettingsStore>(new SettingsStore({}, db, std::move(statements)));
 }
 
 SettingsStore::SettingsStore(std::filesystem::path folder, sqlite3* db, std::unique_ptr<Statements> statements)
@@ -480,6 +506,7 @@ void SettingsStore::endTogether() {
 }
 
 bool SettingsStore::writeCopy() {
+    if (inMemory()) return true;  // nothing on a disk to keep a copy of
     std::string reason;
     lastCopy_ = Clock::now();
     if (!store::backupTo(db_, copyFile(), reason)) {
@@ -491,6 +518,7 @@ bool SettingsStore::writeCopy() {
 }
 
 std::optional<std::string> SettingsStore::copiedValue(std::string_view key) const {
+    if (inMemory()) return std::nullopt;
     return store::copiedValue(copyFile(), key);
 }
 
@@ -525,6 +553,7 @@ std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix
 }
 
 bool SettingsStore::checkpoint() {
+    if (inMemory()) return true;
     int logFrames = 0, moved = 0;
     const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &moved);
     if (code == SQLITE_OK) return true;

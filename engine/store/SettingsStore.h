@@ -54,6 +54,10 @@ public:
     /// store cannot be opened; the reason is logged as an error and put in `error` if given.
     static std::unique_ptr<SettingsStore> open(const std::filesystem::path& folder, std::string* error = nullptr);
 
+    /// A store that lives in memory only and ends with the process: no folder, no file, no
+    /// copy (a replay's playback, which must never touch the player's saves).
+    static std::unique_ptr<SettingsStore> openInMemory(std::string* error = nullptr);
+
     /// The store the game's records go to; nullptr until the app installs one.
     static SettingsStore* current();
     /// Installs the process's store (not owned); nullptr uninstalls it.
@@ -126,13 +130,17 @@ public:
     /// The value under `key` in the last good copy; absent when there is none.
     std::optional<std::string> copiedValue(std::string_view key) const;
 
+    /// Empty for a store in memory.
     const std::filesystem::path& folder() const { return folder_; }
+    bool inMemory() const { return folder_.empty(); }
     std::filesystem::path file() const { return folder_ / kFileName; }
     std::filesystem::path copyFile() const { return folder_ / (std::string(kFileName) + std::string(kCopySuffix)); }
 
 private:
     struct Statements;
     SettingsStore(std::filesystem::path folder, sqlite3* db, std::unique_ptr<Statements> statements);
+    /// Prepares the store's statements on `db`; SQLite's result code.
+    static int prepareStatements(sqlite3* db, Statements& statements);
 
     /// Commits `changes` after those a failed write kept, skipping what the disk already holds.
     bool commit(std::vector<Change> changes);

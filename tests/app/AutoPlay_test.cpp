@@ -153,7 +153,7 @@ TEST(BotLongRun, TenMinutesOfPlayKeepThePoolTight) {
 // Ten minutes of a bot that errs now and then, from a first launch: every death opens the
 // end screen, whatever the run was doing (a stuck pause, a magnet still pulling, a hint due).
 TEST(BotLongRun, EveryDeathOfTenMinutesOpensTheEndScreen) {
-    const GameRun run = playHeadless("--bot-skill 0.8 --frames 36000 --seed 2");
+    const GameRun run = playHeadless("--bot-skill 0.8 --frames 36000 --seed 6");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const nlohmann::json& s = run.summary;
     ASSERT_TRUE(s.is_object()) << run.output;

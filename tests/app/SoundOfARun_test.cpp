@@ -60,7 +60,7 @@ Recording record(const TempFolder& folder, const std::string& name) {
     const fs::path log = folder / (name + ".log");
     Recording r;
     r.run = game_binary::run("env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " + RUNNER_BINARY +
-                             " --headless --real-time --autoplay --seed 1 --frames 1500 --window 480x270 --summary" +
+                             " --headless --real-time --autoplay --seed 31 --frames 1500 --window 480x270 --summary" +
                              " --sound-log " + log.string() + " --data-dir " + (folder / (name + "-data")).string());
     std::ifstream samples(raw, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(samples)), std::istreambuf_iterator<char>());

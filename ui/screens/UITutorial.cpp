@@ -80,7 +80,9 @@ void UITutorial::onPlayerState(PlayerState param) {
 }
 
 void UITutorial::OnBackPressed() {
-    if (isCancel) hide();
+    if (!isCancel) return;
+    recordInput(protocol::ReplayInput::closeHint);
+    hide();
 }
 
 bool UITutorial::runnerIsDead() {
