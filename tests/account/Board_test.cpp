@@ -394,16 +394,24 @@ TEST_F(BoardFixture, StoredRunsThatDoNotReadAreDroppedAndTheRestKept) {
 
 // --- the end screen ---
 
-TEST_F(BoardFixture, TheEndScreenOfABestRunSaysItWasSentAndThenWhetherItWasVerified) {
-    signIn();
-    boards->lastBest = [] { return std::optional<std::string>("RUNR the best"); };
-    boardServer.answer(protocol::runPath, Answer{200, R"({"status":"200","data":{"run":"r-9"}})"});
+/// The end screen of a best run whose replay the server takes as `run`; its board answers tell
+/// `check` of it.
+protocol::Board openEndOfABestRun(BoardFixture& world, const std::string& run, protocol::RunCheck check) {
+    world.signIn();
+    world.boardServer.answer(protocol::runPath, Answer{200, R"({"status":"200","data":{"run":")" + run + R"("}})"});
     protocol::Board board = boardOf("all", 1);
-    board.sent = protocol::SentRun{"r-9", protocol::RunCheck::queued, 0};
-    boardServer.answer(protocol::leaderboardPath, Answer{200, protocol::writeBoardAnswer(board)});
+    board.sent = protocol::SentRun{run, check, 0};
+    world.boardServer.answer(protocol::leaderboardPath, Answer{200, protocol::writeBoardAnswer(board)});
     UIEnd::show();
-    step();
-    settleAt(1);
+    world.step();
+    world.settleAt(1);
+    EXPECT_NE(UIEnd::Instance(), nullptr);
+    return board;
+}
+
+TEST_F(BoardFixture, TheEndScreenOfABestRunSaysItWasSentAndThenWhetherItWasVerified) {
+    boards->lastBest = [] { return std::optional<std::string>("RUNR the best"); };
+    protocol::Board board = openEndOfABestRun(*this, "r-9", protocol::RunCheck::queued);
     ASSERT_NE(UIEnd::Instance(), nullptr);
     const engine::ui::Text& line = *UIEnd::Instance()->txtSent;
     EXPECT_EQ(line.text(), "Đã gửi kỷ lục, đang chờ xác nhận…");
@@ -422,16 +430,9 @@ TEST_F(BoardFixture, TheEndScreenOfABestRunSaysItWasSentAndThenWhetherItWasVerif
 }
 
 TEST_F(BoardFixture, TheEndScreenTellsARefusedCheckAndSaysNothingAfterAnOrdinaryRun) {
-    signIn();
     std::optional<std::string> best = "RUNR claims too much";
     boards->lastBest = [&best] { return best; };
-    boardServer.answer(protocol::runPath, Answer{200, R"({"status":"200","data":{"run":"r-3"}})"});
-    protocol::Board board = boardOf("all", 0);
-    board.sent = protocol::SentRun{"r-3", protocol::RunCheck::refused, 0};
-    boardServer.answer(protocol::leaderboardPath, Answer{200, protocol::writeBoardAnswer(board)});
-    UIEnd::show();
-    step();
-    settleAt(1);
+    openEndOfABestRun(*this, "r-3", protocol::RunCheck::refused);
     step(60 * 3);
     settleAt(2);
     EXPECT_EQ(UIEnd::Instance()->txtSent->text(), "Kỷ lục không được xác nhận");
