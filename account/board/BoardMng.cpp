@@ -138,7 +138,11 @@ engine::Routine BoardMng::sendChain(std::string signToken) {
         if (status == protocol::statusSignedOut) sessionEnded(signToken, outcome->envelope->message);
         break;  // no answer, busy or failing: the rest waits for the next start or sign-in
     }
-    if (BoardMng* const live = self.get()) live->chainRunning_ = false;
+    BoardMng* const live = self.get();
+    if (!live) co_return;
+    live->chainRunning_ = false;
+    // Signed in anew meanwhile: that account's runs go now, with its token.
+    if (const std::optional<std::string> now = live->token(); now && *now != signToken) live->sendKept();
 }
 
 void BoardMng::sessionEnded(const std::string& signToken, const std::string& message) {
