@@ -6,6 +6,7 @@
 #include "core/Singleton.h"
 #include "game/GameMng.h"
 #include "io/WebIO.h"
+#include "account/board/BoardMng.h"
 #include "meta/model/QuestMng.h"
 #include "protocol/Requests.h"
 #include "ui/screens/UINotify.h"
@@ -165,8 +166,10 @@ void UISign::onSign(const SignEvent& event) {
         GameMng* const manager = Singleton<GameMng>::Ins();
         if (manager) manager->signIn(event.signToken, event.uid);
         // Stored: the quests hand what waits to this account (and drop another account's).
-        if (QuestMng* const quests = Singleton<QuestMng>::Ins(); quests && manager && manager->getUserId() == event.uid)
-            quests->signedIn(event.uid);
+        const bool stored = manager && !event.uid.empty() && manager->getUserId() == event.uid;
+        if (QuestMng* const quests = Singleton<QuestMng>::Ins(); quests && stored) quests->signedIn(event.uid);
+        // The best runs kept for this account go too (once this dialog has gone).
+        if (BoardMng* const boards = Singleton<BoardMng>::Ins(); boards && stored) boards->signedIn(event.uid);
         if (UISetting* const setting = UISetting::Instance(); setting && setting->gameObject().activeInHierarchy())
             setting->display();
     }

@@ -2,6 +2,8 @@
 
 #include "account/UISetting.h"
 #include "account/UISign.h"
+#include "account/board/BoardRow.h"
+#include "account/board/UIBoard.h"
 #include "engine/content/ContentLibrary.h"
 #include "game/GameContent.h"
 #include "meta/MetaContent.h"
@@ -55,5 +57,7 @@ void addAppContent(engine::content::ContentLibrary& library) {
     components.add<UIIntro>("UIIntro");
     components.add<UISign>("UISign");
     components.add<UISetting>("UISetting");
+    components.add<UIBoard>("UIBoard");
+    components.add<BoardRow>("BoardRow");
     addMetaContent(library);
 }

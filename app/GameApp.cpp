@@ -50,6 +50,8 @@
 #include "bot/AutoPlay.h"
 #include "bot/ReplayDriver.h"
 #include "meta/model/QuestMng.h"
+#include "account/board/BoardMng.h"
+#include "account/board/BoardReplays.h"
 #include "account/SessionEnd.h"
 #include "meta/model/QuestUploader.h"
 #include "meta/rating/RatingPanel.h"
@@ -173,6 +175,20 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         return live ? live->getUserId() : std::nullopt;
     };
     quests.sessionEnded = [](const std::string& message) { endSession(message); };
+    // The leaderboard's runs wait for the records too: they are sent for the account stored.
+    engine::GameObject& boardObject = scene.createObject("BoardMng", nullptr, false);
+    BoardMng& boards = boardObject.addComponent<BoardMng>();
+    const engine::Ref<GameMng> game(manager);
+    boards.lastBest = [game]() -> std::optional<std::string> {
+        const GameMng* const live = game.get();
+        return live ? lastBestReplay(*live) : std::nullopt;
+    };
+    boards.localRuns = [game] {
+        const GameMng* const live = game.get();
+        return live ? localBestRuns(*live) : std::vector<BoardMng::LocalRun>{};
+    };
+    boards.play = playReplay;
+    manager.elements.emplace_back(boardObject);
     RatingPanel::setStoreAddress(server.storeUrl);
     if (!web.baseUrl.empty() && !protocol::isHttpsUrl(web.baseUrl))
         std::fprintf(stderr, "runner: the server address must start with https://; nothing will be sent to it\n");

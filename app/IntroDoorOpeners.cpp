@@ -1,6 +1,7 @@
 #include "app/IntroDoorOpeners.h"
 
 #include "account/UISetting.h"
+#include "account/board/UIBoard.h"
 #include "meta/UIResShop.h"
 #include "meta/daily/UIDailyReward.h"
 #include "meta/quest/UIQuest.h"
@@ -13,5 +14,6 @@ IntroDoors shippedIntroDoors() {
     doors.sevenDay = [] { UIDailyReward::show(); };
     doors.spin = [] { UISpin::show(); };
     doors.shop = [] { UIResShop::show(); };
+    doors.board = [] { UIBoard::show(); };
     return doors;
 }

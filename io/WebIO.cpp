@@ -6,6 +6,7 @@
 #include "core/Events.h"
 #include "engine/scene/Ref.h"
 #include "protocol/Answer.h"
+#include "protocol/Base64Url.h"
 #include "protocol/Requests.h"
 #include "protocol/ServerSettings.h"
 
@@ -54,6 +55,32 @@ void WebIO::Logout(const std::string& token) {
     startRoutine(run(std::move(request), Reading::none, {}));
 }
 
+engine::Routine WebIO::postFields(std::string_view path, std::span<const std::string_view> names,
+                                  std::initializer_list<std::string> values, OnNoAnswer onNoAnswer, OnBody onBody) {
+    if (baseUrl.empty() || names.size() != values.size()) return run({}, Reading::none, {});
+    WebForm form;
+    const std::string* value = values.begin();
+    for (const std::string_view name : names) form.AddField(std::string(name), *value++);
+    HttpRequest request{HttpMethod::Post, address(path), {{"Content-Type", kFormType}}, form.encoded()};
+    return run(std::move(request), Reading::envelope, std::move(onNoAnswer), {}, std::move(onBody));
+}
+
+engine::Routine WebIO::Leaderboard(const std::string& token, std::string_view board, OnNoAnswer onNoAnswer,
+                                   OnBody onBody) {
+    return postFields(protocol::leaderboardPath, protocol::leaderboardFields, {token, std::string(board), checksum},
+                      std::move(onNoAnswer), std::move(onBody));
+}
+
+engine::Routine WebIO::Replay(const std::string& token, const std::string& run, OnNoAnswer onNoAnswer, OnBody onBody) {
+    return postFields(protocol::replayPath, protocol::replayFields, {token, run, checksum}, std::move(onNoAnswer),
+                      std::move(onBody));
+}
+
+engine::Routine WebIO::SendRun(const std::string& token, std::string_view replay, OnNoAnswer onNoAnswer, OnBody onBody) {
+    return postFields(protocol::runPath, protocol::runFields, {token, protocol::toBase64Url(replay), checksum},
+                      std::move(onNoAnswer), std::move(onBody));
+}
+
 engine::Routine WebIO::Put(std::string uri, std::string data) {
     if (uri.empty() || data.empty()) return run({}, Reading::none, {});
     return run(jsonRequest(HttpMethod::Put, std::move(uri), std::move(data)), Reading::none, {});
@@ -74,7 +101,8 @@ std::shared_ptr<const engine::net::HttpTransfer> WebIO::start(engine::net::HttpR
     return client->send(std::move(request));
 }
 
-engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer) {
+engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer,
+                           OnBody onBody) {
     if (request.url.empty()) co_return;  // nothing to send
     // The routine runs on its caller's behaviour; this client may go first.
     const engine::Ref<WebIO> self(this);
@@ -97,5 +125,6 @@ engine::Routine WebIO::run(HttpRequest request, Reading reading, OnNoAnswer onNo
         co_return;
     }
     if (onAnswer) onAnswer(*event);
+    if (onBody) onBody(*event, response.body);
     Eventon<SignEvent>::Trigger(*event);
 }

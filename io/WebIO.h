@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,8 @@ public:
     using OnNoAnswer = std::function<void()>;
     /// Called with the envelope of this very request's answer, before it is published.
     using OnAnswer = std::function<void(const SignEvent&)>;
+    /// As OnAnswer, with the answer's whole body for the caller to read its "data".
+    using OnBody = std::function<void(const SignEvent&, const std::string& body)>;
 
     /// The base address of the game server (deployment setting) and the request checksum.
     std::string baseUrl;
@@ -43,6 +47,12 @@ public:
     /// that nothing waits for: the game forgets the token whatever the answer, so the answer is
     /// neither read nor published (an open sign dialog would take it for its own).
     void Logout(const std::string& token);
+    /// The board requests, each a form POST answered and published like any other: a board
+    /// ("board": protocol::boardDay, boardWeek or boardAll), a board entry's replay (its run id),
+    /// and a run to be checked (the replay file's bytes, sent as base64url).
+    engine::Routine Leaderboard(const std::string& token, std::string_view board, OnNoAnswer onNoAnswer, OnBody onBody);
+    engine::Routine Replay(const std::string& token, const std::string& run, OnNoAnswer onNoAnswer, OnBody onBody);
+    engine::Routine SendRun(const std::string& token, std::string_view replay, OnNoAnswer onNoAnswer, OnBody onBody);
     engine::Routine Put(std::string uri, std::string data);
     engine::Routine Delete(std::string uri);
 
@@ -55,7 +65,11 @@ public:
 private:
     enum class Reading { none, getBody, envelope };
 
-    engine::Routine run(engine::net::HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer = {});
+    engine::Routine run(engine::net::HttpRequest request, Reading reading, OnNoAnswer onNoAnswer, OnAnswer onAnswer = {},
+                        OnBody onBody = {});
+    /// A form POST of `values` under `names` (the same count) to the base address + `path`.
+    engine::Routine postFields(std::string_view path, std::span<const std::string_view> names,
+                               std::initializer_list<std::string> values, OnNoAnswer onNoAnswer, OnBody onBody);
     /// Starts the transfer; absent when nothing can be sent (logged).
     std::shared_ptr<const engine::net::HttpTransfer> start(engine::net::HttpRequest request);
 

@@ -3,7 +3,7 @@
 #include <functional>
 
 /// What the intro's doors open: dialogs of the layers above the screens (the settings, the
-/// quests, the seven-day reward, the wheel and the shop). The app fills the table on the UI
+/// quests, the seven-day reward, the wheel, the shop and the leaderboard). The app fills the table on the UI
 /// manager; a door whose opener is missing does nothing.
 struct IntroDoors {
     std::function<void()> setting;
@@ -11,4 +11,5 @@ struct IntroDoors {
     std::function<void()> sevenDay;
     std::function<void()> spin;
     std::function<void()> shop;
+    std::function<void()> board;
 };

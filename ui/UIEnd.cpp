@@ -29,6 +29,11 @@ void UIEnd::display() {
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "baby_crying", false);
 }
 
+void UIEnd::showSent(const std::string& line) {
+    engine::ui::Text* const sent = txtSent.get();
+    if (sent && sent->text() != line) sent->setText(line);
+}
+
 void UIEnd::restartGame() {
     Eventon<GameState>::Trigger(GameState::reset);
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->startGame();

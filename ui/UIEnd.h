@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -24,11 +25,14 @@ public:
 
     engine::Ref<engine::ui::Button> btnIntro;
     engine::Ref<engine::ui::Text> txtTitle;
+    /// What became of a best run sent to the leaderboard; empty when there is none.
+    engine::Ref<engine::ui::Text> txtSent;
 
     static constexpr auto fields() {
         using engine::reflect::field;
         return std::tuple{field("isDestroy", &UIEnd::isDestroy), field("isCancel", &UIEnd::isCancel),
-                          field("btnIntro", &UIEnd::btnIntro), field("txtTitle", &UIEnd::txtTitle)};
+                          field("btnIntro", &UIEnd::btnIntro), field("txtTitle", &UIEnd::txtTitle),
+                          field("txtSent", &UIEnd::txtSent)};
     }
 
     static void show() { Open(); }
@@ -36,6 +40,8 @@ public:
     /// Draws a title and shows it, with the crying sound; nothing without the title text.
     void display();
     void restartGame();
+    /// Shows `line` under the buttons (told by the leaderboard's side, which the run knows nothing of).
+    void showSent(const std::string& line);
 
 protected:
     void OnEnable() override;

@@ -34,6 +34,7 @@ void UIIntro::OnEnable() {
     missionBinding.bind(btnMission.get(), opener(&IntroDoors::mission));
     sevenDayBinding.bind(btn7Day.get(), opener(&IntroDoors::sevenDay));
     spinBinding.bind(btnSpin.get(), opener(&IntroDoors::spin));
+    boardBinding.bind(btnBoard.get(), opener(&IntroDoors::board));
     showQuestMark();
     shopDoor.bind(btnShop.get(), opener(&IntroDoors::shop));
     enableContainer(true);
@@ -48,6 +49,7 @@ void UIIntro::OnDisable() {
     missionBinding.unbind();
     sevenDayBinding.unbind();
     spinBinding.unbind();
+    boardBinding.unbind();
 }
 
 void UIIntro::LateUpdate() {
@@ -59,7 +61,7 @@ void UIIntro::LateUpdate() {
 bool UIIntro::startTakes(engine::Vec2 canvasPoint) const {
     const engine::ui::UiSystem* const ui = engine::ui::UiSystem::current();
     if (!ui) return true;
-    for (const engine::Ref<engine::ui::Button>* door : {&btnSetting, &btnMission, &btn7Day, &btnShop, &btnSpin}) {
+    for (const engine::Ref<engine::ui::Button>* door : {&btnSetting, &btnMission, &btn7Day, &btnShop, &btnSpin, &btnBoard}) {
         const engine::ui::Button* const button = door->get();
         if (!button || !button->gameObject().activeInHierarchy()) continue;
         const std::optional<engine::ui::UiRect> rect = ui->rectOf(button->gameObject());

@@ -34,6 +34,7 @@ public:
     engine::Ref<engine::ui::Button> btn7Day;
     engine::Ref<engine::ui::Button> btnShop;
     engine::Ref<engine::ui::Button> btnSpin;
+    engine::Ref<engine::ui::Button> btnBoard;
     engine::Ref<engine::ui::Text> txtDelay;
     engine::Ref<engine::ui::Image> icoQuestDone;
     engine::Ref<engine::GameObject> container;
@@ -51,7 +52,7 @@ public:
                           field("btnMission", &UIIntro::btnMission), field("btn7Day", &UIIntro::btn7Day),
                           field("btnShop", &UIIntro::btnShop),       field("txtDelay", &UIIntro::txtDelay),
                           field("icoQuestDone", &UIIntro::icoQuestDone), field("container", &UIIntro::container),
-                          field("btnSpin", &UIIntro::btnSpin)};
+                          field("btnSpin", &UIIntro::btnSpin),       field("btnBoard", &UIIntro::btnBoard)};
     }
 
 protected:
@@ -74,5 +75,6 @@ private:
     ClickBinding spinBinding;
     ClickBinding settingBinding;
     ClickBinding shopDoor;
+    ClickBinding boardBinding;
     CountDown countDown{*this, delay, pauseCoroutine, txtDelay, [this] { onClose(); }};
 };

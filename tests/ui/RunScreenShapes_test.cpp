@@ -162,7 +162,7 @@ TEST_P(RunScreenShapes, ThePauseCountsDownInTheIntrosNumeralsAtTheIntrosPlace) {
     EXPECT_EQ(pauseNumber.text(), "2");
 }
 
-TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
+TEST_P(RunScreenShapes, TheIntrosSixDoorsStayInsideApartAndClearOfTheLogoAndTheCharacters) {
     MetaScreenFixture world(GetParam());
     UIIntro::show();
     world.step(2);
@@ -185,8 +185,25 @@ TEST_P(RunScreenShapes, TheIntrosDoorsStayClearOfTheLogoAndTheCharacters) {
     const engine::RectF chaser{middle - (lead + 5.0f + 0.9f) * perUnit, groundFromTop - 3.0f * perUnit,
                                (1.0f + 1.8f) * perUnit, 3.0f * perUnit};
     EXPECT_GE(chaser.x, 0.0f) << "the chaser is cut by the left edge: " << describe(chaser);
+    const std::vector<const char*> doors{"container/setting", "container/mission", "container/sevenDay",
+                                         "container/shop",    "container/spin",    "container/board"};
+    const engine::RectF window{0.0f, 0.0f, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+    for (std::size_t i = 0; i < doors.size(); ++i) {
+        const engine::RectF rect = windowRect(world, intro, doors[i]);
+        EXPECT_TRUE(layout_check::within(rect, window, 0.0f)) << doors[i] << " " << describe(rect) << " leaves the window";
+        for (std::size_t j = i + 1; j < doors.size(); ++j) {
+            const engine::RectF other = windowRect(world, intro, doors[j]);
+            EXPECT_TRUE(apart(rect, other, gap)) << doors[i] << " " << describe(rect) << " crowds " << doors[j] << " "
+                                                 << describe(other);
+        }
+        for (const char* panel : {"container/records", "container/startButton"}) {
+            const engine::RectF kept = windowRect(world, intro, panel);
+            EXPECT_TRUE(apart(rect, kept, gap)) << doors[i] << " " << describe(rect) << " crowds " << panel << " "
+                                                << describe(kept);
+        }
+    }
     for (const char* door : {"container/setting", "container/mission", "container/sevenDay", "container/shop",
-                             "container/spin", "container/mission/questDone"}) {
+                             "container/spin", "container/board", "container/mission/questDone"}) {
         const engine::RectF rect = windowRect(world, intro, door);
         EXPECT_TRUE(apart(rect, chaser, gap)) << door << " " << describe(rect) << " covers the chaser "
                                               << describe(chaser);
@@ -211,7 +228,7 @@ TEST_P(RunScreenShapes, ATapBesideADoorDoesNotStartTheRun) {
     };
     for (const Door& door : {Door{"container/setting", {-1, 0}}, Door{"container/mission", {1, 0}},
                              Door{"container/sevenDay", {1, 0}}, Door{"container/shop", {1, 0}},
-                             Door{"container/spin", {-1, 0}}}) {
+                             Door{"container/spin", {-1, 0}}, Door{"container/board", {-1, 0}}}) {
         SCOPED_TRACE(door.path);
         const auto tap = [&](engine::Vec2 canvas) {
             world.input.injectTouchDown(0, world.ui.screen().toWindow(canvas));

@@ -175,7 +175,7 @@ TEST_F(Intro, EveryTextIsDrawnInItsRectangle) {
         }
         return texts.size();
     };
-    EXPECT_EQ(checkTexts("intro"), 9u) << "start, five door labels, and the wallet's two and the best";
+    EXPECT_EQ(checkTexts("intro"), 10u) << "start, six door labels, and the wallet's two and the best";
     intro->btnStart->click();
     EXPECT_EQ(checkTexts("intro-count"), 1u) << "only the count-down";
 }
