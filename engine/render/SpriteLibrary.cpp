@@ -163,8 +163,10 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     {
         const std::lock_guard lock(mutex_);
         // Drawn from copies, the picture at its own size lets its pixels go sooner.
-        if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite)
+        if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite) {
             it->second.replacedAt = frame_ + 1;
+            it->second.drawsWhenReplaced = sprite.texture()->draws();
+        }
         if (const auto it = sized_.find(key); it != sized_.end()) {
             it->second.lastUse = ++uses_;
             return it->second.sprite;
@@ -201,6 +203,8 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
 void SpriteLibrary::releaseIdle() {
     const std::lock_guard lock(mutex_);
     ++frame_;
+    // A few times a second is soon enough, and walking every picture each frame was not free.
+    if (frame_ % kSweepFrames != 0) return;
     std::vector<Kept*> held;
     long long total = 0;
     for (auto* kept : {&sprites_, &sized_})
@@ -213,9 +217,10 @@ void SpriteLibrary::releaseIdle() {
             const long long bytes = texture.heldBytes();
             if (bytes == 0) continue;
             // Replaced by a copy and not drawn itself since: it is not needed.
-            const bool replaced = entry.replacedAt > 0 && entry.drawnAt < entry.replacedAt;
-            const int idle = replaced ? kReplacedIdleFrames : kIdleFrames;
-            if (frame_ - entry.drawnAt >= static_cast<unsigned long long>(idle) && texture.release()) continue;
+            const bool replaced = entry.replacedAt > 0 && texture.draws() == entry.drawsWhenReplaced;
+            const bool idle = replaced ? frame_ - entry.replacedAt + 1 >= static_cast<unsigned long long>(kReplacedIdleFrames)
+                                       : frame_ - entry.drawnAt >= static_cast<unsigned long long>(kIdleFrames);
+            if (idle && texture.release()) continue;
             total += bytes;
             held.push_back(&entry);
         }
@@ -235,6 +240,9 @@ bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
     const bool sceneChanged = std::exchange(sceneChanged_, false);
     const long long budget = sceneChanged ? 0 : budgetLocked();
     if (budget <= 0 && !sceneChanged) return false;
+    if (!sceneChanged &&
+        std::all_of(wanted.begin(), wanted.end(), [](const Texture2D* t) { return !t || t->heldBytes() > 0; }))
+        return false;
     std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
     std::sort(drawn.begin(), drawn.end());
     drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
