@@ -142,6 +142,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& f
         return nullptr;
     }
     failed_.erase(key);
+    lookAgain_ = true;
     return sprites_.try_emplace(key, Kept{std::move(sprite), 0, 0, frame_}).first->second.sprite;
 }
 
@@ -153,6 +154,7 @@ float SpriteLibrary::rasterScale() const {
 void SpriteLibrary::setRasterScale(float scale) {
     const std::lock_guard lock(mutex_);
     if (scale > 0.0f) rasterScale_ = scale;
+    lookAgain_ = true;
 }
 
 std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make) {
@@ -197,6 +199,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     }
     sizedBytes_ += bytes;
     sized_.emplace(key, Kept{sized, ++uses_, 0, frame_});
+    lookAgain_ = true;
     return sized;
 }
 
@@ -240,7 +243,10 @@ bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
     const bool sceneChanged = std::exchange(sceneChanged_, false);
     const long long budget = sceneChanged ? 0 : budgetLocked();
     if (budget <= 0 && !sceneChanged) return false;
-    if (!sceneChanged &&
+    // Within the budget at the last look, nothing loaded since and nothing wanted to be made:
+    // what was within the budget still is, but for pictures of the interface drawn since,
+    // which the sweep counts.
+    if (!sceneChanged && !lookAgain_ &&
         std::all_of(wanted.begin(), wanted.end(), [](const Texture2D* t) { return !t || t->heldBytes() > 0; }))
         return false;
     std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
@@ -258,10 +264,12 @@ bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
             total += bytes;
             if (!std::binary_search(drawn.begin(), drawn.end(), texture)) others.push_back(&entry);
         }
-    return total > budget && releaseOldest(others, total, budget);
+    const bool released = total > budget && releaseOldest(others, total, budget);
+    lookAgain_ = total > budget;
+    return released;
 }
 
-bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
+bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long& total, long long budget) {
     std::sort(candidates.begin(), candidates.end(), [](const Kept* a, const Kept* b) {
         if (a->drawnAt != b->drawnAt) return a->drawnAt < b->drawnAt;
         return a->sprite->texture()->heldBytes() > b->sprite->texture()->heldBytes();
@@ -300,6 +308,7 @@ long long SpriteLibrary::budgetLocked() const {
 void SpriteLibrary::setHeldBudget(long long bytes) {
     const std::lock_guard lock(mutex_);
     budget_ = bytes < 0 ? -1 : bytes;
+    lookAgain_ = true;
 }
 
 void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
@@ -314,6 +323,7 @@ void SpriteLibrary::clear() {
     sized_.clear();
     sizedBytes_ = 0;
     sceneChanged_ = false;
+    lookAgain_ = true;
 }
 
 std::size_t SpriteLibrary::size() const {

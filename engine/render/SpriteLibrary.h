@@ -89,8 +89,9 @@ private:
     };
     long long budgetLocked() const;
     /// Releases, from `candidates`, the least recently drawn (the largest first among equals)
-    /// until `total` is at most `budget`; true when it released any.
-    static bool releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget);
+    /// until `total` is at most `budget`, taking what it let go off `total`; true when it
+    /// released any.
+    static bool releaseOldest(std::vector<Kept*>& candidates, long long& total, long long budget);
 
     mutable std::mutex mutex_;
     std::map<std::string, Kept> sprites_;
@@ -101,6 +102,9 @@ private:
     unsigned long long frame_ = 0;
     long long budget_ = -1;  // -1: by the raster scale
     bool sceneChanged_ = false;
+    // makeRoom must look at every picture: something was loaded or made, or the last look
+    // left more held than the budget.
+    bool lookAgain_ = true;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;
 };
