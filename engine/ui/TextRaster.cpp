@@ -95,11 +95,6 @@ void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tin
     if (src != &glyphs) SDL_FreeSurface(src);
 }
 
-SDL_Surface* renderWhite(TTF_Font* font, const std::string& line) {
-    if (line.empty()) return nullptr;
-    return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-}
-
 }  // namespace
 
 std::vector<std::string> splitCodePoints(const std::string& utf8) {
@@ -157,18 +152,18 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
             const int y = originY + static_cast<int>(i) * lineSkip;
             const bool outlined = outline > 0;
             if (pass == 0 && style.shadow) {
-                if (SDL_Surface* s = renderWhite(outlined ? outlineFont : font, line)) {
+                if (SDL_Surface* s = fonts.lines().render(outlined ? outlineFont : font, line)) {
                     blendOver(*canvas, *s, x + shadowX + (outlined ? 0 : outline), y + shadowY + (outlined ? 0 : outline),
                               style.shadowColor);
                     SDL_FreeSurface(s);
                 }
             } else if (pass == 1 && outlined) {
-                if (SDL_Surface* s = renderWhite(outlineFont, line)) {
+                if (SDL_Surface* s = fonts.lines().render(outlineFont, line)) {
                     blendOver(*canvas, *s, x, y, style.outlineColor);
                     SDL_FreeSurface(s);
                 }
             } else if (pass == 2) {
-                if (SDL_Surface* s = renderWhite(font, line)) {
+                if (SDL_Surface* s = fonts.lines().render(font, line)) {
                     blendOver(*canvas, *s, x + outline, y + outline, style.color);
                     SDL_FreeSurface(s);
                 }
