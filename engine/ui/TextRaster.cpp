@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +76,16 @@ void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tin
                                  ? &glyphs
                                  : SDL_ConvertSurfaceFormat(&glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!src) return;
+    // A line's pixels take few (coverage, pixel below) pairs: the outside is clear, the
+    // inside of an outline one colour. Each pair's result is worked out once.
+    struct Known {
+        std::uint32_t below = 0;
+        std::uint32_t coverage = 0;  // 256: nothing known yet
+        std::uint32_t result = 0;
+    };
+    constexpr std::size_t kKnown = 1024;
+    std::array<Known, kKnown> known;
+    known.fill(Known{0, 256, 0});
     for (int row = 0; row < src->h; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target.h) continue;
@@ -83,13 +94,20 @@ void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tin
         for (int col = 0; col < src->w; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= target.w) continue;
+            const std::uint32_t coverage = in[col] >> 24;
             const float a = unit(in[col], 24) * tint.a;
             if (a <= 0.0f) continue;
             const std::uint32_t below = out[tx];
+            Known& slot = known[((below * 2654435761u) ^ (coverage * 40503u)) % kKnown];
+            if (slot.coverage == coverage && slot.below == below) {
+                out[tx] = slot.result;
+                continue;
+            }
             const float da = unit(below, 24);
             const float oa = a + da * (1.0f - a);
             const auto mix = [&](float top, int shift) { return (top * a + unit(below, shift) * da * (1.0f - a)) / oa; };
             out[tx] = byte(oa) << 24 | byte(mix(tint.r, 16)) << 16 | byte(mix(tint.g, 8)) << 8 | byte(mix(tint.b, 0));
+            slot = {below, coverage, out[tx]};
         }
     }
     if (src != &glyphs) SDL_FreeSurface(src);
@@ -128,8 +146,10 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
     const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.x * pixelScale)) : 0;
     const int shadowY = style.shadow ? static_cast<int>(std::lround(-style.shadowOffset.y * pixelScale)) : 0;
     const int lineSkip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * style.lineSpacing)));
-    int widest = 0;
-    for (const std::string& line : image.lines) widest = std::max(widest, textWidth(font, line));
+    std::vector<int> widths;
+    widths.reserve(image.lines.size());
+    for (const std::string& line : image.lines) widths.push_back(textWidth(font, line));
+    const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const int blockW = widest + 2 * outline;
     const int blockH = lineSkip * static_cast<int>(image.lines.size() - 1) + TTF_FontHeight(font) + 2 * outline;
     const int originX = std::max(0, -shadowX), originY = std::max(0, -shadowY);
@@ -148,7 +168,7 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
     for (int pass = 0; pass < 3; ++pass) {
         for (std::size_t i = 0; i < image.lines.size(); ++i) {
             const std::string& line = image.lines[i];
-            const int x = originX + static_cast<int>(std::lround((widest - textWidth(font, line)) * alignFactor));
+            const int x = originX + static_cast<int>(std::lround((widest - widths[i]) * alignFactor));
             const int y = originY + static_cast<int>(i) * lineSkip;
             const bool outlined = outline > 0;
             if (pass == 0 && style.shadow) {
