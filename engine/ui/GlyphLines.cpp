@@ -60,7 +60,12 @@ const GlyphLines::Piece* GlyphLines::piece(_TTF_Font* font, const std::string& t
     const bool digit = text.size() == 1 && isDigit(text[0]);
     if (!digit && tails_ >= kKeptTails) {
         // Tails that change (a clock's seconds) would pile up: start again.
-        std::erase_if(pieces_, [](const auto& entry) { return entry.first.second.size() != 1 || !isDigit(entry.first.second[0]); });
+        const auto tail = [](const auto& entry) {
+            const std::string& text = entry.first.second;
+            return !std::all_of(text.begin(), text.end(), isDigit) || text.size() > 2;
+        };
+        std::erase_if(pieces_, tail);
+        std::erase_if(pairs_, tail);
         tails_ = 0;
     }
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
@@ -87,31 +92,54 @@ const GlyphLines::Piece* GlyphLines::piece(_TTF_Font* font, const std::string& t
     return &pieces_.emplace(key, std::move(made)).first->second;
 }
 
-SDL_Surface* GlyphLines::render(_TTF_Font* font, const std::string& line) {
-    if (line.empty() || !font) return nullptr;
-    int width = 0, height = 0;
-    if (!laidFromPieces(line) || TTF_SizeUTF8(font, line.c_str(), &width, &height) != 0 || width <= 0 || height <= 0)
-        return whole(font, line);
+bool GlyphLines::sitsAsTtfSetsIt(_TTF_Font* font, const std::string& first, const std::string& second) {
+    const auto key = std::pair<const _TTF_Font*, std::string>{font, first + second};
+    if (const auto it = pairs_.find(key); it != pairs_.end()) return it->second;
+    const Piece* const a = piece(font, first);
+    const Piece* const b = piece(font, second);
+    int ttfWidth = 0, ttfHeight = 0;
+    const bool fits = a && b && TTF_SizeUTF8(font, key.second.c_str(), &ttfWidth, &ttfHeight) == 0 &&
+                      std::max(a->offset + a->width, a->advance + b->offset + b->width) == ttfWidth;
+    pairs_.emplace(key, fits);
+    return fits;
+}
+
+std::size_t GlyphLines::lay(_TTF_Font* font, const std::string& line, Placed (&placed)[kLongest], int& width) {
+    if (!laidFromPieces(line)) return 0;
     const std::size_t digits = numberLength(line);
-    // Where each piece goes: the digits at their advances, then the tail.
-    struct Placed {
-        const Piece* piece;
-        int left;
-    };
-    Placed placed[64];
-    std::size_t count = 0;
+    const std::size_t count = digits + (digits < line.size() ? 1 : 0);
+    if (count > kLongest) return 0;
     int pen = 0;
-    const std::size_t pieces = digits + (digits < line.size() ? 1 : 0);
-    if (pieces > std::size(placed)) return whole(font, line);
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const Piece* const p = piece(font, i < digits ? line.substr(i, 1) : line.substr(digits));
-        if (!p) return whole(font, line);
-        placed[count++] = {p, pen + p->offset};
+    width = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string text = i < digits ? line.substr(i, 1) : line.substr(digits);
+        if (i > 0 && !sitsAsTtfSetsIt(font, line.substr(i - 1, 1), text)) return 0;
+        const Piece* const p = piece(font, text);
+        if (!p) return 0;
+        placed[i] = {p, pen + p->offset};
+        width = std::max(width, placed[i].left + p->width);
         pen += p->advance;
     }
-    // Laid as wide as SDL_ttf lays it, or it kerned somewhere: then it is rendered whole.
-    const Placed& last = placed[count - 1];
-    if (last.left + last.piece->width != width) return whole(font, line);
+    return count;
+}
+
+int GlyphLines::width(_TTF_Font* font, const std::string& line) {
+    if (line.empty() || !font) return 0;
+    Placed placed[kLongest];
+    int laid = 0;
+    if (lay(font, line, placed, laid) > 0) return laid;
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 ? w : 0;
+}
+
+SDL_Surface* GlyphLines::render(_TTF_Font* font, const std::string& line) {
+    if (line.empty() || !font) return nullptr;
+    Placed placed[kLongest];
+    int width = 0;
+    const std::size_t count = lay(font, line, placed, width);
+    // Every piece is as high as SDL_ttf makes a line of this font (its outline included).
+    const int height = count > 0 ? placed[0].piece->height : 0;
+    if (count == 0 || width <= 0 || height <= 0) return whole(font, line);
     SDL_Surface* const out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_FillRect(out, nullptr, 0x00ffffffu);  // white, nothing showing yet

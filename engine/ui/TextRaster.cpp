@@ -148,7 +148,7 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
     const int lineSkip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * style.lineSpacing)));
     std::vector<int> widths;
     widths.reserve(image.lines.size());
-    for (const std::string& line : image.lines) widths.push_back(textWidth(font, line));
+    for (const std::string& line : image.lines) widths.push_back(fonts.lines().width(font, line));
     const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const int blockW = widest + 2 * outline;
     const int blockH = lineSkip * static_cast<int>(image.lines.size() - 1) + TTF_FontHeight(font) + 2 * outline;

@@ -56,6 +56,9 @@ TEST(GlyphLines, LinesMatchSdlTtfRenderingByteForByte) {
                 // Twice: made from new glyphs, then from kept ones.
                 EXPECT_EQ(coverage(lines.render(font, line)), whole) << "'" << line << "' at " << size << " px, outline " << outline;
                 EXPECT_EQ(coverage(lines.render(font, line)), whole) << "'" << line << "' again";
+                int ttfWidth = 0, ttfHeight = 0;
+                ASSERT_EQ(TTF_SizeUTF8(font, line, &ttfWidth, &ttfHeight), 0);
+                EXPECT_EQ(lines.width(font, line), ttfWidth) << "'" << line << "' measured";
             }
         }
 }
@@ -67,6 +70,10 @@ TEST(GlyphLines, ACountThatChangesReusesItsDigits) {
     ASSERT_NE(font, nullptr);
     for (int metres = 100; metres < 400; ++metres) SDL_FreeSurface(lines.render(font, std::to_string(metres) + " mét"));
     EXPECT_EQ(lines.pieceCount(), 11u) << "ten digits and the tail";
+    // A clock's tail changes every second: the tails kept stay bounded.
+    for (int second = 0; second < 3 * static_cast<int>(GlyphLines::kKeptTails); ++second)
+        SDL_FreeSurface(lines.render(font, "0" + std::to_string(second / 60) + ":" + std::to_string(second % 60)));
+    EXPECT_LE(lines.pieceCount(), 10u + GlyphLines::kKeptTails);
 }
 
 TEST(GlyphLines, OnlyLinesThatStartWithANumberAreLaidFromPieces) {
