@@ -44,6 +44,26 @@ SDL_Surface* whole(_TTF_Font* font, const std::string& line) {
     return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
 }
 
+/// The alpha of `surface` (which it frees) into `into`; false without a surface.
+bool coverageOf(SDL_Surface* surface, int& width, int& height, std::vector<std::uint8_t>& into) {
+    if (!surface) return false;
+    SDL_Surface* const argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                                  ? surface
+                                  : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb != surface) SDL_FreeSurface(surface);
+    if (!argb) return false;
+    width = argb->w;
+    height = argb->h;
+    into.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
+        std::uint8_t* const out = into.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) out[x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
+    SDL_FreeSurface(argb);
+    return true;
+}
+
 }  // namespace
 
 bool GlyphLines::laidFromPieces(const std::string& line) {
@@ -71,23 +91,10 @@ const GlyphLines::Piece* GlyphLines::piece(_TTF_Font* font, const std::string& t
     int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
     const std::uint32_t first = codePointAt(text, 0);
     if (first == 0 || TTF_GlyphMetrics32(font, first, &minX, &maxX, &minY, &maxY, &advance) != 0) return nullptr;
-    SDL_Surface* const drawn = whole(font, text);
-    SDL_Surface* const argb = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (drawn) SDL_FreeSurface(drawn);
-    if (!argb) return nullptr;
     Piece made;
     made.offset = std::min(minX, 0);
     made.advance = advance;
-    made.width = argb->w;
-    made.height = argb->h;
-    made.alpha.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            made.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(argb->w) + static_cast<std::size_t>(x)] =
-                static_cast<std::uint8_t>(row[x] >> 24);
-    }
-    SDL_FreeSurface(argb);
+    if (!coverageOf(whole(font, text), made.width, made.height, made.alpha)) return nullptr;
     if (!digit) ++tails_;
     return &pieces_.emplace(key, std::move(made)).first->second;
 }
@@ -132,28 +139,28 @@ int GlyphLines::width(_TTF_Font* font, const std::string& line) {
     return TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-SDL_Surface* GlyphLines::render(_TTF_Font* font, const std::string& line) {
-    if (line.empty() || !font) return nullptr;
+bool GlyphLines::render(_TTF_Font* font, const std::string& line, Coverage& into) {
+    if (line.empty() || !font) return false;
     Placed placed[kLongest];
     int width = 0;
     const std::size_t count = lay(font, line, placed, width);
     // Every piece is as high as SDL_ttf makes a line of this font (its outline included).
     const int height = count > 0 ? placed[0].piece->height : 0;
-    if (count == 0 || width <= 0 || height <= 0) return whole(font, line);
-    SDL_Surface* const out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    SDL_FillRect(out, nullptr, 0x00ffffffu);  // white, nothing showing yet
+    if (count == 0 || width <= 0 || height <= 0) return coverageOf(whole(font, line), into.width, into.height, into.alpha);
+    into.width = width;
+    into.height = height;
+    into.alpha.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     for (std::size_t i = 0; i < count; ++i) {
         const Piece& p = *placed[i].piece;
         const int left = placed[i].left;
+        const int from = std::max(0, -left), to = std::min(p.width, width - left);
         for (int y = 0; y < std::min(p.height, height); ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(out->pixels) + y * out->pitch);
-            const std::uint8_t* coverage = p.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
-            for (int x = std::max(0, -left); x < p.width && left + x < width; ++x)
-                row[left + x] |= static_cast<std::uint32_t>(coverage[x]) << 24;
+            std::uint8_t* const row = into.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + left;
+            const std::uint8_t* const coverage = p.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+            for (int x = from; x < to; ++x) row[x] = static_cast<std::uint8_t>(row[x] | coverage[x]);
         }
     }
-    return out;
+    return true;
 }
 
 }  // namespace engine::ui

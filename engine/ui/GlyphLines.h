@@ -6,13 +6,12 @@
 #include <utility>
 #include <vector>
 
-struct SDL_Surface;
 struct _TTF_Font;
 
 namespace engine::ui {
 
-/// White lines of text as SDL_ttf's blended rendering makes them, put together from pictures
-/// drawn once per font: a count that changes every few frames (the metres, the wallet) costs
+/// The coverage of lines of text as SDL_ttf's blended rendering makes them, put together from
+/// pictures drawn once per font: a count that changes every few frames (the metres, the wallet) costs
 /// copies, not a new rendering. A line that starts with a number is laid from the digits'
 /// own pictures, each at its pen position, then what follows the number (" mét") as SDL_ttf
 /// renders it alone; where pictures overlap their coverage joins as SDL_ttf joins it (bitwise
@@ -27,9 +26,15 @@ public:
     GlyphLines(const GlyphLines&) = delete;
     GlyphLines& operator=(const GlyphLines&) = delete;
 
-    /// The line in white with its coverage in alpha (ARGB8888), or nullptr for an empty line
-    /// or on failure; the caller frees it.
-    SDL_Surface* render(_TTF_Font* font, const std::string& line);
+    /// A line's coverage, one byte a pixel, row after row.
+    struct Coverage {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> alpha;
+    };
+    /// The line's coverage (the alpha of SDL_ttf's white blended line) into `into`; false for
+    /// an empty line or on failure. `into` keeps its room from call to call.
+    bool render(_TTF_Font* font, const std::string& line, Coverage& into);
     /// Whether `line` is the kind laid from pieces: a number first, then anything that does
     /// not begin with a combining mark.
     static bool laidFromPieces(const std::string& line);

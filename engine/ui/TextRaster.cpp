@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/GlyphLines.h"
 
 namespace engine::ui {
 
@@ -69,13 +70,9 @@ std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, std
 float unit(std::uint32_t value, int shift) { return static_cast<float>((value >> shift) & 0xffu) / 255.0f; }
 std::uint32_t byte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-/// Lays `glyphs` (white, with coverage in alpha) in `tint` over `target` at (x, y), with the
+/// Lays `glyphs` (a line's coverage) in `tint` over `target` at (x, y), with the
 /// straight-alpha "over" rule so that soft edges keep their colour on a transparent picture.
-void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tint) {
-    SDL_Surface* const src = glyphs.format->format == SDL_PIXELFORMAT_ARGB8888
-                                 ? &glyphs
-                                 : SDL_ConvertSurfaceFormat(&glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!src) return;
+void blendOver(SDL_Surface& target, const GlyphLines::Coverage& glyphs, int x, int y, Color tint) {
     // A line's pixels take few (coverage, pixel below) pairs: the outside is clear, the
     // inside of an outline one colour. Each pair's result is worked out once.
     struct Known {
@@ -86,16 +83,16 @@ void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tin
     constexpr std::size_t kKnown = 1024;
     std::array<Known, kKnown> known;
     known.fill(Known{0, 256, 0});
-    for (int row = 0; row < src->h; ++row) {
+    for (int row = 0; row < glyphs.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target.h) continue;
-        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + row * src->pitch);
+        const std::uint8_t* in = glyphs.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyphs.width);
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) + ty * target.pitch);
-        for (int col = 0; col < src->w; ++col) {
+        for (int col = 0; col < glyphs.width; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= target.w) continue;
-            const std::uint32_t coverage = in[col] >> 24;
-            const float a = unit(in[col], 24) * tint.a;
+            const std::uint32_t coverage = in[col];
+            const float a = static_cast<float>(coverage) / 255.0f * tint.a;
             if (a <= 0.0f) continue;
             const std::uint32_t below = out[tx];
             Known& slot = known[((below * 2654435761u) ^ (coverage * 40503u)) % kKnown];
@@ -110,7 +107,6 @@ void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tin
             slot = {below, coverage, out[tx]};
         }
     }
-    if (src != &glyphs) SDL_FreeSurface(src);
 }
 
 }  // namespace
@@ -165,6 +161,7 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
                               : style.horizontal == HorizontalAlign::right ? 1.0f
                                                                            : 0.5f;
     // Shadows first, then outlines, then the letters, so no line's shadow falls on another's letters.
+    GlyphLines::Coverage coverage;
     for (int pass = 0; pass < 3; ++pass) {
         for (std::size_t i = 0; i < image.lines.size(); ++i) {
             const std::string& line = image.lines[i];
@@ -172,21 +169,14 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
             const int y = originY + static_cast<int>(i) * lineSkip;
             const bool outlined = outline > 0;
             if (pass == 0 && style.shadow) {
-                if (SDL_Surface* s = fonts.lines().render(outlined ? outlineFont : font, line)) {
-                    blendOver(*canvas, *s, x + shadowX + (outlined ? 0 : outline), y + shadowY + (outlined ? 0 : outline),
+                if (fonts.lines().render(outlined ? outlineFont : font, line, coverage))
+                    blendOver(*canvas, coverage, x + shadowX + (outlined ? 0 : outline), y + shadowY + (outlined ? 0 : outline),
                               style.shadowColor);
-                    SDL_FreeSurface(s);
-                }
             } else if (pass == 1 && outlined) {
-                if (SDL_Surface* s = fonts.lines().render(outlineFont, line)) {
-                    blendOver(*canvas, *s, x, y, style.outlineColor);
-                    SDL_FreeSurface(s);
-                }
+                if (fonts.lines().render(outlineFont, line, coverage)) blendOver(*canvas, coverage, x, y, style.outlineColor);
             } else if (pass == 2) {
-                if (SDL_Surface* s = fonts.lines().render(font, line)) {
-                    blendOver(*canvas, *s, x + outline, y + outline, style.color);
-                    SDL_FreeSurface(s);
-                }
+                if (fonts.lines().render(font, line, coverage))
+                    blendOver(*canvas, coverage, x + outline, y + outline, style.color);
             }
         }
     }

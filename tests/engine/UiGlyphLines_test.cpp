@@ -34,6 +34,15 @@ std::vector<int> coverage(SDL_Surface* surface) {
     return out;
 }
 
+/// The same, of a line laid by GlyphLines; empty when it made nothing.
+std::vector<int> laid(GlyphLines& lines, TTF_Font* font, const std::string& line) {
+    GlyphLines::Coverage made;
+    if (!lines.render(font, line, made)) return {};
+    std::vector<int> out{made.width, made.height};
+    out.insert(out.end(), made.alpha.begin(), made.alpha.end());
+    return out;
+}
+
 // The HUD's counts first, then lines with kerning, marks and overhangs that must not be laid
 // wrong whichever way they are drawn.
 const char* const kLines[] = {
@@ -54,8 +63,8 @@ TEST(GlyphLines, LinesMatchSdlTtfRenderingByteForByte) {
                 const std::vector<int> whole = coverage(TTF_RenderUTF8_Blended(font, line, SDL_Color{255, 255, 255, 255}));
                 ASSERT_FALSE(whole.empty());
                 // Twice: made from new glyphs, then from kept ones.
-                EXPECT_EQ(coverage(lines.render(font, line)), whole) << "'" << line << "' at " << size << " px, outline " << outline;
-                EXPECT_EQ(coverage(lines.render(font, line)), whole) << "'" << line << "' again";
+                EXPECT_EQ(laid(lines, font, line), whole) << "'" << line << "' at " << size << " px, outline " << outline;
+                EXPECT_EQ(laid(lines, font, line), whole) << "'" << line << "' again";
                 int ttfWidth = 0, ttfHeight = 0;
                 ASSERT_EQ(TTF_SizeUTF8(font, line, &ttfWidth, &ttfHeight), 0);
                 EXPECT_EQ(lines.width(font, line), ttfWidth) << "'" << line << "' measured";
@@ -68,11 +77,11 @@ TEST(GlyphLines, ACountThatChangesReusesItsDigits) {
     GlyphLines& lines = fonts.lines();
     TTF_Font* const font = fonts.font("", 64, 4);
     ASSERT_NE(font, nullptr);
-    for (int metres = 100; metres < 400; ++metres) SDL_FreeSurface(lines.render(font, std::to_string(metres) + " mét"));
+    for (int metres = 100; metres < 400; ++metres) (void)laid(lines, font, std::to_string(metres) + " mét");
     EXPECT_EQ(lines.pieceCount(), 11u) << "ten digits and the tail";
     // A clock's tail changes every second: the tails kept stay bounded.
     for (int second = 0; second < 3 * static_cast<int>(GlyphLines::kKeptTails); ++second)
-        SDL_FreeSurface(lines.render(font, "0" + std::to_string(second / 60) + ":" + std::to_string(second % 60)));
+        (void)laid(lines, font, "0" + std::to_string(second / 60) + ":" + std::to_string(second % 60));
     EXPECT_LE(lines.pieceCount(), 10u + GlyphLines::kKeptTails);
 }
 
@@ -97,11 +106,11 @@ TEST(GlyphLines, OnlyLinesThatStartWithANumberAreLaidFromPieces) {
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphLines::laidFromPieces(c.line), c.laid) << c.line;
         if (c.line[0] == '\0') {
-            EXPECT_EQ(fonts.lines().render(font, c.line), nullptr);
+            EXPECT_TRUE(laid(fonts.lines(), font, c.line).empty());
             continue;
         }
         const std::vector<int> whole = coverage(TTF_RenderUTF8_Blended(font, c.line, SDL_Color{255, 255, 255, 255}));
-        EXPECT_EQ(coverage(fonts.lines().render(font, c.line)), whole) << c.line;
+        EXPECT_EQ(laid(fonts.lines(), font, c.line), whole) << c.line;
     }
 }
 
