@@ -171,20 +171,41 @@ SharedSurface RasterCache::find(std::string_view document, RasterKey key, Vec2* 
         if (documentSize) *documentSize = entryOf(pending->header).documentSize;
         return pending->pixels;
     }
-    std::ifstream in(entryPath(document, key), std::ios::binary);
-    if (!in) return nullptr;
+    // Read straight into the pixels: through a stream buffer every byte was copied twice.
+    const int fd = ::open(entryPath(document, key).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    const auto readExactly = [fd](void* into, std::size_t size) {
+        auto* bytes = static_cast<char*>(into);
+        while (size > 0) {
+            const ssize_t n = ::read(fd, bytes, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    };
     Header header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || !headerFits(header, document, key)) return nullptr;
-    SharedSurface surface =
-        shareSurface(SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface) return nullptr;
-    const std::size_t rowBytes = static_cast<std::size_t>(header.width) * 4;
-    bool read = true;
-    for (int y = 0; y < header.height && read; ++y)
-        read = static_cast<bool>(in.read(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                                         static_cast<std::streamsize>(rowBytes)));
+    SharedSurface surface;
+    bool read = readExactly(&header, sizeof header) && headerFits(header, document, key);
+    if (read) {
+        surface = shareSurface(SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888));
+        read = surface != nullptr;
+    }
+    if (read) {
+        const std::size_t rowBytes = static_cast<std::size_t>(header.width) * 4;
+        if (static_cast<std::size_t>(surface->pitch) == rowBytes) {
+            read = readExactly(surface->pixels, rowBytes * static_cast<std::size_t>(header.height));
+        } else {
+            for (int y = 0; y < header.height && read; ++y)
+                read = readExactly(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes);
+        }
+    }
     // Nothing may follow the pixels, and they must be the ones written.
-    if (!read || in.peek() != std::ifstream::traits_type::eof() || rowsHash(*surface) != header.pixelHash) return nullptr;
+    char after = 0;
+    if (read) read = ::read(fd, &after, 1) == 0;
+    ::close(fd);
+    if (!read || rowsHash(*surface) != header.pixelHash) return nullptr;
     if (documentSize) *documentSize = entryOf(header).documentSize;
     return surface;
 }

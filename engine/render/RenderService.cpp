@@ -74,7 +74,8 @@ void RenderService::render() {
     Engine* const engine = Engine::instance();
     renderer.shareJobs(engine ? &engine->jobs() : nullptr);
     const Camera* const camera = Camera::main();
-    const std::vector<SpriteDraw> world = worldDraws(camera, screen_, engine ? engine->time().blend() : 1.0);
+    worldDraws(camera, screen_, engine ? engine->time().blend() : 1.0, world_);
+    const std::vector<SpriteDraw>& world = world_;
     // An opaque picture over the whole screen hides the clear and everything drawn before it.
     std::size_t firstShown = 0;
     bool covered = false;
@@ -88,18 +89,17 @@ void RenderService::render() {
     }
     {
         // Pictures about to be drawn may need room: others let their pixels go first.
-        std::vector<const Texture2D*> wanted;
-        wanted.reserve(world.size() - firstShown);
+        wanted_.clear();
         for (std::size_t i = firstShown; i < world.size(); ++i)
-            if (world[i].mayShowOn(renderer.outputSize())) wanted.push_back(world[i].texture);
+            if (world[i].mayShowOn(renderer.outputSize())) wanted_.push_back(world[i].texture);
         // The frame in flight holds the pixels of what was let go: it lands first, so that
         // they are freed before this frame makes its new pictures.
-        if (SpriteLibrary::shared().makeRoom(wanted)) renderer.flush();
+        if (SpriteLibrary::shared().makeRoom(wanted_)) renderer.flush();
     }
     if (!covered) renderer.clear(camera ? camera->background() : Color{0.0f, 0.0f, 0.0f, 1.0f});
     // A pass may remove itself while drawing: walk a copy.
-    const std::vector<Pass> passes = passes_;
-    for (const Pass& p : passes) {
+    passesDrawn_ = passes_;
+    for (const Pass& p : passesDrawn_) {
         if (p.pass) {
             p.pass->draw(renderer, camera);
             continue;
@@ -115,34 +115,34 @@ void RenderService::render() {
     SpriteLibrary::shared().releaseIdle();
 }
 
-std::vector<SpriteRenderer*> RenderService::visibleSprites() const {
+void RenderService::collectVisible() {
+    visible_.clear();
     Engine* const engine = Engine::instance();
-    if (!engine) return {};
-    std::vector<SpriteRenderer*> visible = engine->scene().findAll<SpriteRenderer>();
-    std::erase_if(visible, [](const SpriteRenderer* r) { return !r->isVisible(); });
-    return visible;
+    if (!engine) return;
+    for (Component* const c : engine->scene().activeOf<SpriteRenderer>())
+        if (auto* const r = static_cast<SpriteRenderer*>(c); r->isVisible()) visible_.push_back(r);
+    std::sort(visible_.begin(), visible_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+        return a->order() != b->order() ? a->order() < b->order() : a->serial() < b->serial();
+    });
 }
 
 void RenderService::beforeDrawnStep() {
     const Engine* const engine = Engine::instance();
     if (!window_ || !engine || engine->pacing() != Pacing::Paced) return;
-    blend_.note(visibleSprites(), Camera::main());
+    collectVisible();
+    blend_.note(visible_, Camera::main());
 }
 
-std::vector<SpriteDraw> RenderService::worldDraws(const Camera* camera, Vec2 screen, double blend) const {
-    std::vector<SpriteDraw> draws;
-    if (!camera) return draws;
-    std::vector<SpriteRenderer*> visible = visibleSprites();
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->order() < b->order(); });
-    draws.reserve(visible.size());
+void RenderService::worldDraws(const Camera* camera, Vec2 screen, double blend, std::vector<SpriteDraw>& draws) {
+    draws.clear();
+    if (!camera) return;
+    collectVisible();
     const Vec3 shift = blend < 1.0 ? blend_.cameraShift(*camera, blend) : Vec3{};
-    for (const SpriteRenderer* r : visible) {
+    for (const SpriteRenderer* r : visible_) {
         const std::optional<Vec3> at =
             blend < 1.0 ? std::optional<Vec3>(blend_.drawnAt(r->transform(), shift, blend)) : std::nullopt;
         if (std::optional<SpriteDraw> d = r->placement(*camera, screen, at)) draws.push_back(*d);
     }
-    return draws;
 }
 
 std::optional<Picture> RenderService::renderCamera(const Camera& camera, int width, int height, PixelFormat format) {
@@ -168,7 +168,9 @@ std::optional<Picture> RenderService::renderCamera(const Camera& camera, int wid
     if (read) {
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
         renderer.clear(camera.background());
-        for (const SpriteDraw& d : worldDraws(&camera, Vec2{static_cast<float>(width), static_cast<float>(height)}))
+        std::vector<SpriteDraw> draws;
+        worldDraws(&camera, Vec2{static_cast<float>(width), static_cast<float>(height)}, 1.0, draws);
+        for (const SpriteDraw& d : draws)
             renderer.drawTexture(*d.texture, d.source, d.target, d.clockwiseDegrees, d.centre, d.flipX, d.flipY, d.tint);
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
         read = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;

@@ -73,12 +73,18 @@ private:
     };
 
     /// The visible sprites through `camera`, in drawing order, moving ones drawn at `blend`
-    /// between the last two steps.
-    std::vector<SpriteDraw> worldDraws(const Camera* camera, Vec2 screen, double blend = 1.0) const;
-    std::vector<SpriteRenderer*> visibleSprites() const;
+    /// between the last two steps, into `draws`.
+    void worldDraws(const Camera* camera, Vec2 screen, double blend, std::vector<SpriteDraw>& draws);
+    /// The visible sprite renderers, in drawing order (their order, then creation), in visible_.
+    void collectVisible();
 
     std::unique_ptr<Window> window_;
     std::vector<Pass> passes_;
+    // Kept from frame to frame so that a frame allocates none of them anew.
+    std::vector<SpriteRenderer*> visible_;
+    std::vector<SpriteDraw> world_;
+    std::vector<const Texture2D*> wanted_;
+    std::vector<Pass> passesDrawn_;
     Vec2 screen_;
     long framesPresented_ = 0;
     MotionBlend blend_;

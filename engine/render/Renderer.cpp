@@ -250,20 +250,9 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     return drawn;
 }
 
-float Renderer::snapEdge(std::unordered_map<long long, std::pair<float, float>>& placed, float edge) const {
-    constexpr float kHair = 1.0f / 64.0f;
-    const auto bucket = static_cast<long long>(std::floor(edge / kHair));
-    for (const long long b : {bucket, bucket - 1, bucket + 1})
-        if (const auto it = placed.find(b); it != placed.end() && std::fabs(it->second.first - edge) <= kHair)
-            return it->second.second;
-    const float pixel = pixelEdge(edge);
-    placed.emplace(bucket, std::pair{edge, pixel});
-    return pixel;
-}
-
 RectF Renderer::onPixels(const RectF& target) {
-    const float left = snapEdge(columns_, target.x), top = snapEdge(rows_, target.y);
-    float right = snapEdge(columns_, target.x + target.w), bottom = snapEdge(rows_, target.y + target.h);
+    const float left = columns_.place(target.x), top = rows_.place(target.y);
+    float right = columns_.place(target.x + target.w), bottom = rows_.place(target.y + target.h);
     if (right <= left) right = left + 1.0f;
     if (bottom <= top) bottom = top + 1.0f;
     return {left, top, right - left, bottom - top};

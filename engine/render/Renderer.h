@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "engine/math/Vec.h"
+#include "engine/render/EdgeSnap.h"
 #include "engine/render/Rect.h"
 #include "engine/render/SoftwareCanvas.h"
 
@@ -101,10 +100,7 @@ public:
     void flush();
 
 private:
-    /// Where edges land this frame: the nearest pixel edge, except that an edge within a
-    /// hair of one placed before lands with it, so that pictures that touch stay touching
-    /// whatever rounding error their positions carry.
-    float snapEdge(std::unordered_map<long long, std::pair<float, float>>& placed, float edge) const;
+    /// `target` with its edges where this frame's edges land (see EdgeSnap).
     RectF onPixels(const RectF& target);
     /// Hands one copy to SDL (and to the record).
     bool copy(SDL_Texture* texture, const RectI& source, const RectF& target, bool blend, double clockwiseDegrees = 0.0,
@@ -124,8 +120,8 @@ private:
     SDL_Surface* drawnOn_ = nullptr;       // the surface locked for the frame in flight
     JobSystem* jobs_ = nullptr;
     Vec2 output_;
-    std::unordered_map<long long, std::pair<float, float>> columns_;  // bucket -> {edge, pixel}
-    std::unordered_map<long long, std::pair<float, float>> rows_;
+    EdgeSnap columns_;  // where this frame's edges landed
+    EdgeSnap rows_;
     std::vector<Call>* record_ = nullptr;
     SoftwareCanvas* keptCanvas_ = nullptr;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);

@@ -142,6 +142,7 @@ std::shared_ptr<const Sprite> SpriteLibrary::load(const std::filesystem::path& f
         return nullptr;
     }
     failed_.erase(key);
+    lookAgain_ = true;
     return sprites_.try_emplace(key, Kept{std::move(sprite), 0, 0, frame_}).first->second.sprite;
 }
 
@@ -153,6 +154,7 @@ float SpriteLibrary::rasterScale() const {
 void SpriteLibrary::setRasterScale(float scale) {
     const std::lock_guard lock(mutex_);
     if (scale > 0.0f) rasterScale_ = scale;
+    lookAgain_ = true;
 }
 
 std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make) {
@@ -163,8 +165,10 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     {
         const std::lock_guard lock(mutex_);
         // Drawn from copies, the picture at its own size lets its pixels go sooner.
-        if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite)
+        if (const auto it = sprites_.find(base); it != sprites_.end() && it->second.sprite.get() == &sprite) {
             it->second.replacedAt = frame_ + 1;
+            it->second.drawsWhenReplaced = sprite.texture()->draws();
+        }
         if (const auto it = sized_.find(key); it != sized_.end()) {
             it->second.lastUse = ++uses_;
             return it->second.sprite;
@@ -195,12 +199,15 @@ std::shared_ptr<const Sprite> SpriteLibrary::atSize(const Sprite& sprite, int pi
     }
     sizedBytes_ += bytes;
     sized_.emplace(key, Kept{sized, ++uses_, 0, frame_});
+    lookAgain_ = true;
     return sized;
 }
 
 void SpriteLibrary::releaseIdle() {
     const std::lock_guard lock(mutex_);
     ++frame_;
+    // A few times a second is soon enough, and walking every picture each frame was not free.
+    if (frame_ % kSweepFrames != 0) return;
     std::vector<Kept*> held;
     long long total = 0;
     for (auto* kept : {&sprites_, &sized_})
@@ -213,9 +220,10 @@ void SpriteLibrary::releaseIdle() {
             const long long bytes = texture.heldBytes();
             if (bytes == 0) continue;
             // Replaced by a copy and not drawn itself since: it is not needed.
-            const bool replaced = entry.replacedAt > 0 && entry.drawnAt < entry.replacedAt;
-            const int idle = replaced ? kReplacedIdleFrames : kIdleFrames;
-            if (frame_ - entry.drawnAt >= static_cast<unsigned long long>(idle) && texture.release()) continue;
+            const bool replaced = entry.replacedAt > 0 && texture.draws() == entry.drawsWhenReplaced;
+            const bool idle = replaced ? frame_ - entry.replacedAt + 1 >= static_cast<unsigned long long>(kReplacedIdleFrames)
+                                       : frame_ - entry.drawnAt >= static_cast<unsigned long long>(kIdleFrames);
+            if (idle && texture.release()) continue;
             total += bytes;
             held.push_back(&entry);
         }
@@ -235,6 +243,12 @@ bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
     const bool sceneChanged = std::exchange(sceneChanged_, false);
     const long long budget = sceneChanged ? 0 : budgetLocked();
     if (budget <= 0 && !sceneChanged) return false;
+    // Within the budget at the last look, nothing loaded since and nothing wanted to be made:
+    // what was within the budget still is, but for pictures of the interface drawn since,
+    // which the sweep counts.
+    if (!sceneChanged && !lookAgain_ &&
+        std::all_of(wanted.begin(), wanted.end(), [](const Texture2D* t) { return !t || t->heldBytes() > 0; }))
+        return false;
     std::vector<const Texture2D*> drawn(wanted.begin(), wanted.end());
     std::sort(drawn.begin(), drawn.end());
     drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
@@ -250,10 +264,12 @@ bool SpriteLibrary::makeRoom(std::span<const Texture2D* const> wanted) {
             total += bytes;
             if (!std::binary_search(drawn.begin(), drawn.end(), texture)) others.push_back(&entry);
         }
-    return total > budget && releaseOldest(others, total, budget);
+    const bool released = total > budget && releaseOldest(others, total, budget);
+    lookAgain_ = total > budget;
+    return released;
 }
 
-bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget) {
+bool SpriteLibrary::releaseOldest(std::vector<Kept*>& candidates, long long& total, long long budget) {
     std::sort(candidates.begin(), candidates.end(), [](const Kept* a, const Kept* b) {
         if (a->drawnAt != b->drawnAt) return a->drawnAt < b->drawnAt;
         return a->sprite->texture()->heldBytes() > b->sprite->texture()->heldBytes();
@@ -292,6 +308,7 @@ long long SpriteLibrary::budgetLocked() const {
 void SpriteLibrary::setHeldBudget(long long bytes) {
     const std::lock_guard lock(mutex_);
     budget_ = bytes < 0 ? -1 : bytes;
+    lookAgain_ = true;
 }
 
 void SpriteLibrary::setRasterCache(std::shared_ptr<const RasterCache> cache) {
@@ -306,6 +323,7 @@ void SpriteLibrary::clear() {
     sized_.clear();
     sizedBytes_ = 0;
     sceneChanged_ = false;
+    lookAgain_ = true;
 }
 
 std::size_t SpriteLibrary::size() const {

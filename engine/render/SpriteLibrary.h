@@ -39,18 +39,21 @@ public:
     std::shared_ptr<const Sprite> atSize(const Sprite& sprite, int pixelsWide, int pixelsHigh, bool make = true);
     static constexpr long long kKeptSizedBytes = 64ll << 20;
 
-    /// Called once a frame, after drawing: the pictures of the library not drawn for
-    /// kIdleFrames frames (kReplacedIdleFrames for one drawn from copies at another size
-    /// and not drawn itself since)
-    /// let their pixels go, and while those held take more than the held budget, so do the
-    /// ones drawn longest ago (never one drawn in this frame).
+    /// Called once a frame, after drawing; every kSweepFrames frames it looks at what was
+    /// drawn: the pictures of the library not drawn for kIdleFrames frames (kReplacedIdleFrames
+    /// for one drawn from copies at another size and not drawn itself since) let their pixels
+    /// go, and while those held take more than the held budget, so do the ones drawn longest
+    /// ago (never one drawn since the sweep before). Frames, not seconds: a fast headless run
+    /// lets go at the same points of the game as a paced one.
     void releaseIdle();
     static constexpr int kIdleFrames = 180;
     static constexpr int kReplacedIdleFrames = 2;
+    static constexpr int kSweepFrames = 15;
     /// Called before drawing a frame that draws `wanted`: when the pictures held and those
     /// of `wanted` still to be made would take more than the held budget, pictures not in
     /// `wanted` let their pixels go first, those drawn longest ago and the largest first, so
-    /// that a new scene (a theme after another) does not hold both at once.
+    /// that a new scene (a theme after another) does not hold both at once. Nothing is looked
+    /// at when every picture of `wanted` is held already (the sweep keeps the budget then).
     /// True when it let any picture go.
     bool makeRoom(std::span<const Texture2D* const> wanted);
     /// Another scene (a new course, maybe of another theme) is laid: the next makeRoom lets
@@ -80,13 +83,15 @@ private:
         std::shared_ptr<const Sprite> sprite;
         unsigned long long lastUse = 0;  // atSize requests (copies at a size only)
         unsigned long long draws = 0;    // the texture's draw count when last looked at
-        unsigned long long drawnAt = 0;  // the frame it was last seen drawn in
+        unsigned long long drawnAt = 0;  // the sweep that last saw it drawn
         unsigned long long replacedAt = 0;  // the frame a copy at another size was last asked for in
+        unsigned long long drawsWhenReplaced = 0;  // the texture's draw count then
     };
     long long budgetLocked() const;
     /// Releases, from `candidates`, the least recently drawn (the largest first among equals)
-    /// until `total` is at most `budget`; true when it released any.
-    static bool releaseOldest(std::vector<Kept*>& candidates, long long total, long long budget);
+    /// until `total` is at most `budget`, taking what it let go off `total`; true when it
+    /// released any.
+    static bool releaseOldest(std::vector<Kept*>& candidates, long long& total, long long budget);
 
     mutable std::mutex mutex_;
     std::map<std::string, Kept> sprites_;
@@ -97,6 +102,9 @@ private:
     unsigned long long frame_ = 0;
     long long budget_ = -1;  // -1: by the raster scale
     bool sceneChanged_ = false;
+    // makeRoom must look at every picture: something was loaded or made, or the last look
+    // left more held than the budget.
+    bool lookAgain_ = true;
     float rasterScale_ = 1.0f;
     std::shared_ptr<const RasterCache> cache_;
 };

@@ -27,6 +27,8 @@ void GameObject::propagateActive(bool active) {
     if (activeInHierarchy_ == active) return;
     activeInHierarchy_ = active;
     ++scene_.activityVersion_;
+    // Before any hook runs: a hook that turns the object back finds the lists as they should be.
+    for (const auto& component : components_) Scene::noteActive(*component, active);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         // A hook may have flipped this object back; that change has handled the rest.
         if (activeInHierarchy_ != active) return;

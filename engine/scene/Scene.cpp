@@ -37,6 +37,11 @@ std::size_t Scene::behaviourCount() const {
 void Scene::registerComponent(Component& component, std::type_index type, std::uint8_t frameHooks) {
     registry_[type].push_back(&component);
     registeredAs_.emplace(&component, type);
+    component.serial_ = nextSerial_++;
+    if (const auto kept = active_.find(type); kept != active_.end()) {
+        component.activeList_ = &kept->second;
+        if (component.gameObject().activeInHierarchy()) noteActive(component, true);
+    }
     ++activityVersion_;
     ++registryVersion_;
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
@@ -45,6 +50,34 @@ void Scene::registerComponent(Component& component, std::type_index type, std::u
         behaviourStates_.push_back(static_cast<std::uint8_t>(frameHooks & kHooks));
         behaviourStateChanged(*behaviour);
     }
+}
+
+const std::vector<Component*>& Scene::keepActive(std::type_index type) {
+    const auto [kept, started] = active_.try_emplace(type);
+    if (started)
+        if (const auto it = registry_.find(type); it != registry_.end())
+            for (Component* c : it->second) {
+                c->activeList_ = &kept->second;
+                if (c->gameObject().activeInHierarchy()) noteActive(*c, true);
+            }
+    return kept->second;
+}
+
+void Scene::noteActive(Component& component, bool active) {
+    std::vector<Component*>* const list = component.activeList_;
+    if (!list) return;
+    const bool listed = component.activeIndex_ < list->size() && (*list)[component.activeIndex_] == &component;
+    if (active == listed) return;
+    if (active) {
+        component.activeIndex_ = list->size();
+        list->push_back(&component);
+        return;
+    }
+    // The last one takes the leaver's place.
+    Component* const last = list->back();
+    (*list)[component.activeIndex_] = last;
+    last->activeIndex_ = component.activeIndex_;
+    list->pop_back();
 }
 
 namespace {
@@ -180,6 +213,8 @@ void Scene::unregisterTree(GameObject& object) {
     for (const auto& component : object.components_) {
         ++activityVersion_;
         ++registryVersion_;
+        noteActive(*component, false);
+        component->activeList_ = nullptr;
         const auto found = registeredAs_.find(component.get());
         if (found != registeredAs_.end()) {
             std::erase(registry_[found->second], component.get());

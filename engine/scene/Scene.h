@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -64,6 +65,15 @@ public:
             if (c->gameObject().activeInHierarchy() && visit(*static_cast<T*>(c))) return;
     }
 
+    /// Every component registered as exactly T whose object is active in the hierarchy, in no
+    /// set order (Component::serial gives the creation order). Kept as objects turn active and
+    /// inactive and components come and go, so reading it walks no asleep component; the
+    /// first call for a type starts keeping it. Changes whenever activityVersion() does.
+    template <class T>
+    std::span<Component* const> activeOf() {
+        return keepActive(typeid(T));
+    }
+
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     Scheduler& scheduler() { return scheduler_; }
     /// Changes whenever a component is added or removed or an object turns active or inactive
@@ -84,6 +94,10 @@ private:
     friend class GameObject;
 
     void registerComponent(Component& component, std::type_index type, std::uint8_t frameHooks);
+    /// The active list of `type`, started from the registry on first use.
+    const std::vector<Component*>& keepActive(std::type_index type);
+    /// Puts `component` in or out of its type's active list, if one is kept.
+    static void noteActive(Component& component, bool active);
     /// Mirrors a behaviour's enabled and started flags into its slot's state.
     void behaviourStateChanged(const Behaviour& behaviour);
     void queueDestroy(GameObject& object);
@@ -94,6 +108,8 @@ private:
 
     std::unordered_map<std::type_index, std::vector<Component*>> registry_;
     std::unordered_map<const Component*, std::type_index> registeredAs_;
+    std::unordered_map<std::type_index, std::vector<Component*>> active_;  // types asked for by activeOf
+    std::uint64_t nextSerial_ = 1;
     std::vector<Behaviour*> behaviours_;  // creation order; nullptr once destroyed
     // Per slot of behaviours_: kLive (OnEnable called), kStarted, and the frame hooks its type
     // overrides (Behaviour::kUpdates, kLateUpdates). The frame's loops read these bytes instead

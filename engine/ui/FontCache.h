@@ -4,6 +4,8 @@
 #include <string>
 #include <tuple>
 
+#include "engine/ui/GlyphLines.h"
+
 struct _TTF_Font;
 
 namespace engine::ui {
@@ -25,11 +27,14 @@ public:
     /// the default font cannot be opened either.
     _TTF_Font* font(const std::string& file, int pixelSize, int outlinePixels = 0);
     std::size_t openCount() const;
+    /// Lines drawn from the open fonts' glyphs.
+    GlyphLines& lines() { return lines_; }
 
 private:
     using Key = std::tuple<std::string, int, int>;
     bool started_ = false;
     std::map<Key, _TTF_Font*> fonts_;  // nullptr: failed, not tried again
+    GlyphLines lines_;                 // pictures of the glyphs of the fonts above
 };
 
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/FontCache.h"
+#include "engine/ui/GlyphLines.h"
 
 namespace engine::ui {
 
@@ -68,36 +70,43 @@ std::vector<std::string> breakLines(TTF_Font* font, const std::string& text, std
 float unit(std::uint32_t value, int shift) { return static_cast<float>((value >> shift) & 0xffu) / 255.0f; }
 std::uint32_t byte(float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-/// Lays `glyphs` (white, with coverage in alpha) in `tint` over `target` at (x, y), with the
+/// Lays `glyphs` (a line's coverage) in `tint` over `target` at (x, y), with the
 /// straight-alpha "over" rule so that soft edges keep their colour on a transparent picture.
-void blendOver(SDL_Surface& target, SDL_Surface& glyphs, int x, int y, Color tint) {
-    SDL_Surface* const src = glyphs.format->format == SDL_PIXELFORMAT_ARGB8888
-                                 ? &glyphs
-                                 : SDL_ConvertSurfaceFormat(&glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!src) return;
-    for (int row = 0; row < src->h; ++row) {
+void blendOver(SDL_Surface& target, const GlyphLines::Coverage& glyphs, int x, int y, Color tint) {
+    // A line's pixels take few (coverage, pixel below) pairs: the outside is clear, the
+    // inside of an outline one colour. Each pair's result is worked out once.
+    struct Known {
+        std::uint32_t below = 0;
+        std::uint32_t coverage = 0;  // 256: nothing known yet
+        std::uint32_t result = 0;
+    };
+    constexpr std::size_t kKnown = 1024;
+    std::array<Known, kKnown> known;
+    known.fill(Known{0, 256, 0});
+    for (int row = 0; row < glyphs.height; ++row) {
         const int ty = y + row;
         if (ty < 0 || ty >= target.h) continue;
-        const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(src->pixels) + row * src->pitch);
+        const std::uint8_t* in = glyphs.alpha.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(glyphs.width);
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) + ty * target.pitch);
-        for (int col = 0; col < src->w; ++col) {
+        for (int col = 0; col < glyphs.width; ++col) {
             const int tx = x + col;
             if (tx < 0 || tx >= target.w) continue;
-            const float a = unit(in[col], 24) * tint.a;
+            const std::uint32_t coverage = in[col];
+            const float a = static_cast<float>(coverage) / 255.0f * tint.a;
             if (a <= 0.0f) continue;
             const std::uint32_t below = out[tx];
+            Known& slot = known[((below * 2654435761u) ^ (coverage * 40503u)) % kKnown];
+            if (slot.coverage == coverage && slot.below == below) {
+                out[tx] = slot.result;
+                continue;
+            }
             const float da = unit(below, 24);
             const float oa = a + da * (1.0f - a);
             const auto mix = [&](float top, int shift) { return (top * a + unit(below, shift) * da * (1.0f - a)) / oa; };
             out[tx] = byte(oa) << 24 | byte(mix(tint.r, 16)) << 16 | byte(mix(tint.g, 8)) << 8 | byte(mix(tint.b, 0));
+            slot = {below, coverage, out[tx]};
         }
     }
-    if (src != &glyphs) SDL_FreeSurface(src);
-}
-
-SDL_Surface* renderWhite(TTF_Font* font, const std::string& line) {
-    if (line.empty()) return nullptr;
-    return TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
 }
 
 }  // namespace
@@ -133,8 +142,10 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
     const int shadowX = style.shadow ? static_cast<int>(std::lround(style.shadowOffset.x * pixelScale)) : 0;
     const int shadowY = style.shadow ? static_cast<int>(std::lround(-style.shadowOffset.y * pixelScale)) : 0;
     const int lineSkip = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * style.lineSpacing)));
-    int widest = 0;
-    for (const std::string& line : image.lines) widest = std::max(widest, textWidth(font, line));
+    std::vector<int> widths;
+    widths.reserve(image.lines.size());
+    for (const std::string& line : image.lines) widths.push_back(fonts.lines().width(font, line));
+    const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const int blockW = widest + 2 * outline;
     const int blockH = lineSkip * static_cast<int>(image.lines.size() - 1) + TTF_FontHeight(font) + 2 * outline;
     const int originX = std::max(0, -shadowX), originY = std::max(0, -shadowY);
@@ -150,28 +161,22 @@ TextImage rasteriseText(FontCache& fonts, const std::string& utf8, const TextSty
                               : style.horizontal == HorizontalAlign::right ? 1.0f
                                                                            : 0.5f;
     // Shadows first, then outlines, then the letters, so no line's shadow falls on another's letters.
+    GlyphLines::Coverage coverage;
     for (int pass = 0; pass < 3; ++pass) {
         for (std::size_t i = 0; i < image.lines.size(); ++i) {
             const std::string& line = image.lines[i];
-            const int x = originX + static_cast<int>(std::lround((widest - textWidth(font, line)) * alignFactor));
+            const int x = originX + static_cast<int>(std::lround((widest - widths[i]) * alignFactor));
             const int y = originY + static_cast<int>(i) * lineSkip;
             const bool outlined = outline > 0;
             if (pass == 0 && style.shadow) {
-                if (SDL_Surface* s = renderWhite(outlined ? outlineFont : font, line)) {
-                    blendOver(*canvas, *s, x + shadowX + (outlined ? 0 : outline), y + shadowY + (outlined ? 0 : outline),
+                if (fonts.lines().render(outlined ? outlineFont : font, line, coverage))
+                    blendOver(*canvas, coverage, x + shadowX + (outlined ? 0 : outline), y + shadowY + (outlined ? 0 : outline),
                               style.shadowColor);
-                    SDL_FreeSurface(s);
-                }
             } else if (pass == 1 && outlined) {
-                if (SDL_Surface* s = renderWhite(outlineFont, line)) {
-                    blendOver(*canvas, *s, x, y, style.outlineColor);
-                    SDL_FreeSurface(s);
-                }
+                if (fonts.lines().render(outlineFont, line, coverage)) blendOver(*canvas, coverage, x, y, style.outlineColor);
             } else if (pass == 2) {
-                if (SDL_Surface* s = renderWhite(font, line)) {
-                    blendOver(*canvas, *s, x + outline, y + outline, style.color);
-                    SDL_FreeSurface(s);
-                }
+                if (fonts.lines().render(font, line, coverage))
+                    blendOver(*canvas, coverage, x + outline, y + outline, style.color);
             }
         }
     }

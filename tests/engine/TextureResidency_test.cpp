@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,8 +109,8 @@ TEST_F(TextureResidency, PicturesNotDrawnForAWhileLetTheirPixelsGo) {
     shown.setEnabled(false);
     steps(SpriteLibrary::kIdleFrames - 1);
     EXPECT_GT(blue->texture()->heldBytes(), 0) << "not yet";
-    steps(1);
-    EXPECT_EQ(blue->texture()->heldBytes(), 0);
+    steps(SpriteLibrary::kSweepFrames);
+    EXPECT_EQ(blue->texture()->heldBytes(), 0) << "by the sweep after";
     EXPECT_GT(red->texture()->heldBytes(), 0) << "drawn every frame";
     shown.setEnabled(true);
     const auto shot = frame();
@@ -125,7 +126,7 @@ TEST_F(TextureResidency, APictureDrawnFromACopyAtItsSizeLetsItsOwnPixelsGoSoon) 
     const std::optional<SpriteDraw> d = r.placement(*camera, render.screenSize());
     ASSERT_TRUE(d);
     ASSERT_NE(d->texture, quad->texture().get()) << "drawn from a copy";
-    steps(SpriteLibrary::kReplacedIdleFrames);
+    steps(std::max(SpriteLibrary::kReplacedIdleFrames, SpriteLibrary::kSweepFrames));
     EXPECT_EQ(quad->texture()->heldBytes(), 0);
     EXPECT_GT(d->texture->heldBytes(), 0);
     const auto shot = frame();
@@ -137,7 +138,7 @@ TEST_F(TextureResidency, APictureDrawnFromACopyAtItsSizeLetsItsOwnPixelsGoSoon) 
     steps(1);
     ASSERT_GT(quad->texture()->heldBytes(), 0);
     own.setEnabled(false);
-    steps(SpriteLibrary::kReplacedIdleFrames + 1);
+    steps(std::max(SpriteLibrary::kReplacedIdleFrames, SpriteLibrary::kSweepFrames) + 1);
     EXPECT_GT(quad->texture()->heldBytes(), 0);
     steps(SpriteLibrary::kIdleFrames);
     EXPECT_EQ(quad->texture()->heldBytes(), 0);
