@@ -179,7 +179,6 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.autoplay && !replay) {
         AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
         bot.skill = options.botSkill;
-        bot.seed(options.seed.value_or(std::random_device{}()));
         if (options.botAccount)
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
@@ -256,11 +255,11 @@ int runGame(const CommandLine& given, std::chrono::steady_clock::time_point star
         }
         replay = std::move(check.replay);
     }
-    // A headless playback is a check: nothing of it is drawn or kept, so its pictures are
-    // made at the smallest size (a run's outcome does not depend on the window's).
+    // A headless playback is a check: nothing of it is drawn or kept, so unless a window is
+    // asked for its pictures are made at a small size (a run's outcome does not depend on it).
     const bool checkOnly = replay && given.headless;
     CommandLine options = given;
-    if (checkOnly) {
+    if (checkOnly && !given.windowGiven) {
         options.windowWidth = kCheckWindow.width;
         options.windowHeight = kCheckWindow.height;
     }

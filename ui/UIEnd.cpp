@@ -25,7 +25,7 @@ void UIEnd::OnDisable() {
 void UIEnd::display() {
     engine::ui::Text* const title = txtTitle.get();
     if (!title) return;
-    title->setText(std::string(kTitles[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(kTitles.size())))]));
+    title->setText(std::string(kTitles[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(kTitles.size()), engine::Random::Stream::aside))]));
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "baby_crying", false);
 }
 
