@@ -14,9 +14,9 @@ namespace {
 /// Over every screen of the run, the HUD and its dialogs included.
 constexpr int kOverEverything = 1000;
 constexpr engine::Vec2 kLineSize{1400.0f, 56.0f};
-constexpr float kFromTheTop = 36.0f;
+constexpr float kFromTheBottom = 20.0f;
 
-/// The line's text, in a canvas of its own at the top of the safe area.
+/// The line's text, in a canvas of its own at the foot of the safe area (the HUD holds the top).
 engine::ui::Text* makeLine() {
     engine::Engine* const engine = engine::Engine::instance();
     if (!engine) return nullptr;
@@ -25,10 +25,10 @@ engine::ui::Text* makeLine() {
     canvas.addComponent<engine::ui::Canvas>().setSortOrder(kOverEverything);
     engine::GameObject& box = scene.createObject("line", &canvas.transform());
     engine::ui::RectTransform& rect = box.addComponent<engine::ui::RectTransform>();
-    rect.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-    rect.setPivot({0.5f, 1.0f});
+    rect.setAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect.setPivot({0.5f, 0.0f});
     rect.setSizeDelta(kLineSize);
-    rect.setAnchoredPosition({0.0f, -kFromTheTop});
+    rect.setAnchoredPosition({0.0f, kFromTheBottom});
     rect.setAnchorToSafeArea(true);
     engine::ui::Text& text = box.addComponent<engine::ui::Text>();
     engine::ui::TextStyle style;

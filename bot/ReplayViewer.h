@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 
 /// The controls of a replay watched in a window: keys 1, 2 and 4 play it at that speed, P or
-/// Space holds it and lets it go on, and a small line at the top of the screen says so, in
+/// Space holds it and lets it go on, and a small line at the foot of the screen says so, in
 /// Vietnamese. The speed is the engine's step rate: the replay's steps stay what they were.
 /// Register it after the input service.
 class ReplayViewer final : public engine::FrameService {
