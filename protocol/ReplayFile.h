@@ -98,4 +98,7 @@ struct ReplayRead {
 /// Reads a replay's bytes; never throws, never reads past the end.
 ReplayRead readReplay(std::span<const std::uint8_t> bytes);
 
+/// The checksum a file ends with (CRC-32, the zip and PNG one), of the bytes before it.
+std::uint32_t replayChecksum(std::span<const std::uint8_t> bytes);
+
 }  // namespace protocol

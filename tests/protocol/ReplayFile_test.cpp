@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,12 +44,7 @@ Replay sampleReplay() {
 /// The file's bytes with its checksum made right again after an edit, so that the edit
 /// itself is what the reader meets.
 std::vector<std::uint8_t> withChecksum(std::vector<std::uint8_t> bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i + 4 < bytes.size(); ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc = ~crc;
+    const std::uint32_t crc = protocol::replayChecksum(std::span(bytes).first(bytes.size() - 4));
     for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
     return bytes;
 }
@@ -155,6 +151,11 @@ TEST(ReplayFile, SoundFilesOfWrongContentAreRefusedInWords) {
         bytes.erase(bytes.begin() + kStartAt, bytes.begin() + kStartAt + 5);     // 0xDEADBEEF is 5 bytes
         bytes.insert(bytes.begin() + kStartAt, tooLarge.begin(), tooLarge.end());
         cases.push_back({"a seed beyond 32 bits", withChecksum(bytes), "random seed is out of range"});
+    }
+    for (const float speed : {std::numeric_limits<float>::quiet_NaN(), 0.0f, 5.0f}) {
+        Replay replay = sampleReplay();
+        replay.start.startSpeed = speed;
+        cases.push_back({"a start speed no run has", protocol::writeReplay(replay), "start speed"});
     }
     {
         std::vector<std::uint8_t> bytes = good;
