@@ -216,6 +216,7 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     ReplayStart& start = replay.start;
     start.randomSeed = in.uint32Varint("random seed");
     start.randomDraws = in.varint("random draws");
+    if (!in.failed() && start.randomDraws > Replay::kMaxDraws) in.fail("it claims more random draws than a game makes");
     const std::uint8_t flags = in.byte("start flags");
     if (!in.failed() && (flags & ~kKnownFlags) != 0) in.fail("the start flags hold unknown bits");
     start.stage = (flags & kFlagAfterPhysics) != 0 ? ReplayStage::afterPhysics : ReplayStage::beforePhysics;
@@ -255,7 +256,7 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     claim.deaths = in.int32("claimed deaths");
     claim.deathStep = in.int32("claimed step of death");
     const std::uint64_t end = in.varint("last step");
-    if (!in.failed() && (end >> 1) > UINT32_MAX) in.fail("the last step is out of range");
+    if (!in.failed() && (end >> 1) > Replay::kMaxSteps) in.fail("its last step lies beyond a day of play");
     claim.endStep = static_cast<std::uint32_t>(end >> 1);
     claim.endStage = static_cast<ReplayStage>(end & 1u);
     if (!in.failed() && !in.atEnd()) in.fail("it has bytes after its end");

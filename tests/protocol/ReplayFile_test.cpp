@@ -21,7 +21,7 @@ Replay sampleReplay() {
     replay.gameVersion = "0.3.0";
     for (std::size_t i = 0; i < replay.contentHash.size(); ++i) replay.contentHash[i] = static_cast<std::uint8_t>(i * 7);
     replay.start.randomSeed = 0xDEADBEEFu;
-    replay.start.randomDraws = 1234567890123ull;
+    replay.start.randomDraws = 123456789ull;
     replay.start.stage = ReplayStage::beforePhysics;
     replay.start.character = 2;
     replay.start.hat = 4;
@@ -156,6 +156,16 @@ TEST(ReplayFile, SoundFilesOfWrongContentAreRefusedInWords) {
         Replay replay = sampleReplay();
         replay.start.startSpeed = speed;
         cases.push_back({"a start speed no run has", protocol::writeReplay(replay), "start speed"});
+    }
+    {
+        Replay replay = sampleReplay();
+        replay.claim.endStep = Replay::kMaxSteps + 1;
+        cases.push_back({"a run longer than a day", protocol::writeReplay(replay), "beyond a day of play"});
+    }
+    {
+        Replay replay = sampleReplay();
+        replay.start.randomDraws = Replay::kMaxDraws + 1;
+        cases.push_back({"more draws than a game makes", protocol::writeReplay(replay), "more random draws"});
     }
     {
         std::vector<std::uint8_t> bytes = good;
