@@ -118,6 +118,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args) {
             o.version = true;
         } else if (flag == "--window") {
             if (!value(text)) return result;
+            o.windowGiven = true;
             if (!parseWindow(text, o.windowWidth, o.windowHeight)) {
                 result.error = "--window wants WIDTHxHEIGHT, for example 960x540, not '" + text + "'";
                 return result;

@@ -8,6 +8,7 @@
 struct CommandLine {
     int windowWidth = 960;
     int windowHeight = 540;
+    bool windowGiven = false;  ///< --window was on the command line
     std::string dataDir;    ///< empty: the per-user data folder
     std::string serverUrl;  ///< empty: the deployment setting
     std::string caFile;     ///< a CA for a self-hosted server; empty: the deployment setting

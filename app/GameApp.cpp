@@ -14,6 +14,7 @@
 #include "app/IntroDoorOpeners.h"
 #include "app/AppContent.h"
 #include "app/ComboChoice.h"
+#include "app/ReplayRequests.h"
 #include "app/RunStats.h"
 #include "app/SoundLog.h"
 #include "app/Summary.h"
@@ -49,6 +50,7 @@
 #include "game/replay/ReplayCheck.h"
 #include "bot/AutoPlay.h"
 #include "bot/ReplayDriver.h"
+#include "bot/ReplayViewer.h"
 #include "meta/model/QuestMng.h"
 #include "account/board/BoardMng.h"
 #include "account/board/BoardReplays.h"
@@ -88,6 +90,7 @@ void setRunLayers(engine::PhysicsWorld& physics) {
 struct Scene {
     GameMng* manager = nullptr;
     RunStats* stats = nullptr;
+    ReplayRequests* requests = nullptr;  ///< the game's (a playback takes none)
 };
 
 engine::AudioSource& addChannel(engine::Scene& scene, engine::GameObject& parent, const char* name) {
@@ -195,7 +198,6 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
     if (options.autoplay && !replay) {
         AutoPlay& bot = scene.createObject("AutoPlay").addComponent<AutoPlay>();
         bot.skill = options.botSkill;
-        bot.seed(options.seed.value_or(std::random_device{}()));
         if (options.botAccount)
             bot.account.emplace(BotAccountOrder{options.botAccount->name, options.botAccount->password,
                                                 options.botAccount->email});
@@ -204,8 +206,39 @@ Scene buildScene(engine::Scene& scene, engine::content::ContentLibrary& content,
         scene.createObject("ShopBot").addComponent<ShopBot>();
         scene.createObject("RewardBot").addComponent<RewardBot>();
     }
+    ReplayRequests* requests = replay ? nullptr : &scene.createObject("ReplayRequests").addComponent<ReplayRequests>();
     managerObject.setActive(true);
-    return Scene{&manager, &stats};
+    return Scene{&manager, &stats, requests};
+}
+
+/// The player's saves: the data folder's lock and its store.
+struct PlayerSaves {
+    engine::FolderLock::Result lock;
+    std::unique_ptr<engine::SettingsStore> store;
+};
+
+/// Takes the data folder and opens its store; false, with what is wrong said on stderr,
+/// when the game cannot be played on it.
+bool openPlayerSaves(std::optional<PlayerSaves>& saves) {
+    // One game per data folder: a second one would overwrite the first one's wallet.
+    engine::FolderLock::Result lock = engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
+    if (lock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "runner: the game is already running with the data folder %s; close that game first, or "
+                     "start this one with another --data-dir\n",
+                     engine::DataPaths::userDataFolder().c_str());
+        return false;
+    }
+    // A folder that cannot hold a lock file is reported by the store below, in plain words.
+    if (lock.outcome == engine::FolderLock::Outcome::Unavailable) engine::Log::warning("data folder not locked: " + lock.error);
+    std::string storeError;
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
+    if (!store) {
+        std::fprintf(stderr, "runner: cannot open the save store: %s\n", storeError.c_str());
+        return false;
+    }
+    saves.emplace(PlayerSaves{std::move(lock), std::move(store)});
+    return true;
 }
 
 /// The deployment settings of the game server; empty ones (logged) when the file is refused.
@@ -246,6 +279,15 @@ void playToTheEnd(engine::Engine& engine, const ReplayDriver& driver, long frame
         engine.step();
 }
 
+/// What a replay watched in the window gave, for the log.
+std::string watchedLine(const ReplayDriver& driver) {
+    if (!driver.outcome()) return "replay left before its end";
+    const protocol::ReplayOutcome& played = *driver.outcome();
+    return std::string(driver.verified() ? "replay played as recorded: " : "replay played differently from its claim: ") +
+           std::to_string(played.meter) + " m, " + std::to_string(played.coins) + " coins, " +
+           std::to_string(played.gems) + " gems, " + std::to_string(played.deaths) + " death(s)";
+}
+
 /// The summary with its "replay" member: what the playback gave, and whether it equals the claim.
 std::string withReplay(const std::string& summary, const protocol::ReplayOutcome& played, bool verified) {
     nlohmann::json object = nlohmann::json::parse(summary);
@@ -272,11 +314,11 @@ int runGame(const CommandLine& given, std::chrono::steady_clock::time_point star
         }
         replay = std::move(check.replay);
     }
-    // A headless playback is a check: nothing of it is drawn or kept, so its pictures are
-    // made at the smallest size (a run's outcome does not depend on the window's).
+    // A headless playback is a check: nothing of it is drawn or kept, so unless a window is
+    // asked for its pictures are made at a small size (a run's outcome does not depend on it).
     const bool checkOnly = replay && given.headless;
     CommandLine options = given;
-    if (checkOnly) {
+    if (checkOnly && !given.windowGiven) {
         options.windowWidth = kCheckWindow.width;
         options.windowHeight = kCheckWindow.height;
     }
@@ -294,30 +336,6 @@ int runGame(const CommandLine& given, std::chrono::steady_clock::time_point star
             if (cache) cache->finishWrites();
         }
     } const finishWrites{rasterCache.get()};
-    // One game per data folder: a second one would overwrite the first one's wallet. A
-    // playback never reads or writes the player's saves: its store lives in memory.
-    const engine::FolderLock::Result folderLock =
-        replay ? engine::FolderLock::Result{engine::FolderLock::Outcome::Held, nullptr, {}}
-               : engine::FolderLock::acquire(engine::DataPaths::userDataFolder());
-    if (folderLock.outcome == engine::FolderLock::Outcome::HeldElsewhere) {
-        std::fprintf(stderr,
-                     "runner: the game is already running with the data folder %s; close that game first, or "
-                     "start this one with another --data-dir\n",
-                     engine::DataPaths::userDataFolder().c_str());
-        return 1;
-    }
-    // A folder that cannot hold a lock file is reported by the store below, in plain words.
-    if (folderLock.outcome == engine::FolderLock::Outcome::Unavailable)
-        engine::Log::warning("data folder not locked: " + folderLock.error);
-    std::string storeError;
-    const std::unique_ptr<engine::SettingsStore> store =
-        replay ? engine::SettingsStore::openInMemory(&storeError)
-               : engine::SettingsStore::open(engine::DataPaths::userDataFolder(), &storeError);
-    if (!store) {
-        std::fprintf(stderr, "runner: cannot open the save store: %s\n", storeError.c_str());
-        return 1;
-    }
-    engine::SettingsStore::install(store.get());
 
     // Services outlive the engine: its scene's teardown still reaches them.
     engine::AudioOptions audioOptions;
@@ -369,56 +387,91 @@ int runGame(const CommandLine& given, std::chrono::steady_clock::time_point star
             std::fprintf(stderr, "runner: would open %s\n", url.c_str());
             return true;
         });
-    engine::Engine engine(engine::EngineOptions{pacing, nullptr});
-    std::optional<SoundLog> soundLog;
-    if (!options.soundLog.empty()) {
-        soundLog.emplace(options.soundLog, audio, engine);
-        if (!soundLog->isOpen()) {
-            std::fprintf(stderr, "runner: --sound-log %s: cannot be written\n", options.soundLog.c_str());
+    // The player's saves, opened when the game is first played (a playback alone needs none).
+    std::optional<PlayerSaves> saves;
+    int status = 0;
+    long framesLeft = options.frames;
+    // Each session is one scene: the game, or a replay played in a scene of its own, whose
+    // store lives in memory and so never reads or writes the player's saves.
+    std::optional<protocol::Replay> next = std::move(replay);
+    for (bool first = true;; first = false) {
+        const bool playback = next.has_value();
+        std::unique_ptr<engine::SettingsStore> memory;
+        if (playback) {
+            std::string storeError;
+            memory = engine::SettingsStore::openInMemory(&storeError);
+            if (!memory) {
+                std::fprintf(stderr, "runner: cannot open a store for the replay: %s\n", storeError.c_str());
+                return 1;
+            }
+            engine::SettingsStore::install(memory.get());
+        } else {
+            if (!saves && !openPlayerSaves(saves)) return 1;
+            engine::SettingsStore::install(saves->store.get());
+        }
+
+        engine::Engine engine(engine::EngineOptions{pacing, nullptr});
+        std::optional<SoundLog> soundLog;
+        if (!options.soundLog.empty()) {
+            soundLog.emplace(options.soundLog, audio, engine);
+            if (!soundLog->isOpen()) {
+                std::fprintf(stderr, "runner: --sound-log %s: cannot be written\n", options.soundLog.c_str());
+                return 1;
+            }
+        }
+        std::optional<ReplayDriver> driver;
+        ReplayViewer viewer;
+        if (playback) driver.emplace(*next, !checkOnly);
+        engine.addService(input);
+        if (driver && !checkOnly) engine.addService(viewer);
+        ui.install(engine, &render);
+        if (driver) engine.addService(driver->beforePhysics());
+        engine.addService(physics);
+        if (driver) engine.addService(driver->afterPhysics());
+        if (!checkOnly) engine.addService(render);
+        engine.addService(http);
+
+        // Seeded once: a later session goes on from where the streams stand.
+        if (first) engine::Random::seed(options.seed.value_or(std::random_device{}()));
+        UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
+        setRunLayers(physics);
+        const Scene scene = buildScene(engine.scene(), content, options, server, driver ? &driver->replay() : nullptr);
+        if (!content.errors().empty()) {
+            printErrors(content.errors());
             return 1;
         }
-    }
-    std::optional<ReplayDriver> driver;
-    if (replay) driver.emplace(*replay);
-    engine.addService(input);
-    ui.install(engine, &render);
-    if (driver) engine.addService(driver->beforePhysics());
-    engine.addService(physics);
-    if (driver) engine.addService(driver->afterPhysics());
-    if (!checkOnly) engine.addService(render);
-    engine.addService(http);
+        if (options.combo && !scene.manager->cfg.mdlCfg) {
+            std::fprintf(stderr, "runner: --combo %d: config/mdl.json has no such combo\n", *options.combo);
+            return 1;
+        }
 
-    engine::Random::seed(options.seed.value_or(std::random_device{}()));
-    UITutorial::setPauseDialog<UIPause>();  // a hint closes the pause dialog
-    setRunLayers(physics);
-    const Scene scene = buildScene(engine.scene(), content, options, server, replay ? &*replay : nullptr);
-    if (!content.errors().empty()) {
-        printErrors(content.errors());
-        return 1;
-    }
-    if (options.combo && !scene.manager->cfg.mdlCfg) {
-        std::fprintf(stderr, "runner: --combo %d: config/mdl.json has no such combo\n", *options.combo);
-        return 1;
-    }
+        // Loaded: from now on pictures let go and made again must not stay in the heap.
+        engine::returnLargeBlocksToTheSystem();
+        if (checkOnly)
+            playToTheEnd(engine, *driver, framesLeft);
+        else
+            engine.run(framesLeft);
+        if (framesLeft >= 0) framesLeft = std::max(0L, framesLeft - engine.stats().frames);
+        if (!playback) scene.manager->endRun();  // the run left here is kept as a replay
+        if (driver && !checkOnly) engine::Log::info(watchedLine(*driver));
+        scene.manager->savePoint();  // however the loop ended, what changed is kept
 
-    // Loaded: from now on pictures let go and made again must not stay in the heap.
-    engine::returnLargeBlocksToTheSystem();
-    if (checkOnly)
-        playToTheEnd(engine, *driver, options.frames);
-    else
-        engine.run(options.frames);
-    if (!replay) scene.manager->endRun();  // the run left here is kept as a replay
-    scene.manager->savePoint();  // however the loop ended, what changed is kept
+        // What comes next: a replay asked for from the game, or the game again after a
+        // watched replay; nothing once the window is closed, a stop signal came or the
+        // frames asked for have run.
+        const bool leaving = input.quitRequested() || engine::stopSignalled() || framesLeft == 0 || checkOnly;
+        next = playback || !scene.requests ? std::nullopt : scene.requests->take();
+        if (!leaving && (playback || next)) continue;
 
-    int status = 0;
-    if (driver) status = driver->verified() ? 0 : kReplayDiffers;
-    if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
-    if (options.summary) {
-        std::string summary = runSummary(engine, scene.manager, scene.stats, started);
-        if (driver)
-            summary = withReplay(summary, driver->outcome().value_or(scene.manager->runOutcome()), driver->verified());
-        std::printf("%s\n", summary.c_str());
-        std::fflush(stdout);
+        if (driver) status = driver->verified() ? 0 : kReplayDiffers;
+        if (!options.screenshot.empty() && !render.saveScreenshot(options.screenshot)) status = 1;
+        if (options.summary) {
+            std::string summary = runSummary(engine, scene.manager, scene.stats, started);
+            if (driver)
+                summary = withReplay(summary, driver->outcome().value_or(scene.manager->runOutcome()), driver->verified());
+            std::printf("%s\n", summary.c_str());
+            std::fflush(stdout);
+        }
+        return status;
     }
-    return status;
 }

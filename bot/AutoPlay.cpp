@@ -5,6 +5,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "core/States.h"
+#include "engine/core/Random.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
@@ -132,11 +133,13 @@ bool AutoPlay::answerHint(UIPlay& hud) {
     return true;
 }
 
-bool AutoPlay::errs() {
+bool AutoPlay::errs() const {
     if (skill >= 1.0f) return false;
     constexpr int kScale = 10000;
-    std::uniform_int_distribution<int> draw(0, kScale - 1);
-    return static_cast<float>(draw(blunders_)) >= skill * static_cast<float>(kScale);
+    // Drawn aside: the run's random stream moves as the run alone makes it, so that a replay
+    // played without the bot meets the same courses.
+    return static_cast<float>(engine::Random::range(0, kScale, engine::Random::Stream::aside)) >=
+           skill * static_cast<float>(kScale);
 }
 
 RunnerPose AutoPlay::readPose(Player& runner) const {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <random>
 #include <vector>
 
 #include "engine/physics/PhysicsArea.h"
@@ -26,10 +24,6 @@ public:
     static constexpr int kBlunderFrames = 45;  ///< frames it stands idle after a wrong tap
 
     float skill = 1.0f;
-    /// Seeds the bot's own draws. They are its own, never the game's: the game's random
-    /// source moves as the run alone makes it, so that a replay played without the bot meets
-    /// the same courses.
-    void seed(std::uint32_t value) { blunders_.seed(value); }
     /// On the intro, before the first run: link this account through the settings dialog.
     std::optional<AccountBot> account;
 
@@ -45,7 +39,7 @@ private:
     bool tryRush(Player& runner, UIPlay& hud, const RunnerPose& pose, const RunSim& sim);
     void press(Player& runner, UIPlay& hud, const std::vector<BotInput>& plan);
     /// Draws whether this tap goes wrong (never with a skill of 1).
-    bool errs();
+    bool errs() const;
     RunnerPose readPose(Player& runner) const;
 
     engine::PhysicsArea near_;    ///< the colliders about the runner, gathered anew each frame
@@ -55,5 +49,4 @@ private:
     int idleFrames_ = 0;
     bool holding_ = false;  ///< the press that glides is held
     bool pressed_ = false;  ///< a tap is down, to be lifted in the next frame
-    std::mt19937 blunders_;
 };

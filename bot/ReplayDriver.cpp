@@ -5,17 +5,28 @@
 #include "core/Singleton.h"
 #include "engine/loop/Engine.h"
 #include "game/GameMng.h"
+#include "ui/UIEnd.h"
 #include "ui/UIIntro.h"
 #include "ui/UIPause.h"
 #include "ui/UIPlay.h"
 #include "ui/screens/UITutorial.h"
 
-ReplayDriver::ReplayDriver(protocol::Replay replay) : replay_(std::move(replay)) {}
+namespace {
+/// A watched replay's end: the end screen is left up this long, or the run left so long
+/// when it has none (a run that did not end by a death).
+constexpr int kEndShownSteps = 120;
+constexpr int kMostLingerSteps = 420;
+}  // namespace
+
+ReplayDriver::ReplayDriver(protocol::Replay replay, bool watched) : replay_(std::move(replay)), watched_(watched) {}
 
 bool ReplayDriver::gameReady(const GameMng& manager) { return manager.getGameData() && manager.getScreens(); }
 
 void ReplayDriver::step(protocol::ReplayStage stage) {
-    if (outcome_) return;
+    if (outcome_) {
+        if (stage == protocol::ReplayStage::beforePhysics) linger();
+        return;
+    }
     const engine::Engine* const engine = engine::Engine::instance();
     GameMng* const manager = Singleton<GameMng>::Ins();
     if (!engine || !manager) return;
@@ -35,6 +46,15 @@ void ReplayDriver::step(protocol::ReplayStage stage) {
         ++next_;
     }
     takeOutcome(*manager, stage, runStep);
+}
+
+void ReplayDriver::linger() {
+    if (!watched_) return;
+    ++lingered_;
+    if (UIEnd::Instance()) ++endShownFor_;
+    const bool seen = replay_.claim.deaths > 0 ? endShownFor_ >= kEndShownSteps : lingered_ >= kEndShownSteps;
+    if (seen || lingered_ >= kMostLingerSteps)
+        if (engine::Engine* const engine = engine::Engine::instance()) engine->quit();
 }
 
 void ReplayDriver::apply(const protocol::ReplayEvent& event) {

@@ -17,7 +17,9 @@ class GameMng;
 /// before the physics, and `afterPhysics()` after the physics.
 class ReplayDriver {
 public:
-    explicit ReplayDriver(protocol::Replay replay);
+    /// `watched`: played in a window for someone to see; once the run has given its outcome
+    /// (and its end screen has shown a moment) the driver ends the engine's loop.
+    ReplayDriver(protocol::Replay replay, bool watched);
     ReplayDriver(const ReplayDriver&) = delete;
     ReplayDriver& operator=(const ReplayDriver&) = delete;
 
@@ -51,8 +53,13 @@ private:
     static bool gameReady(const GameMng& manager);
     void apply(const protocol::ReplayEvent& event);
     void takeOutcome(GameMng& manager, protocol::ReplayStage stage, long runStep);
+    /// After the outcome, in a window: the end is left on screen a moment, then the loop ends.
+    void linger();
 
     const protocol::Replay replay_;
+    const bool watched_;
+    int lingered_ = 0;       ///< steps since the outcome
+    int endShownFor_ = 0;    ///< steps the end screen has been open
     Hook before_{*this, protocol::ReplayStage::beforePhysics};
     Hook after_{*this, protocol::ReplayStage::afterPhysics};
     std::optional<long> startStep_;  ///< the engine's step the run was started at

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target of build-fuzz/ for a bounded time from its committed seeds.
-# Usage: fuzz/run.sh record_reader|content_loader SECONDS [extra libFuzzer flags...]
+# Usage: fuzz/run.sh record_reader|content_loader|replay_reader SECONDS [extra libFuzzer flags...]
 # New inputs it finds go to build-fuzz/corpus/TARGET (kept between runs, never into the
 # repository), crashes to build-fuzz/crashes/. Exits non-zero when the target fails.
 set -euo pipefail
@@ -9,6 +9,7 @@ target=$1; seconds=$2; shift 2
 case "$target" in
   record_reader) seeds="$root/fuzz/corpus/records" ;;
   content_loader) seeds="$root/fuzz/corpus/templates" ;;
+  replay_reader) seeds="$root/fuzz/corpus/replays" ;;
   *) echo "unknown fuzz target '$target'" >&2; exit 2 ;;
 esac
 found="$root/build-fuzz/corpus/$target"

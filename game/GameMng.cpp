@@ -3,6 +3,7 @@
 #include "core/Eventon.h"
 #include "core/Singleton.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/GiveBack.h"
 #include "game/Player.h"
 #include "game/PlayerCfg.h"
@@ -49,6 +50,8 @@ void GameMng::startGame() {
     if (screens) screens->showIntro();
     run_.state = GameState::intro;  // never published: subscribers see only play and reset
     score_.start();
+    // A run depends on nothing that came before it in the process: its replay starts it anew too.
+    if (engine::PhysicsWorld* const physics = engine::PhysicsWorld::current()) physics->startAfresh();
     beginRecording();
     genMdlCombos();
     if (!player) initPlayer();

@@ -16,16 +16,9 @@ constexpr unsigned kDeltaShift = 4;
 constexpr std::uint8_t kFlagAfterPhysics = 1u << 0;
 constexpr std::uint8_t kFlagReducedMotion = 1u << 1;
 constexpr std::uint8_t kKnownFlags = kFlagAfterPhysics | kFlagReducedMotion;
-
-/// CRC-32 (the polynomial of zip and PNG), one bit at a time: a file is a few KiB.
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+/// Far around the speeds the game starts a run at (0.12 to 0.16 units a step).
+constexpr float kLeastStartSpeed = 0.01f;
+constexpr float kMostStartSpeed = 1.0f;
 
 std::uint64_t zigzag(std::int64_t value) {
     return (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
@@ -145,6 +138,16 @@ ReplayRead refused(std::string error, bool otherFormat = false) {
 
 }  // namespace
 
+// One bit at a time: a file is a few KiB.
+std::uint32_t replayChecksum(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
 std::vector<std::uint8_t> writeReplay(const Replay& replay) {
     Writer out;
     out.raw(kMagic);
@@ -183,7 +186,7 @@ std::vector<std::uint8_t> writeReplay(const Replay& replay) {
     out.signedVarint(claim.deathStep);
     out.varint((static_cast<std::uint64_t>(claim.endStep) << 1) | static_cast<std::uint64_t>(claim.endStage));
 
-    out.u32(crc32(out.bytes()));
+    out.u32(replayChecksum(out.bytes()));
     return std::move(out.bytes());
 }
 
@@ -201,7 +204,7 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kMagic.size() + 1 + kTrailerBytes) return refused("the file is cut short");
     const std::span<const std::uint8_t> body = bytes.first(bytes.size() - kTrailerBytes);
     Reader trailer(bytes.last(kTrailerBytes));
-    if (trailer.u32("checksum") != crc32(body))
+    if (trailer.u32("checksum") != replayChecksum(body))
         return refused("it is damaged or cut short (its checksum does not match its bytes)");
 
     Reader in(body.subspan(kMagic.size() + 1));
@@ -213,6 +216,7 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     ReplayStart& start = replay.start;
     start.randomSeed = in.uint32Varint("random seed");
     start.randomDraws = in.varint("random draws");
+    if (!in.failed() && start.randomDraws > Replay::kMaxDraws) in.fail("it claims more random draws than a game makes");
     const std::uint8_t flags = in.byte("start flags");
     if (!in.failed() && (flags & ~kKnownFlags) != 0) in.fail("the start flags hold unknown bits");
     start.stage = (flags & kFlagAfterPhysics) != 0 ? ReplayStage::afterPhysics : ReplayStage::beforePhysics;
@@ -223,6 +227,9 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     start.tutorial = in.text("tutorial flag");
     start.combo = in.int32("combo");
     start.startSpeed = std::bit_cast<float>(in.u32("start speed"));
+    // Not a number, or no speed a runner could start at, is no run to play.
+    if (!in.failed() && !(start.startSpeed >= kLeastStartSpeed && start.startSpeed <= kMostStartSpeed))
+        in.fail("the start speed is not one a run starts at");
 
     const std::uint64_t count = in.varint("events");
     if (!in.failed() && count > Replay::kMaxEvents) in.fail("it holds more than " + std::to_string(Replay::kMaxEvents) + " events");
@@ -249,7 +256,7 @@ ReplayRead readReplay(std::span<const std::uint8_t> bytes) {
     claim.deaths = in.int32("claimed deaths");
     claim.deathStep = in.int32("claimed step of death");
     const std::uint64_t end = in.varint("last step");
-    if (!in.failed() && (end >> 1) > UINT32_MAX) in.fail("the last step is out of range");
+    if (!in.failed() && (end >> 1) > Replay::kMaxSteps) in.fail("its last step lies beyond a day of play");
     claim.endStep = static_cast<std::uint32_t>(end >> 1);
     claim.endStage = static_cast<ReplayStage>(end & 1u);
     if (!in.failed() && !in.atEnd()) in.fail("it has bytes after its end");

@@ -74,6 +74,10 @@ struct Replay {
     static constexpr std::size_t kMaxBytes = 1u << 20;
     static constexpr std::size_t kMaxEvents = 1u << 20;
     static constexpr std::size_t kMaxTextBytes = 64;
+    /// A day of play: no claim lies beyond it, so a playback is bounded too.
+    static constexpr std::uint32_t kMaxSteps = 60u * 60u * 60u * 24u;
+    /// More draws than any session makes (a draw a course): restoring them is cheap.
+    static constexpr std::uint64_t kMaxDraws = 1ull << 28;
 
     std::uint8_t formatVersion = kFormatVersion;
     std::string gameVersion;  ///< the game's version, as `runner --version` prints it
@@ -97,5 +101,8 @@ struct ReplayRead {
 
 /// Reads a replay's bytes; never throws, never reads past the end.
 ReplayRead readReplay(std::span<const std::uint8_t> bytes);
+
+/// The checksum a file ends with (CRC-32, the zip and PNG one), of the bytes before it.
+std::uint32_t replayChecksum(std::span<const std::uint8_t> bytes);
 
 }  // namespace protocol

@@ -12,7 +12,10 @@
 
 void UIEnd::OnEnable() {
     holdRun(Freeze::end, true);
-    introBinding.bind(btnIntro.get(), [this] { restartGame(); });
+    // A replay's end screen is looked at, not left: the app takes the player back after it.
+    introBinding.bind(btnIntro.get(), [this] {
+        if (!replayPlaying()) restartGame();
+    });
     display();
     if (GameMng* const manager = Singleton<GameMng>::Ins()) manager->collect("coin", 0, true);
 }
@@ -25,7 +28,8 @@ void UIEnd::OnDisable() {
 void UIEnd::display() {
     engine::ui::Text* const title = txtTitle.get();
     if (!title) return;
-    title->setText(std::string(kTitles[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(kTitles.size())))]));
+    const int drawn = engine::Random::range(0, static_cast<int>(kTitles.size()), engine::Random::Stream::aside);
+    title->setText(std::string(kTitles[static_cast<std::size_t>(drawn)]));
     if (AudioMng* const audio = Singleton<AudioMng>::Ins()) audio->Play(Audio::Sound, "baby_crying", false);
 }
 

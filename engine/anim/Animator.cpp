@@ -104,9 +104,17 @@ float Animator::getFloat(std::string_view name) const {
 void Animator::Awake() {
     if (authoredController && !controller_) setController(authoredController);
     if (authoredUnscaledTime) unscaledTime_ = true;
+    wokeScale_ = transform().localScale();
+    wokeRotation_ = transform().localRotation();
 }
 
 void Animator::OnEnable() {
+    const std::vector<AnimationClip>& clips = playedClips();
+    Transform& own = transform();
+    if (std::any_of(clips.begin(), clips.end(), [](const AnimationClip& c) { return !c.scale.empty(); }))
+        own.setLocalScale(wokeScale_);
+    if (std::any_of(clips.begin(), clips.end(), [](const AnimationClip& c) { return !c.rotation.empty(); }))
+        own.setLocalRotation(wokeRotation_);
     if (controller_ && !controller_->defaultState().empty()) play(controller_->defaultState(), 0.0f);
 }
 

@@ -140,6 +140,10 @@ private:
     std::map<std::string, bool, std::less<>> bools_;
     std::map<std::string, float, std::less<>> floats_;
     std::string state_;
+    /// The object's scale and turn as it woke: every enabling puts back those the clips
+    /// move, so that an object used again (a pooled crab a hit left tilted) starts as made.
+    Vec3 wokeScale_{1.0f, 1.0f, 1.0f};
+    float wokeRotation_ = 0.0f;
 
 public:
     /// Authored in content: the controller and the time it runs on, taken on Awake.

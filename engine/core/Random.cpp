@@ -40,29 +40,33 @@ private:
     std::uint64_t draws_ = 0;
 };
 
-CountedGenerator& generator() {
-    static CountedGenerator source;
-    return source;
+CountedGenerator& generator(Random::Stream stream) {
+    static CountedGenerator run;
+    static CountedGenerator aside;
+    return stream == Random::Stream::run ? run : aside;
 }
 
 }  // namespace
 
-void Random::seed(std::uint32_t seed) { generator().seed(seed); }
+void Random::seed(std::uint32_t seed) {
+    generator(Stream::run).seed(seed);
+    generator(Stream::aside).seed(seed);
+}
 
-int Random::range(int minInclusive, int maxExclusive) {
+int Random::range(int minInclusive, int maxExclusive, Stream stream) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uniform_int_distribution<int> pick(minInclusive, maxExclusive - 1);
-    return pick(generator());
+    return pick(generator(stream));
 }
 
-float Random::rangeInclusive(float minInclusive, float maxInclusive) {
+float Random::rangeInclusive(float minInclusive, float maxInclusive, Stream stream) {
     if (!(maxInclusive > minInclusive)) return minInclusive;
     std::uniform_real_distribution<float> pick(minInclusive, std::nextafter(maxInclusive, maxInclusive + 1.0f));
-    return std::min(pick(generator()), maxInclusive);
+    return std::min(pick(generator(stream)), maxInclusive);
 }
 
-RandomState Random::state() { return generator().state(); }
+RandomState Random::state() { return generator(Stream::run).state(); }
 
-void Random::restore(const RandomState& state) { generator().restore(state); }
+void Random::restore(const RandomState& state) { generator(Stream::run).restore(state); }
 
 }  // namespace engine

@@ -124,6 +124,10 @@ int Engine::frame(int maxSteps) {
     const int steps = std::min(plan.steps, std::max(0, maxSteps));
     time_.setBlend(plan.blend);
     double reading = threadCpuNow();
+    if (planner_.rate() <= 0.0) {
+        for (FrameService* s : services_) s->pollInput();
+        for (FrameService* s : services_) s->heldFrame();
+    }
     if (steps == 0) reading = drawFrom(reading);
     for (int i = 0; i < steps && !quitRequested_; ++i) {
         const bool drawn = i == steps - 1;

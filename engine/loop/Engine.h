@@ -79,6 +79,9 @@ public:
     /// the drawing. Returns the steps run. run() calls it and then waits for the display.
     int frame(int maxSteps = StepPlanner::kMaxStepsPerFrame);
     void quit() { quitRequested_ = true; }
+    /// Paced mode: the simulation's steps per step of the wall clock (StepPlanner::setRate).
+    void setStepRate(double rate) { planner_.setRate(rate); }
+    double stepRate() const { return planner_.rate(); }
     bool quitRequested() const { return quitRequested_; }
 
     const FrameStats& stats() const { return stats_; }

@@ -13,6 +13,9 @@ public:
     /// loop that draws between steps: the moment to note where things stand.
     virtual void beforeDrawnStep() {}
     virtual void pollInput() {}
+    /// A displayed frame while the steps are held (a step rate of 0): the input is polled
+    /// (pollInput, so the window still answers) and then this, with no step run.
+    virtual void heldFrame() {}
     virtual void physicsStep(const Time& /*time*/) {}
     virtual void render() {}
     virtual void endFrame() {}

@@ -14,7 +14,7 @@ StepPlanner::Plan StepPlanner::plan(double now) {
         owed_ = step_;
     }
     // A clock that steps back (it should not) owes nothing rather than a negative time.
-    owed_ += std::max(0.0, now - last_);
+    owed_ += std::max(0.0, now - last_) * rate_;
     last_ = now;
     // A hair of slack: sixty steps of 1/60 s add up to a hair under one second.
     int steps = static_cast<int>(std::floor(owed_ / step_ + 1e-9));
@@ -28,7 +28,9 @@ StepPlanner::Plan StepPlanner::plan(double now) {
 
 double StepPlanner::untilNextStep(double now) const {
     if (!started_) return 0.0;
-    return std::max(0.0, step_ - owed_ - std::max(0.0, now - last_));
+    // Held: the display comes back a step's time later to look again.
+    if (rate_ <= 0.0) return step_;
+    return std::max(0.0, (step_ - owed_) / rate_ - std::max(0.0, now - last_));
 }
 
 }  // namespace engine

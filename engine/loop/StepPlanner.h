@@ -26,12 +26,17 @@ public:
     Plan plan(double now);
     /// Seconds after `now` until the next step is due (0 when it already is).
     double untilNextStep(double now) const;
+    /// Steps owed per step of the wall clock: 1 by default, 2 or 4 to watch faster, 0 to hold
+    /// the simulation while the display goes on.
+    void setRate(double rate) { rate_ = rate > 0.0 ? rate : 0.0; }
+    double rate() const { return rate_; }
 
 private:
     double step_;
     double owed_ = 0.0;  // wall time not yet stepped, as of last_
     double last_ = 0.0;
     bool started_ = false;
+    double rate_ = 1.0;
 };
 
 }  // namespace engine

@@ -70,6 +70,34 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity) {
     gCurrent = this;
 }
 
+void PhysicsWorld::startAfresh() {
+    if (stepping_) return;
+    // What the bodies carry goes into their components, from which they are made again.
+    for (Rigidbody2D* rb : bodies_) {
+        rb->velocity_ = fromB2(rb->body_->GetLinearVelocity());
+        rb->body_ = nullptr;
+    }
+    for (Collider2D* c : colliders_) {
+        c->fixture_ = nullptr;
+        c->ownBody_ = nullptr;
+        c->attachedBody_ = nullptr;
+        c->receiversSeen_ = 0;
+        if (!c->needsBuild_) {
+            c->needsBuild_ = true;
+            ++pendingBuilds_;
+        }
+    }
+    const b2Vec2 gravity = world_->GetGravity();
+    world_->SetContactListener(nullptr);
+    world_ = std::make_unique<b2World>(gravity);
+    contacts_ = std::make_unique<ContactDispatcher>(layers_);
+    world_->SetContactListener(contacts_.get());
+    world_->SetContactFilter(contacts_.get());
+    for (Rigidbody2D* rb : bodies_) rb->makeBody(*world_);
+    for (const Collider2D* c : colliders_) refreshSlot(*c);
+    membersChanged_ = true;
+}
+
 PhysicsWorld::~PhysicsWorld() {
     if (Engine* engine = Engine::instance()) engine->removeService(*this);
     // Components that outlive the world forget their Box2D objects, which go with it.

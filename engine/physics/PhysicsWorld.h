@@ -64,6 +64,12 @@ public:
     /// box: one search of the world that many short queries inside the box then share.
     void gatherArea(Vec2 center, Vec2 size, LayerMask mask, PhysicsArea& area);
 
+    /// Makes the Box2D world anew with the bodies and shapes of its members now, so that what
+    /// follows does not depend on what came before (Box2D's tree, its ids and its contacts
+    /// hold their history): a run started this way plays the same in a long session as in a
+    /// replay of it. Contacts begin again. Not during a step.
+    void startAfresh();
+
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
 

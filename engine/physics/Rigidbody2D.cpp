@@ -45,6 +45,12 @@ void Rigidbody2D::OnEnable() {
         Log::warning("physics: Rigidbody2D on '" + gameObject().name() + "' has no physics world; it stays still");
         return;
     }
+    makeBody(world->box2d());
+    world->addBody(*this);
+    world->requestBuildBelow(*this);
+}
+
+void Rigidbody2D::makeBody(b2World& world) {
     const Transform& t = transform();
     b2BodyDef def;
     def.type = toB2(bodyType_);
@@ -55,13 +61,11 @@ void Rigidbody2D::OnEnable() {
     def.fixedRotation = fixedRotation_;
     def.enabled = simulated_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    body_ = world->box2d().CreateBody(&def);
+    body_ = world.CreateBody(&def);
     syncedPosition_ = t.position().xy();
     syncedRotation_ = t.rotation();
     bodyPosition_ = fromB2(body_->GetPosition());
     bodyAngle_ = body_->GetAngle();
-    world->addBody(*this);
-    world->requestBuildBelow(*this);
 }
 
 void Rigidbody2D::OnDisable() {

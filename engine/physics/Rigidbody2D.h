@@ -14,6 +14,7 @@
 #include "engine/scene/Behaviour.h"
 
 class b2Body;
+class b2World;
 
 namespace engine {
 
@@ -78,6 +79,9 @@ protected:
     void OnDisable() override;
 
 private:
+    /// Makes the Box2D body in `world` from the component's state and its transform.
+    void makeBody(b2World& world);
+
     friend class PhysicsWorld;
     friend class Collider2D;
 

@@ -9,7 +9,7 @@
 std::int32_t LuckySpin::GetResultSlot() const {
     std::vector<float> draws;
     for (const float rate : rates) {
-        const float draw = engine::Random::rangeInclusive(0.0f, rate);
+        const float draw = engine::Random::rangeInclusive(0.0f, rate, engine::Random::Stream::aside);
         if (std::find(draws.begin(), draws.end(), draw) == draws.end()) draws.push_back(draw);
     }
     if (draws.empty()) return 0;

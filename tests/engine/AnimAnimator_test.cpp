@@ -342,3 +342,39 @@ TEST_F(AnimDrawn, ARendererAddedAfterTheAnimatorIsTheOneItDrawsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object used again (a pool's copy) comes back as it was made: a clip that turned or
+// scaled it in its last life (a crab tilted by a hit) does not carry over, while a property
+// no clip moves stays with what the game set.
+TEST(AnimAnimatorPlay, AnObjectEnabledAgainStartsAtTheScaleAndTurnItWasMadeWith) {
+    Engine engine;
+    AnimationClip idle;
+    idle.name = "idle";
+    idle.length = 1.0f;
+    idle.loop = true;
+    idle.scale = {{0.0f, Vec3{1, 1, 1}}, {1.0f, Vec3{1.2f, 0.8f, 1}}};
+    AnimationClip hit;
+    hit.name = "hit";
+    hit.length = 0.25f;
+    hit.rotation = {{0.0f, 0.0f}, {0.25f, 15.0f}};
+    auto controller = std::make_shared<AnimatorController>(std::vector<AnimationClip>{idle, hit},
+                                                           std::vector<AnimatorTransition>{}, "idle");
+    auto& crab = engine.scene().createObject("crab");
+    crab.transform().setLocalScale({2.0f, 2.0f, 1.0f});
+    auto& animator = crab.addComponent<Animator>(controller);
+    animator.play("hit");
+    for (int i = 0; i < 30; ++i) engine.step();
+    ASSERT_NEAR(crab.transform().localRotation(), 15.0f, 1e-3);
+    crab.transform().setLocalPosition({4.0f, 1.0f, 0.0f});  // no clip moves it
+
+    crab.setActive(false);
+    crab.setActive(true);
+    EXPECT_FLOAT_EQ(crab.transform().localRotation(), 0.0f);
+    EXPECT_EQ(crab.transform().localScale(), (Vec3{2.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(crab.transform().localPosition(), (Vec3{4.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(animator.currentState(), "idle");
+}
+
+}  // namespace

@@ -184,6 +184,7 @@ TEST(FixedStep, PlannerOwesStepsByTheWallClockAndCapsAStall) {
         const char* name;
         std::vector<double> frameTimes;
         std::vector<int> steps;
+        double rate = 1.0;
     };
     const double s = Time::kStep;
     const Case cases[] = {
@@ -192,10 +193,14 @@ TEST(FixedStep, PlannerOwesStepsByTheWallClockAndCapsAStall) {
         {"30 Hz: two a frame", {0.0, 2 * s, 4 * s}, {1, 2, 2}},
         {"a stall runs five then goes on", {0.0, 20 * s, 21 * s}, {1, 5, 1}},
         {"a clock that goes back owes nothing", {1.0, 0.5, 0.5 + s}, {1, 0, 1}},
+        {"watched at 2x: two a frame at 60 Hz", {0.0, s, 2 * s, 3 * s}, {1, 2, 2, 2}, 2.0},
+        {"watched at 4x: four a frame", {0.0, s, 2 * s}, {1, 4, 4}, 4.0},
+        {"held: none however long", {0.0, s, 10 * s, 100 * s}, {1, 0, 0, 0}, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StepPlanner planner(s);
+        planner.setRate(c.rate);
         for (std::size_t i = 0; i < c.frameTimes.size(); ++i) EXPECT_EQ(planner.plan(c.frameTimes[i]).steps, c.steps[i]) << i;
     }
 }

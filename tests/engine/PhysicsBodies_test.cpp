@@ -274,3 +274,36 @@ TEST(PhysicsFields, AuthoredFieldsConfigureTheComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A world made anew keeps every member where it is and as it moves, and its contacts begin
+// again: a crate sliding onto the ground lands there as it would have, and is told so.
+TEST(PhysicsAfresh, AWorldMadeAnewKeepsItsBodiesMovingAndTheirContactsBeginAgain) {
+    const auto fall = [](bool afresh, std::vector<std::string>& calls) {
+        PhysicsScene scene;
+        scene.box("ground", {0.0f, 0.0f}, {20.0f, 1.0f});
+        Rigidbody2D& crate = scene.body("crate", {0.0f, 3.0f}, {1.0f, 1.0f});
+        crate.setVelocity({1.0f, 0.0f});
+        crate.gameObject().addComponent<ContactLog>(calls);
+        std::vector<Vec2> path;
+        for (int i = 0; i < 90; ++i) {
+            if (afresh && i == 10) scene.physics.startAfresh();
+            scene.steps(1);
+            path.push_back(crate.transform().position().xy());
+        }
+        return path;
+    };
+    std::vector<std::string> asItWas, madeAnew;
+    const std::vector<Vec2> expected = fall(false, asItWas);
+    const std::vector<Vec2> actual = fall(true, madeAnew);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_NEAR(actual[i].x, expected[i].x, 1e-4) << "step " << i;
+        EXPECT_NEAR(actual[i].y, expected[i].y, 1e-4) << "step " << i;
+    }
+    EXPECT_EQ(madeAnew, asItWas);
+    EXPECT_EQ(madeAnew, (std::vector<std::string>{"collide:ground"}));
+}
+
+}  // namespace
