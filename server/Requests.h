@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "protocol/Answer.h"
 #include "server/FairPlaces.h"
@@ -57,7 +58,10 @@ public:
 
     Reply login(std::string_view body, const std::string& address);
     Reply registerAccount(std::string_view body, const std::string& address);
-    Reply quest(std::string_view body);
+    /// A quest upload's form, checked and rate-limited: the refusal to answer, or the upload to
+    /// apply (Store::addQuestProgress), whose result questAnswer turns into the answer.
+    std::variant<Reply, HeldUpload> checkQuest(std::string_view body);
+    static Reply questAnswer(UploadResult result);
     Reply logout(std::string_view body);
 
     /// Passwords checked against a stored hash (or the decoy) since the start.

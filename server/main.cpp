@@ -66,7 +66,7 @@ int serve(const server::CommandLine& line) {
     const std::size_t threads =
         line.listen.threads ? line.listen.threads : sqlite ? cores : std::max<std::size_t>(16, 8 * cores);
     // A database connection for each thread that may use one: the quick pool and the hashing pool.
-    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(threads + cores, 64));
+    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(threads + cores + 2, 64));
     server::Requests requests(*store, {.checksum = settings.settings->checksum,
                                        .passwordCost = server::interactiveCost(),
                                        .limits = line.limits,
@@ -77,6 +77,7 @@ int serve(const server::CommandLine& line) {
     server::Metrics metrics;
     server::ListenSettings listen = line.listen;
     listen.threads = threads;
+    listen.uploadWriters = sqlite ? 1 : 2;
     server::HttpServer http(requests, *store, log, metrics, listen);
 
     std::atomic<bool> finished = false;
