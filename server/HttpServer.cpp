@@ -1,8 +1,6 @@
 #include "server/HttpServer.h"
 
 #include <boost/asio/post.hpp>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -52,15 +50,6 @@ constexpr GameRoute gameRoutes[] = {
 };
 
 bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
-
-/// A hashing thread gives way to the quick requests: under a burst of logins the logins wait a
-/// little longer rather than every upload waiting behind them; once per thread, as the pool's
-/// threads last. (Raising one's own nice value needs no privilege; on failure the thread just
-/// keeps its priority.)
-void giveWayToQuickRequests() {
-    thread_local const int lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    static_cast<void>(lowered);
-}
 
 std::size_t quickThreads(const std::size_t asked) { return asked ? asked : std::max<std::size_t>(8, 4 * usableCores()); }
 
@@ -118,8 +107,7 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
         if (!post) return respond(methodNotAllowed("POST"));
         if (route.pool == Pool::uploads) return upload(request, std::move(respond));
         auto& pool = route.pool == Pool::hashing ? hashing_ : quick_;
-        boost::asio::post(pool, [this, &pool, call = route.call, request = std::move(request), respond = std::move(respond)] {
-            if (&pool == &hashing_) giveWayToQuickRequests();
+        boost::asio::post(pool, [this, call = route.call, request = std::move(request), respond = std::move(respond)] {
             const std::string address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies);
             try {
                 respond(fromReply(call(requests_, request.body, address)));

@@ -84,14 +84,12 @@ Requests::Requests(Store& store, RequestSettings settings)
       decoyHash_(hashPassword(newToken(), settings_.passwordCost)) {}
 
 std::string Requests::hash(const std::string_view password) {
-    const FairPlaces::Place place(hashing_);
-    return hashPassword(password, settings_.passwordCost);
+    return hashing_.run([&] { return hashPassword(password, settings_.passwordCost); });
 }
 
 bool Requests::verify(const std::string_view hash, const std::string_view password) {
-    const FairPlaces::Place place(hashing_);
     ++passwordChecks_;
-    return verifyPassword(hash, password);
+    return hashing_.run([&] { return verifyPassword(hash, password); });
 }
 
 std::int64_t Requests::now() const {

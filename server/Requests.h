@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "protocol/Answer.h"
-#include "server/FairPlaces.h"
+#include "server/HashingThreads.h"
 #include "server/RateLimiter.h"
 #include "server/Secrets.h"
 #include "server/Store.h"
@@ -80,7 +80,7 @@ private:
     Store& store_;
     const RequestSettings settings_;
     MemoryCounters uploads_;  // per process: a flood guard, not a count anything relies on
-    FairPlaces hashing_;  // bounds the memory and cores the hashes take
+    HashingThreads hashing_;  // bounds the memory and cores the hashes take, at the lowest priority
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
     std::atomic<std::uint64_t> passwordChecks_ = 0;
 };
