@@ -22,9 +22,9 @@ struct ListenSettings {
     std::string host = "127.0.0.1";
     int port = 8443;  ///< 0: any free port (see HttpServer::port)
     TlsFiles tls;
-    /// Threads that run requests touching only the database (0: 4 per usable core, at least 8).
-    /// Logins and registrations run on a pool of their own, one thread per usable core, so
-    /// that the ones waiting for a password hash never hold up the others.
+    /// Threads that run sign-outs and readiness checks (0: 4 per usable core, at least 8).
+    /// Logins and registrations run on a pool of their own, one thread per usable core, their
+    /// hashes on Requests' hashing threads; quest uploads go to the upload writers.
     std::size_t threads = 0;
     /// Threads that apply quest uploads, each taking every upload waiting into one transaction.
     unsigned uploadWriters = 1;
