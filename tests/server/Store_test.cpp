@@ -89,12 +89,17 @@ TEST_P(Storage, AnAccountKeepsItsNewestLiveTokensOnly) {
     EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
 }
 
+/// Two new accounts signed in with the token hashes "ta" and "tb".
+void twoSignedIn(server::Store& store) {
+    const auto [a, b] = twoAccounts(store);
+    store.addToken(a, "ta", 1000, 0, 10);
+    store.addToken(b, "tb", 1000, 0, 10);
+}
+
 TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
     using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 4);
-    const auto [a, b] = twoAccounts(*store);
-    store->addToken(a, "ta", 1000, 0, 10);
-    store->addToken(b, "tb", 1000, 0, 10);
+    twoSignedIn(*store);
     server::QuestUpload first = upload("ta", 1, 5);
     first.request = "request-0000000001";
     EXPECT_EQ(store->addQuestProgress(first), applied);
@@ -117,9 +122,7 @@ TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
 TEST_P(Storage, UploadsAppliedTogetherGetTheResultsTheyWouldOneAfterAnother) {
     using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 2);
-    const auto [a, b] = twoAccounts(*store);
-    store->addToken(a, "ta", 1000, 0, 10);
-    store->addToken(b, "tb", 1000, 0, 10);
+    twoSignedIn(*store);
     struct Case {
         std::string_view token;
         std::int64_t value;
@@ -152,8 +155,7 @@ TEST_P(Storage, UploadsAppliedTogetherGetTheResultsTheyWouldOneAfterAnother) {
 TEST_P(Storage, UploadsAppliedTogetherKeepNothingWhenOneFails) {
     if (std::string_view(GetParam()) == "sqlite") GTEST_SKIP() << "SQLite stores any bytes, so no upload of these fails alone";
     const auto store = server::openStore(database_->url(), 2);
-    const auto [a, b] = twoAccounts(*store);
-    store->addToken(a, "ta", 1000, 0, 10);
+    twoSignedIn(*store);
     server::QuestUpload good = upload("ta", 1, 5);
     good.request = "request-0000000001";
     server::QuestUpload bad = upload("ta", 1, 5, 1, "\xff\xfe");  // not UTF-8: PostgreSQL refuses the text

@@ -99,13 +99,18 @@ server::HeldUpload held(const std::string& token, const std::int64_t value) {
     return {.tokenHash = token, .now = 1, .quest = 1, .day = "2027-01-15", .value = value, .request = {}};
 }
 
+/// Queues an upload "first" and waits until its transaction is held at the store's gate.
+void holdAFirstTransaction(server::UploadQueue& queue, GatedStore& store, Answers& answers) {
+    queue.add(held("first", 2), answers.forToken("first"));
+    store.awaitTransactions(1);
+}
+
 TEST(UploadQueue, UploadsThatWaitWhileATransactionRunsShareTheNextAndEachGetsItsOwnResult) {
     GatedStore store;
     Answers answers;
     {
         server::UploadQueue queue(store, 1);
-        queue.add(held("first", 2), answers.forToken("first"));
-        store.awaitTransactions(1);
+        holdAFirstTransaction(queue, store, answers);
         // Sent in the reverse of the order the queue sorts them in: each answer stays its own.
         for (const auto& [token, value] : {std::pair{"t5", 5}, {"t4", 4}, {"t3", 3}, {"t2", 2}, {"t1", 1}})
             queue.add(held(token, value), answers.forToken(token));
@@ -125,8 +130,7 @@ TEST(UploadQueue, AFailedTransactionIsTriedAgainOneUploadAtATimeSoOnlyTheBadOneF
     Answers answers;
     {
         server::UploadQueue queue(store, 1);
-        queue.add(held("first", 2), answers.forToken("first"));
-        store.awaitTransactions(1);
+        holdAFirstTransaction(queue, store, answers);
         queue.add(held("good", 2), answers.forToken("good"));
         queue.add(held("bad", -1), answers.forToken("bad"));
         queue.add(held("other", 3), answers.forToken("other"));
