@@ -1,8 +1,6 @@
 #include "server/HttpServer.h"
 
 #include <boost/asio/post.hpp>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
@@ -33,7 +31,7 @@ OutgoingAnswer fromReply(const Reply& reply) {
             .contentType = "application/json; charset=UTF-8", .allow = {}};
 }
 
-enum class Pool { quick, hashing };
+enum class Pool { quick, hashing, uploads };
 
 struct GameRoute {
     std::string_view path;
@@ -46,8 +44,7 @@ constexpr GameRoute gameRoutes[] = {
      [](Requests& r, const std::string_view body, const std::string& address) { return r.login(body, address); }},
     {protocol::registerPath, Pool::hashing,
      [](Requests& r, const std::string_view body, const std::string& address) { return r.registerAccount(body, address); }},
-    {protocol::questPath, Pool::quick,
-     [](Requests& r, const std::string_view body, const std::string&) { return r.quest(body); }},
+    {protocol::questPath, Pool::uploads, nullptr},  // see HttpServer::upload
     {protocol::logoutPath, Pool::quick,
      [](Requests& r, const std::string_view body, const std::string&) { return r.logout(body); }},
     {protocol::runPath, Pool::quick, [](Requests& r, const std::string_view body, const std::string&) { return r.run(body); }},
@@ -58,15 +55,6 @@ constexpr GameRoute gameRoutes[] = {
 };
 
 bool loopback(const std::string& address) { return address.starts_with("127.") || address == "::1"; }
-
-/// A hashing thread gives way to the quick requests: under a burst of logins the logins wait a
-/// little longer rather than every upload waiting behind them; once per thread, as the pool's
-/// threads last. (Raising one's own nice value needs no privilege; on failure the thread just
-/// keeps its priority.)
-void giveWayToQuickRequests() {
-    thread_local const int lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-    static_cast<void>(lowered);
-}
 
 std::size_t quickThreads(const std::size_t asked) { return asked ? asked : std::max<std::size_t>(8, 4 * usableCores()); }
 
@@ -79,7 +67,8 @@ HttpServer::HttpServer(Requests& requests, Store& store, AccessLog& log, Metrics
       metrics_(metrics),
       settings_(settings),
       quick_(quickThreads(settings.threads)),
-      hashing_(usableCores()) {
+      hashing_(usableCores()),
+      uploads_(store, settings.uploadWriters) {
     EventHandlers handlers{
         .handle = [this](IncomingRequest request, EventHandlers::Respond respond) { handle(std::move(request), std::move(respond)); },
         .malformed =
@@ -124,16 +113,14 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
     for (const GameRoute& route : gameRoutes) {
         if (path != route.path) continue;
         if (!post) return respond(methodNotAllowed("POST"));
+        if (route.pool == Pool::uploads) return upload(request, std::move(respond));
         auto& pool = route.pool == Pool::hashing ? hashing_ : quick_;
-        boost::asio::post(pool, [this, &pool, call = route.call, request = std::move(request), respond = std::move(respond)] {
-            if (&pool == &hashing_) giveWayToQuickRequests();
+        boost::asio::post(pool, [this, call = route.call, request = std::move(request), respond = std::move(respond)] {
             const std::string address = clientAddress(request.peer, request.forwardedFor, settings_.trustedProxies);
             try {
                 respond(fromReply(call(requests_, request.body, address)));
             } catch (const std::exception& problem) {
-                if (dynamic_cast<const StoreError*>(&problem)) metrics_.countDatabaseError();
-                std::cerr << "runner-server: " << request.path << " failed: " << problem.what() << std::endl;
-                respond(json(500, protocol::statusFailed, messages::serverError));
+                respond(failed(request.path, problem));
             }
         });
         return;
@@ -147,6 +134,33 @@ void HttpServer::handle(IncomingRequest request, EventHandlers::Respond respond)
     if (path == readyPath)  // asks the database, so off the event loop
         return boost::asio::post(quick_, [this, respond = std::move(respond)] { respond(operations(readyPath)); });
     respond(operations(path));
+}
+
+void HttpServer::upload(const IncomingRequest& request, EventHandlers::Respond respond) {
+    std::variant<Reply, HeldUpload> checked;
+    try {
+        checked = requests_.checkQuest(request.body);
+    } catch (const std::exception& problem) {
+        return respond(failed(request.path, problem));
+    }
+    if (const Reply* const refusal = std::get_if<Reply>(&checked)) return respond(fromReply(*refusal));
+    uploads_.add(std::move(std::get<HeldUpload>(checked)),
+                 [this, respond = std::move(respond)](const UploadResult result, const std::exception_ptr problem) {
+                     if (!problem) return respond(fromReply(Requests::questAnswer(result)));
+                     try {
+                         std::rethrow_exception(problem);
+                     } catch (const std::exception& thrown) {
+                         respond(failed(std::string(protocol::questPath), thrown));
+                     } catch (...) {
+                         respond(json(500, protocol::statusFailed, messages::serverError));
+                     }
+                 });
+}
+
+OutgoingAnswer HttpServer::failed(const std::string& path, const std::exception& problem) {
+    if (dynamic_cast<const StoreError*>(&problem)) metrics_.countDatabaseError();
+    std::cerr << "runner-server: " << path << " failed: " << problem.what() << std::endl;
+    return json(500, protocol::statusFailed, messages::serverError);
 }
 
 OutgoingAnswer HttpServer::operations(const std::string_view path) {

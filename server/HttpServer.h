@@ -14,6 +14,7 @@
 #include "server/Requests.h"
 #include "server/Store.h"
 #include "server/TlsInit.h"
+#include "server/UploadQueue.h"
 
 namespace server {
 
@@ -21,10 +22,12 @@ struct ListenSettings {
     std::string host = "127.0.0.1";
     int port = 8443;  ///< 0: any free port (see HttpServer::port)
     TlsFiles tls;
-    /// Threads that run requests touching only the database (0: 4 per usable core, at least 8).
-    /// Logins and registrations run on a pool of their own, one thread per usable core, so
-    /// that the ones waiting for a password hash never hold up the others.
+    /// Threads that run sign-outs and readiness checks (0: 4 per usable core, at least 8).
+    /// Logins and registrations run on a pool of their own, one thread per usable core, their
+    /// hashes on Requests' hashing threads; quest uploads go to the upload writers.
     std::size_t threads = 0;
+    /// Threads that apply quest uploads, each taking every upload waiting into one transaction.
+    unsigned uploadWriters = 1;
     std::size_t bodyLimit = 8 * 1024;
     std::size_t connectionsPerAddress = 64;
     /// Addresses of load balancers whose X-Forwarded-For names the client; the cap on
@@ -62,6 +65,9 @@ public:
 
 private:
     void handle(IncomingRequest request, EventHandlers::Respond respond);
+    /// Checks a quest upload on the loop's thread and queues it for its transaction.
+    void upload(const IncomingRequest& request, EventHandlers::Respond respond);
+    OutgoingAnswer failed(const std::string& path, const std::exception& problem);
     OutgoingAnswer operations(std::string_view path);
 
     Requests& requests_;
@@ -71,6 +77,7 @@ private:
     const ListenSettings settings_;
     boost::asio::thread_pool quick_;    // requests that only touch the database
     boost::asio::thread_pool hashing_;  // logins and registrations: a password hash each
+    UploadQueue uploads_;
     std::unique_ptr<EventServer> events_;
 };
 

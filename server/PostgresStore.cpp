@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "server/BoardQueries.h"
 #include "server/Migrations.h"
@@ -136,6 +137,7 @@ public:
     Result& operator=(const Result&) = delete;
 
     int rows() const { return PQntuples(result_); }
+    ExecStatusType status() const { return result_ ? PQresultStatus(result_) : PGRES_FATAL_ERROR; }
     std::string text(const int row, const int column) const {
         return std::string(PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column)));
     }
@@ -166,7 +168,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    bool broken() const { return PQstatus(db_) != CONNECTION_OK; }
+    /// Lost, or left in a state it cannot be lent again in.
+    bool broken() const { return unusable_ || PQstatus(db_) != CONNECTION_OK; }
 
     void prepareAll() {
         for (const std::span<const PreparedSql> statements : {std::span<const PreparedSql>(prepared), std::span<const PreparedSql>(runStatements)})
@@ -189,6 +192,48 @@ public:
         return check(PQexecPrepared(db_, name, static_cast<int>(N), values.data(), lengths.data(), nullptr, 0), name);
     }
 
+    /// One call of a prepared statement, for runAll.
+    struct Call {
+        const char* name;
+        std::vector<std::string> parameters;
+    };
+
+    /// Runs the calls in one round trip and one transaction (a pipeline's calls up to its sync
+    /// are one implicit transaction, committed at the sync): their results in order once the
+    /// commit is done. When one fails nothing is kept, and this throws.
+    std::vector<Result> runAll(const std::vector<Call>& calls) {
+        if (PQenterPipelineMode(db_) != 1) throw StoreError(std::string("postgresql pipeline: ") + PQerrorMessage(db_));
+        unusable_ = true;  // until the pipeline is read to its end
+        for (const Call& call : calls) {
+            std::vector<const char*> values;
+            std::vector<int> lengths;
+            for (const std::string& parameter : call.parameters) {
+                values.push_back(parameter.c_str());
+                lengths.push_back(static_cast<int>(parameter.size()));
+            }
+            if (PQsendQueryPrepared(db_, call.name, static_cast<int>(values.size()), values.data(), lengths.data(),
+                                    nullptr, 0) != 1)
+                throw StoreError(std::string("postgresql send: ") + PQerrorMessage(db_));
+        }
+        if (PQpipelineSync(db_) != 1) throw StoreError(std::string("postgresql sync: ") + PQerrorMessage(db_));
+        std::vector<Result> results;
+        std::string problem;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            Result result(PQgetResult(db_));
+            const ExecStatusType status = result.status();
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) results.push_back(std::move(result));
+            else if (problem.empty())
+                problem = status == PGRES_PIPELINE_ABORTED ? "aborted" : std::string(PQerrorMessage(db_));
+            while (PGresult* const rest = PQgetResult(db_)) PQclear(rest);  // the call's results end with none
+        }
+        const Result synced(PQgetResult(db_));
+        if (synced.status() != PGRES_PIPELINE_SYNC && problem.empty()) problem = PQerrorMessage(db_);
+        if (PQexitPipelineMode(db_) == 1) unusable_ = false;
+        else if (problem.empty()) problem = PQerrorMessage(db_);
+        if (!problem.empty()) throw StoreError("postgresql uploads: " + problem);
+        return results;
+    }
+
 private:
     Result check(PGresult* const raw, const char* const what) {
         Result result(raw);
@@ -202,6 +247,7 @@ private:
     }
 
     PGconn* db_;
+    bool unusable_ = false;
 };
 
 template <class Body>
@@ -340,21 +386,37 @@ void PostgresStore::deleteAccount(const std::int64_t accountId) {
     });
 }
 
-UploadResult PostgresStore::addQuestProgress(const QuestUpload& upload) {
-    return withConnection([&](Connection& connection) {
+UploadResult PostgresStore::addQuestProgress(const QuestUpload& upload) { return addQuestProgressAll({&upload, 1}).front(); }
+
+std::vector<UploadResult> PostgresStore::addQuestProgressAll(const std::span<const QuestUpload> uploads) {
+    if (uploads.empty()) return {};
+    std::vector<Connection::Call> calls;
+    const unsigned before = uploads_.fetch_add(static_cast<unsigned>(uploads.size()));
+    const bool prune = pruneDue(before, uploads.size());
+    if (prune) calls.push_back({"prune_applied", {std::to_string(uploads.front().now - requestIdsKeptSeconds)}});
+    for (const QuestUpload& upload : uploads) {
         const std::string now = std::to_string(upload.now);
-        if (upload.request.empty()) {
-            const Result added = connection.run<5>("add_quest", {std::to_string(upload.quest), std::string(upload.day),
-                                                                 std::to_string(upload.value), std::string(upload.tokenHash), now});
-            return added.changed() > 0 ? UploadResult::applied : UploadResult::signedOut;
+        if (upload.request.empty())
+            calls.push_back({"add_quest", {std::to_string(upload.quest), std::string(upload.day), std::to_string(upload.value),
+                                           std::string(upload.tokenHash), now}});
+        else
+            calls.push_back({"add_quest_once", {std::string(upload.tokenHash), now, std::string(upload.request),
+                                                std::to_string(upload.quest), std::string(upload.day),
+                                                std::to_string(upload.value)}});
+    }
+    return withConnection([&](Connection& connection) {
+        const std::vector<Result> done = connection.runAll(calls);
+        std::vector<UploadResult> results;
+        for (std::size_t i = 0; i < uploads.size(); ++i) {
+            const Result& added = done[i + (prune ? 1 : 0)];
+            if (uploads[i].request.empty())
+                results.push_back(added.changed() > 0 ? UploadResult::applied : UploadResult::signedOut);
+            else if (added.integer(0, 0) == 0)
+                results.push_back(UploadResult::signedOut);
+            else
+                results.push_back(added.integer(0, 1) > 0 ? UploadResult::applied : UploadResult::repeated);
         }
-        if (uploads_.fetch_add(1) % 1024 == 0)
-            connection.run<1>("prune_applied", {std::to_string(upload.now - requestIdsKeptSeconds)});
-        const Result added = connection.run<6>(
-            "add_quest_once", {std::string(upload.tokenHash), now, std::string(upload.request), std::to_string(upload.quest),
-                               std::string(upload.day), std::to_string(upload.value)});
-        if (added.integer(0, 0) == 0) return UploadResult::signedOut;
-        return added.integer(0, 1) > 0 ? UploadResult::applied : UploadResult::repeated;
+        return results;
     });
 }
 

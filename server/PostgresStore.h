@@ -26,6 +26,7 @@ public:
     void banAccount(std::int64_t accountId) override;
     void deleteAccount(std::int64_t accountId) override;
     UploadResult addQuestProgress(const QuestUpload& upload) override;
+    std::vector<UploadResult> addQuestProgressAll(std::span<const QuestUpload> uploads) override;
     std::vector<QuestTotal> questTotals() override;
     std::optional<std::int64_t> tokenAccount(std::string_view tokenHash, std::int64_t now) override;
     std::int64_t addRun(const NewRun& run) override;

@@ -63,14 +63,12 @@ Requests::Requests(Store& store, RequestSettings settings)
                     .clock = [this] { return now(); }}) {}
 
 std::string Requests::hash(const std::string_view password) {
-    const FairPlaces::Place place(hashing_);
-    return hashPassword(password, settings_.passwordCost);
+    return hashing_.run([&] { return hashPassword(password, settings_.passwordCost); });
 }
 
 bool Requests::verify(const std::string_view hash, const std::string_view password) {
-    const FairPlaces::Place place(hashing_);
     ++passwordChecks_;
-    return verifyPassword(hash, password);
+    return hashing_.run([&] { return verifyPassword(hash, password); });
 }
 
 std::int64_t Requests::now() const {
@@ -179,7 +177,7 @@ Reply Requests::registerAccount(const std::string_view body, const std::string& 
     }
 }
 
-Reply Requests::quest(const std::string_view body) {
+std::variant<Reply, HeldUpload> Requests::checkQuest(const std::string_view body) {
     // The game's form carries the upload's id and day; older games send the first four fields.
     const bool withRequest = protocol::readFields(body, protocol::questRequestFields).problem == protocol::FormProblem::none;
     const Fields form = readForm(body, withRequest ? std::span<const std::string_view>(protocol::questRequestFields)
@@ -197,13 +195,14 @@ Reply Requests::quest(const std::string_view body) {
         // The player's own date, a day either side of the server's (time zones); else today.
         if (*day >= bookedOn - 1 && *day <= bookedOn + 1) bookedOn = *day;
     }
-    const std::string token = tokenHash(form.values[0]);
+    std::string token = tokenHash(form.values[0]);
     const Limits& limits = settings_.limits;
     if (!uploads_.take(token, limits.questUploadsPerToken, limits.questWindowSeconds, at)) return tooMany();
-    const std::string day = utcDay(bookedOn * secondsPerDay);
-    const UploadResult result = store_.addQuestProgress({.tokenHash = token, .now = at, .quest = static_cast<int>(*id),
-                                                         .day = day, .value = *value,
-                                                         .request = withRequest ? form.values[4] : std::string_view()});
+    return HeldUpload{.tokenHash = std::move(token), .now = at, .quest = static_cast<int>(*id), .day = utcDay(bookedOn * secondsPerDay),
+                      .value = *value, .request = withRequest ? form.values[4] : std::string()};
+}
+
+Reply Requests::questAnswer(const UploadResult result) {
     if (result == UploadResult::signedOut) return signedOutAnswer();
     return answered(protocol::statusOk, messages::questSaved, 200);  // a repeat was applied before: same answer
 }

@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "protocol/Answer.h"
-#include "server/FairPlaces.h"
+#include "server/HashingThreads.h"
 #include "server/RateLimiter.h"
 #include "server/Replies.h"
 #include "server/RunRequests.h"
@@ -57,7 +58,10 @@ public:
 
     Reply login(std::string_view body, const std::string& address);
     Reply registerAccount(std::string_view body, const std::string& address);
-    Reply quest(std::string_view body);
+    /// A quest upload's form, checked and rate-limited: the refusal to answer, or the upload to
+    /// apply (Store::addQuestProgress), whose result questAnswer turns into the answer.
+    std::variant<Reply, HeldUpload> checkQuest(std::string_view body);
+    static Reply questAnswer(UploadResult result);
     Reply logout(std::string_view body);
     Reply run(std::string_view body) { return runs_.run(body); }
     Reply leaderboard(std::string_view body) { return runs_.leaderboard(body); }
@@ -79,7 +83,7 @@ private:
     Store& store_;
     const RequestSettings settings_;
     MemoryCounters uploads_;  // per process: a flood guard, not a count anything relies on
-    FairPlaces hashing_;  // bounds the memory and cores the hashes take
+    HashingThreads hashing_;  // bounds the memory and cores the hashes take, at the lowest priority
     const std::string decoyHash_;  // verified against for unknown names, so they take as long
     std::atomic<std::uint64_t> passwordChecks_ = 0;
     RunRequests runs_;

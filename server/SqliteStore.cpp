@@ -309,43 +309,59 @@ void SqliteStore::deleteAccount(const std::int64_t accountId) {
     });
 }
 
-UploadResult SqliteStore::addQuestProgress(const QuestUpload& upload) {
-    auto connection = pool_.borrow();
+namespace {
+
+/// One upload inside the caller's write transaction.
+UploadResult applyUpload(SqliteStore::Connection& connection, const QuestUpload& upload) {
     if (upload.request.empty()) {
-        Statement& add = connection->statement(
+        Statement& add = connection.statement(
             "INSERT INTO quest_totals (account_id, quest, day, total) "
             "SELECT account_id, ?1, ?2, ?3 FROM tokens WHERE token_hash = ?4 AND expires_at > ?5 "
             "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total");
         add.bind(1, std::int64_t{upload.quest}).bind(2, upload.day).bind(3, upload.value).bind(4, upload.tokenHash);
         add.bind(5, upload.now).step();
-        return sqlite3_changes(connection->db()) > 0 ? UploadResult::applied : UploadResult::signedOut;
+        return sqlite3_changes(connection.db()) > 0 ? UploadResult::applied : UploadResult::signedOut;
     }
-    const bool prune = uploads_.fetch_add(1) % 1024 == 0;
+    Statement& owner = connection.statement("SELECT account_id FROM tokens WHERE token_hash = ?1 AND expires_at > ?2");
+    const bool found = owner.bind(1, upload.tokenHash).bind(2, upload.now).step();
+    const std::int64_t account = found ? owner.integer(0) : 0;
+    owner.begin();  // done with it before the commit
+    if (!found) return UploadResult::signedOut;
+    connection.statement("INSERT INTO applied_requests (account_id, request, applied_at) VALUES (?1, ?2, ?3) "
+                         "ON CONFLICT (account_id, request) DO NOTHING")
+        .bind(1, account)
+        .bind(2, upload.request)
+        .bind(3, upload.now)
+        .step();
+    if (sqlite3_changes(connection.db()) == 0) return UploadResult::repeated;
+    connection.statement("INSERT INTO quest_totals (account_id, quest, day, total) VALUES (?1, ?2, ?3, ?4) "
+                         "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total")
+        .bind(1, account)
+        .bind(2, std::int64_t{upload.quest})
+        .bind(3, upload.day)
+        .bind(4, upload.value)
+        .step();
+    return UploadResult::applied;
+}
+
+}  // namespace
+
+UploadResult SqliteStore::addQuestProgress(const QuestUpload& upload) { return addQuestProgressAll({&upload, 1}).front(); }
+
+std::vector<UploadResult> SqliteStore::addQuestProgressAll(const std::span<const QuestUpload> uploads) {
+    if (uploads.empty()) return {};
+    auto connection = pool_.borrow();
+    const unsigned before = uploads_.fetch_add(static_cast<unsigned>(uploads.size()));
+    const bool prune = pruneDue(before, uploads.size());
     return inWriteTransaction(connection->db(), [&] {
         if (prune)
             connection->statement("DELETE FROM applied_requests WHERE applied_at <= ?1")
-                .bind(1, upload.now - requestIdsKeptSeconds)
+                .bind(1, uploads.front().now - requestIdsKeptSeconds)
                 .step();
-        Statement& owner = connection->statement("SELECT account_id FROM tokens WHERE token_hash = ?1 AND expires_at > ?2");
-        const bool found = owner.bind(1, upload.tokenHash).bind(2, upload.now).step();
-        const std::int64_t account = found ? owner.integer(0) : 0;
-        owner.begin();  // done with it before the commit
-        if (!found) return UploadResult::signedOut;
-        connection->statement("INSERT INTO applied_requests (account_id, request, applied_at) VALUES (?1, ?2, ?3) "
-                              "ON CONFLICT (account_id, request) DO NOTHING")
-            .bind(1, account)
-            .bind(2, upload.request)
-            .bind(3, upload.now)
-            .step();
-        if (sqlite3_changes(connection->db()) == 0) return UploadResult::repeated;
-        connection->statement("INSERT INTO quest_totals (account_id, quest, day, total) VALUES (?1, ?2, ?3, ?4) "
-                              "ON CONFLICT (account_id, quest, day) DO UPDATE SET total = total + excluded.total")
-            .bind(1, account)
-            .bind(2, std::int64_t{upload.quest})
-            .bind(3, upload.day)
-            .bind(4, upload.value)
-            .step();
-        return UploadResult::applied;
+        std::vector<UploadResult> results;
+        results.reserve(uploads.size());
+        for (const QuestUpload& upload : uploads) results.push_back(applyUpload(*connection, upload));
+        return results;
     });
 }
 

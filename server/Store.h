@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,10 +53,30 @@ struct QuestUpload {
     std::string_view request;
 };
 
+/// A quest upload that owns its texts, to wait in a queue for its transaction.
+struct HeldUpload {
+    std::string tokenHash;
+    std::int64_t now = 0;
+    int quest = 0;
+    std::string day;
+    std::int64_t value = 0;
+    std::string request;
+
+    QuestUpload view() const {
+        return {.tokenHash = tokenHash, .now = now, .quest = quest, .day = day, .value = value, .request = request};
+    }
+};
+
 enum class UploadResult { applied, repeated, signedOut };
 
 /// How long the ids of applied uploads are kept.
 inline constexpr std::int64_t requestIdsKeptSeconds = 2 * 24 * 60 * 60;
+
+/// Whether the ids past their keeping time are dropped with the uploads numbered `before` to
+/// `before + count - 1` since the start: with the first and then every 1024th.
+constexpr bool pruneDue(const unsigned before, const std::size_t count) {
+    return before % 1024 == 0 || before % 1024 + count > 1024;
+}
 
 /// One account's total of one quest on one day (UTC).
 struct QuestTotal {
@@ -150,6 +171,9 @@ public:
     /// transaction with the record of its id: signedOut when no live token matches, repeated
     /// (and nothing added) when the id was applied already.
     virtual UploadResult addQuestProgress(const QuestUpload& upload) = 0;
+    /// Applies the uploads as addQuestProgress would, one after the other in their order, in one
+    /// transaction and one commit: every result once it is committed, or a throw with nothing kept.
+    virtual std::vector<UploadResult> addQuestProgressAll(std::span<const QuestUpload> uploads) = 0;
     /// Every total, by uid, quest and day.
     virtual std::vector<QuestTotal> questTotals() = 0;
     /// The account of a live token.

@@ -93,13 +93,16 @@ int serve(const server::CommandLine& line) {
     server::AccessLog& log = logFile ? *logFile : standardOutput;
 
     const std::size_t cores = server::usableCores();
-    // SQLite writes one at a time, so more threads than cores only queue on its lock; PostgreSQL
-    // commits wait for the disk, and more uploads in flight share each flush.
+    const std::size_t threads = line.listen.threads ? line.listen.threads : cores;
+    // Quest uploads are applied by writers that each take every upload waiting into one commit:
+    // one on SQLite, which writes one at a time; two on PostgreSQL, so that one batch is being
+    // gathered and sent while the other waits for the disk.
     const bool sqlite = line.database.starts_with("sqlite:");
-    const std::size_t threads =
-        line.listen.threads ? line.listen.threads : sqlite ? cores : std::max<std::size_t>(16, 8 * cores);
-    // A database connection for each thread that may use one: the quick pool and the hashing pool.
-    const std::unique_ptr<server::Store> store = server::openStore(line.database, std::min<std::size_t>(threads + cores, 64));
+    const unsigned writers = sqlite ? 1 : 2;
+    // A database connection for each thread that may use one: the quick pool, the login pool
+    // and the writers.
+    const std::unique_ptr<server::Store> store =
+        server::openStore(line.database, std::min<std::size_t>(threads + cores + writers, 64));
     server::Requests requests(*store, {.checksum = settings.settings->checksum,
                                        .passwordCost = server::interactiveCost(),
                                        .limits = line.limits,
@@ -110,6 +113,7 @@ int serve(const server::CommandLine& line) {
     server::Metrics metrics;
     server::ListenSettings listen = line.listen;
     listen.threads = threads;
+    listen.uploadWriters = writers;
     server::HttpServer http(requests, *store, log, metrics, listen);
     server::RunVerifier verifier(*store, metrics, verifierSettings(line));
     std::thread verifying;

@@ -1,9 +1,10 @@
 // Load for the game server, over HTTPS on loopback. Two roles:
 //   bench_server_load floor --tls DIR --port P
 //       the server's event loop answering a fixed text to any request (the floor to compare with)
-//   bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S
+//   bench_server_load load --port P --ca FILE --what quest|upload|floor|login|player --clients C --seconds S
 //       C clients at once; prints one JSON line: requests, per second, p50 and p99 in ms
-//       (player: each logs in on a new connection and uploads six quests, over and over; login
+//       (quest: the four-field upload of older games; upload: the game's, with a request id and day;
+//       player: each logs in on a new connection and uploads six quests, over and over; login
 //       and upload times apart, and every failure or 30 s timeout counted)
 // Bounded: every run ends after S seconds (login: one round of C logins, repeated S times).
 #include <httplib.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -85,6 +87,16 @@ struct Client {
     httplib::SSLClient http;
 };
 
+/// Today's date (UTC), "2027-01-15".
+std::string utcToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
 double percentile(std::vector<double> values, const double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -119,6 +131,7 @@ int load(const std::vector<std::string>& args) {
     const std::string checksum =
         protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
     const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 1000000007);
+    const std::string today = utcToday();
 
     // Every client has an account of its own (registered before the clock starts).
     std::vector<std::string> tokens(static_cast<std::size_t>(clients));
@@ -201,11 +214,16 @@ int load(const std::vector<std::string>& args) {
                 Client client(port, ca);
                 const std::string& token = tokens[static_cast<std::size_t>(c)];
                 for (int n = 0; Clock::now() < end; ++n) {
-                    const std::string body =
-                        protocol::encodeForm({{"token", what == "floor" ? std::string(64, 'f') : token},
-                                              {"id", std::to_string(1 + n % 6)},
-                                              {"value", "3"},
-                                              {"checksum", checksum}});
+                    protocol::Form fields = {
+                        {"token", what == "floor" ? std::string(64, 'f') : token},
+                        {"id", std::to_string(1 + n % 6)},
+                        {"value", "3"},
+                        {"checksum", checksum}};
+                    if (what == "upload") {  // the game's form: a new request id each time, and the day
+                        fields.push_back({"request", "bench-upload-" + run + "-" + std::to_string(c) + "-" + std::to_string(n)});
+                        fields.push_back({"day", today});
+                    }
+                    const std::string body = protocol::encodeForm(fields);
                     const auto sent = Clock::now();
                     const auto answer = client.post(what == "floor" ? "/floor" : "/player/quest", body);
                     if (!answer || answer->status != "200") ++failures;
@@ -233,6 +251,6 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "floor") return floorServer(args);
     if (!args.empty() && args[0] == "load") return load(args);
     std::cerr << "usage: bench_server_load floor --tls DIR --port P\n"
-                 "       bench_server_load load --port P --ca FILE --what quest|floor|login|player --clients C --seconds S\n";
+                 "       bench_server_load load --port P --ca FILE --what quest|upload|floor|login|player --clients C --seconds S\n";
     return 2;
 }

@@ -89,12 +89,17 @@ TEST_P(Storage, AnAccountKeepsItsNewestLiveTokensOnly) {
     EXPECT_EQ(store->addQuestProgress(upload("other", 1, 1)), applied);
 }
 
+/// Two new accounts signed in with the token hashes "ta" and "tb".
+void twoSignedIn(server::Store& store) {
+    const auto [a, b] = twoAccounts(store);
+    store.addToken(a, "ta", 1000, 0, 10);
+    store.addToken(b, "tb", 1000, 0, 10);
+}
+
 TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
     using enum server::UploadResult;
     const auto store = server::openStore(database_->url(), 4);
-    const auto [a, b] = twoAccounts(*store);
-    store->addToken(a, "ta", 1000, 0, 10);
-    store->addToken(b, "tb", 1000, 0, 10);
+    twoSignedIn(*store);
     server::QuestUpload first = upload("ta", 1, 5);
     first.request = "request-0000000001";
     EXPECT_EQ(store->addQuestProgress(first), applied);
@@ -112,6 +117,53 @@ TEST_P(Storage, AnUploadIdIsAppliedOncePerAccount) {
     const auto totals = store->questTotals();
     ASSERT_EQ(totals.size(), 2U);
     EXPECT_EQ(totals[0].total + totals[1].total, 10);
+}
+
+TEST_P(Storage, UploadsAppliedTogetherGetTheResultsTheyWouldOneAfterAnother) {
+    using enum server::UploadResult;
+    const auto store = server::openStore(database_->url(), 2);
+    twoSignedIn(*store);
+    struct Case {
+        std::string_view token;
+        std::int64_t value;
+        std::string_view request;
+        server::UploadResult expected;
+    };
+    const Case cases[] = {
+        {"ta", 5, "request-0000000001", applied},
+        {"ta", 7, "request-0000000001", repeated},  // its twin earlier in the same transaction
+        {"tc", 9, "request-0000000002", signedOut},
+        {"tb", 2, "", applied},  // uploads without an id count each time
+        {"tb", 2, "", applied},
+        {"ta", 1, "request-0000000003", applied},
+    };
+    std::vector<server::QuestUpload> uploads;
+    for (const Case& c : cases) {
+        uploads.push_back(upload(c.token, 1, c.value));
+        uploads.back().request = c.request;
+    }
+    const std::vector<server::UploadResult> results = store->addQuestProgressAll(uploads);
+    ASSERT_EQ(results.size(), std::size(cases));
+    for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], cases[i].expected) << i;
+    EXPECT_EQ(store->addQuestProgress(uploads[0]), repeated);  // the ids were kept with the commit
+    const auto totals = store->questTotals();
+    ASSERT_EQ(totals.size(), 2U);
+    EXPECT_EQ(totals[0].total + totals[1].total, 6 + 4);
+    EXPECT_TRUE(store->addQuestProgressAll({}).empty());
+}
+
+TEST_P(Storage, UploadsAppliedTogetherKeepNothingWhenOneFails) {
+    if (std::string_view(GetParam()) == "sqlite") GTEST_SKIP() << "SQLite stores any bytes, so no upload of these fails alone";
+    const auto store = server::openStore(database_->url(), 2);
+    twoSignedIn(*store);
+    server::QuestUpload good = upload("ta", 1, 5);
+    good.request = "request-0000000001";
+    server::QuestUpload bad = upload("ta", 1, 5, 1, "\xff\xfe");  // not UTF-8: PostgreSQL refuses the text
+    bad.request = "request-0000000002";
+    const server::QuestUpload both[] = {good, bad};
+    EXPECT_THROW(store->addQuestProgressAll(both), server::StoreError);
+    EXPECT_TRUE(store->questTotals().empty());
+    EXPECT_EQ(store->addQuestProgress(good), server::UploadResult::applied);  // its id was not kept either
 }
 
 TEST_P(Storage, StatsPrintOneJsonLinePerAccountQuestAndDay) {
