@@ -182,23 +182,14 @@ bool Renderer::drawTurned(const Texture2D& texture, const RectI& source, const R
                           Vec2 centre, int flip, Color tint) {
     const PixelView pixels = texture.pixelView();
     if (!pixels) return false;
-    flush();
-    // A texture for this draw alone, so that the picture is not held twice.
-    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels), pixels.width,
-                                                                    pixels.height, 32, pixels.pitch * 4,
-                                                                    SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* const uploaded = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    SDL_FreeSurface(surface);
-    if (!uploaded) return false;
-    SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(uploaded, byte(tint.a));
-    const bool drawn = copy(uploaded, source, target, true, clockwiseDegrees, centre, flip);
-    if (record_) {
-        record_->back().texture = nullptr;
-        record_->back().picture = &texture;
-    }
-    SDL_DestroyTexture(uploaded);  // SDL draws what it queued with it first
-    return drawn;
+    const Rgba mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    if (record_)
+        record_->push_back({Call::Kind::copy, nullptr, &texture, source, target, clockwiseDegrees, centre, flip, true, mod.r,
+                            mod.g, mod.b, mod.a});
+    // Placed as the software renderer places it: the target cut to whole pixels, the centre as it is.
+    canvas_->copyTurned(pixels, source, truncated(target), clockwiseDegrees, centre.x, centre.y, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                        (flip & SDL_FLIP_VERTICAL) != 0, mod, texture.pixelHold());
+    return true;
 }
 
 bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const RectF& target,

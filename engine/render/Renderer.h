@@ -25,8 +25,8 @@ class Texture2D;
 /// Drawing in screen pixels on the window's SDL renderer, which it owns.
 /// Handed to render passes; y goes down, (0, 0) is the top-left corner.
 /// On SDL's software renderer the frame is composed by the engine's own canvas, in parallel
-/// strips straight into the window's pixels; what SDL still draws itself (turned pictures,
-/// pictures made on the renderer, geometry, video) is put in order with it: the canvas is
+/// strips straight into the window's pixels; what SDL still draws itself (pictures made on
+/// the renderer, geometry, a caller of sdl()) is put in order with it: the canvas is
 /// drawn out before SDL is handed the renderer, and SDL's queue is flushed before the canvas
 /// touches the pixels again. With `overlap`, present() hands the frame's last calls to a
 /// drawing thread and returns: the frame is drawn while the caller goes on, and shown once it
@@ -113,7 +113,7 @@ private:
     bool onCanvas() const;
     /// Waits for the frame in flight on the drawing thread, and shows it.
     void settle();
-    /// A turned picture on the software renderer: SDL draws it from a texture made for the draw.
+    /// A turned picture on the canvas, drawn as the software renderer would.
     bool drawTurned(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                     Vec2 centre, int flip, Color tint);
 

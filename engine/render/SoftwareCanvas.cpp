@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/NearestSteps.h"
 #include "engine/render/PixelRuns.h"
 
 namespace engine {
@@ -240,16 +241,6 @@ void blendByRuns(std::uint32_t* dst, const std::uint32_t* src, std::span<const P
 
 bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
 
-/// Nearest-neighbour steps over `count` target pixels from `from` picture pixels: 16.16 fixed
-/// point, starting half a step in.
-std::vector<int> nearest(int firstSource, int sourceCount, int count) {
-    std::vector<int> out(static_cast<std::size_t>(count));
-    const std::uint64_t step = (static_cast<std::uint64_t>(sourceCount) << 16) / static_cast<std::uint64_t>(count);
-    std::uint64_t at = step / 2;
-    for (int i = 0; i < count; ++i, at += step) out[static_cast<std::size_t>(i)] = firstSource + static_cast<int>(at >> 16);
-    return out;
-}
-
 }  // namespace
 
 void SoftwareCanvas::clear(Rgba colour) {
@@ -266,6 +257,20 @@ void SoftwareCanvas::copy(const PixelView& picture, const RectI& source, const R
     if (!picture || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
     if (blend && tint.a == 0) return;
     ops_.push_back(Op{Mode::copy, blend, tint, picture, source, target, flipX, flipY, clip_, std::move(keep)});
+}
+
+void SoftwareCanvas::copyTurned(const PixelView& picture, const RectI& source, const RectI& target, double clockwiseDegrees,
+                                float centreX, float centreY, bool flipX, bool flipY, Rgba tint,
+                                std::shared_ptr<const void> keep) {
+    // Whole turns are no turn (the software renderer copies those the unturned way).
+    if (std::fmod(clockwiseDegrees, 360.0) == 0.0) return copy(picture, source, target, true, flipX, flipY, tint, std::move(keep));
+    if (!picture || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0 || tint.a == 0) return;
+    Op op{Mode::copy, true, tint, picture, source, target, flipX, flipY, clip_, std::move(keep)};
+    op.turned = true;
+    op.degrees = clockwiseDegrees;
+    op.centreX = centreX;
+    op.centreY = centreY;
+    ops_.push_back(std::move(op));
 }
 
 std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int width, int height) {
@@ -287,6 +292,17 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
     const RectI pictureRect{0, 0, op.picture.width, op.picture.height};
     const RectI& s = op.source;
     const RectI& t = op.target;
+    if (op.turned) {
+        // Turned: always blended, tinted or not; the turned picture is clipped where it lands.
+        std::optional<TurnedCopy> turn = TurnedCopy::of(pictureRect, s, t, op.degrees, op.centreX, op.centreY, op.flipX, op.flipY);
+        if (!turn) return std::nullopt;
+        const std::optional<RectI> area = intersect(turn->landing(), *bounds);
+        if (!area) return std::nullopt;
+        p.area = *area;
+        p.mode = identity(op.colour) ? Mode::blend : Mode::modulate;
+        p.turn = std::move(turn);
+        return p;
+    }
     const bool scaled = s.w != t.w || s.h != t.h;
     // A mirrored copy, or a stretched one reaching past the target's edges, is first brought
     // to its drawn size whole, then mirrored, then placed and clipped at that size.
@@ -300,8 +316,8 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
         const std::optional<RectI> area = intersect(t, *bounds);
         if (!area) return std::nullopt;
         p.area = *area;
-        const std::vector<int> across = s.w == t.w ? std::vector<int>{} : nearest(s.x, s.w, t.w);
-        const std::vector<int> down = s.h == t.h ? std::vector<int>{} : nearest(s.y, s.h, t.h);
+        const std::vector<int> across = s.w == t.w ? std::vector<int>{} : nearestSteps(s.x, s.w, t.w);
+        const std::vector<int> down = s.h == t.h ? std::vector<int>{} : nearestSteps(s.y, s.h, t.h);
         p.columns.resize(static_cast<std::size_t>(area->w));
         for (int x = 0; x < area->w; ++x) {
             int j = area->x + x - t.x;
@@ -356,8 +372,8 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
     const std::optional<RectI> area = intersect(dst, *bounds);
     if (!area) return std::nullopt;
     p.area = *area;
-    const std::vector<int> across = nearest(src.x, src.w, dst.w);
-    const std::vector<int> down = nearest(src.y, src.h, dst.h);
+    const std::vector<int> across = nearestSteps(src.x, src.w, dst.w);
+    const std::vector<int> down = nearestSteps(src.y, src.h, dst.h);
     p.columns.assign(across.begin() + (area->x - dst.x), across.begin() + (area->x - dst.x + area->w));
     p.rows.assign(down.begin() + (area->y - dst.y), down.begin() + (area->y - dst.y + area->h));
     for (int& c : p.columns) c = std::clamp(c, 0, pictureRect.w - 1);
@@ -430,7 +446,7 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
         const int skipped = span.left - p.area.x;  // columns hidden on the left
         const int n = span.right - span.left;
         // Whether rows go through the picture's runs depends on the call, not the row.
-        const bool byRuns = drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
+        const bool byRuns = drawing == Drawing::game && op.picture.runs && !p.turn && p.columns.empty() && op.blend &&
                             (mode == Mode::blend || mode == Mode::modulate);
         for (int y = from; y < to; ++y) {
             std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
@@ -442,6 +458,19 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
             }
             if (mode == Mode::fill) {
                 loops.fill(dst, n, op.colour);
+                continue;
+            }
+            if (p.turn) {
+                // Turned: the row's pixels gathered from where they turn from, then blended.
+                gathered.resize(static_cast<std::size_t>(n));
+                if (least) {
+                    copyRow(dst, gathered.data(), n);
+                    continue;
+                }
+                const RectI& landing = p.turn->landing();
+                p.turn->gather(op.picture.pixels, op.picture.pitch, span.left - landing.x, y - landing.y, n, gathered.data());
+                if (mode == Mode::blend) loops.blend(dst, gathered.data(), n);
+                else loops.modulateBlend(dst, gathered.data(), n, op.colour);
                 continue;
             }
             const int pictureRow = p.rows[static_cast<std::size_t>(y - p.area.y)];

@@ -64,6 +64,8 @@ struct Draw {
     bool flipX = false, flipY = false;
     Rgba tint;  // the colour of fills and clears
     std::optional<RectI> clip;
+    double degrees = 0.0;  // copies: turned clockwise about `centre` (from the target's corner)
+    SDL_FPoint centre{};
 };
 
 struct Case {
@@ -79,15 +81,18 @@ struct Look {
     bool flipX = false, flipY = false;
     Rgba tint;
     std::optional<RectI> clip;
+    double degrees = 0.0;
+    SDL_FPoint centre{};
     Look across() const { Look l = *this; l.flipX = true; return l; }
     Look down() const { Look l = *this; l.flipY = true; return l; }
     Look tinted(Rgba t) const { Look l = *this; l.tint = t; return l; }
     Look clipped(RectI c) const { Look l = *this; l.clip = c; return l; }
+    Look turned(double d, SDL_FPoint about) const { Look l = *this; l.degrees = d; l.centre = about; return l; }
 };
 const Look kPlain;
 
 Draw copyOf(const RectI& source, const RectI& target, bool blend, const Look& look = kPlain) {
-    return {Draw::Kind::copy, source, target, blend, look.flipX, look.flipY, look.tint, look.clip};
+    return {Draw::Kind::copy, source, target, blend, look.flipX, look.flipY, look.tint, look.clip, look.degrees, look.centre};
 }
 Draw fillOf(const RectI& target, Rgba colour, std::optional<RectI> clip = std::nullopt) {
     return {Draw::Kind::fill, {}, target, true, false, false, colour, clip};
@@ -148,6 +153,23 @@ std::vector<Case> cases() {
           copyOf(kWhole, {28, 14, 24, 12}, false, kPlain.across()),
           copyOf(kWhole, {-5, 40, 30, 20}, false, kPlain.tinted({120, 255, 200, 255})),
           copyOf(kWhole, {20, 30, kPicW, kPicH}, true)}},
+        // Turned copies: any angle and whole quarter turns, about the middle or elsewhere, at the
+        // picture's size or stretched, part of it, mirrored, tinted, clipped, off the edges.
+        {"turned", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(30, {30, 8}))}},
+        {"turned the other way, about a corner", {copyOf(kWhole, {30, 10, kPicW, kPicH}, true, kPlain.turned(-57.5, {0, 0}))}},
+        {"turned and stretched", {copyOf(kWhole, {20, 12, 47, 37}, true, kPlain.turned(200, {23.5f, 18.5f}))}},
+        {"turned part of the picture, tinted",
+         {copyOf({3, 2, 29, 11}, {30, 22, 29, 11}, true, kPlain.turned(75, {14.5f, 5.5f}).tinted({200, 90, 255, 180}))}},
+        {"turned and mirrored", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(12, {30, 8}).across().down())}},
+        {"a quarter turn", {copyOf(kWhole, {25, 10, kPicW, kPicH}, true, kPlain.turned(90, {30, 8}))}},
+        {"three quarter turns back, mirrored, stretched",
+         {copyOf(kWhole, {25, 10, 41, 23}, true, kPlain.turned(-270, {20.5f, 11.5f}).across())}},
+        {"half a turn, faded", {copyOf(kWhole, {20, 30, kPicW, kPicH}, true, kPlain.turned(180, {30, 8}).tinted({255, 255, 255, 120}))}},
+        {"turned off the edges", {copyOf(kWhole, {-20, -6, kPicW + 30, kPicH + 20}, true, kPlain.turned(-33, {45, 18}))}},
+        {"turned and clipped", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(140, {30, 8}).clipped({20, 12, 40, 30}))}},
+        {"turned between copies", {copyOf(kWhole, {0, 0, kWidth, kHeight}, false),
+                                   copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(45, {30, 8})),
+                                   copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
         {"drawn before a clear",
          {copyOf(kWhole, {3, 3, 47, 37}, true), fillOf({4, 5, 30, 20}, {255, 0, 0, 255}), clearTo({90, 20, 200, 255}, std::nullopt),
           copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
@@ -187,8 +209,8 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
             SDL_SetTextureAlphaMod(texture, d.tint.a);
             const SDL_Rect src{d.source.x, d.source.y, d.source.w, d.source.h};
             const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-            if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
-            else SDL_RenderCopyExF(sdl, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            if (flip == 0 && d.degrees == 0.0) SDL_RenderCopyF(sdl, texture, &src, &dst);
+            else SDL_RenderCopyExF(sdl, texture, &src, &dst, d.degrees, &d.centre, static_cast<SDL_RendererFlip>(flip));
         }
     }
     SDL_RenderFlush(sdl);
@@ -211,6 +233,8 @@ void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::v
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
         else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
+        else if (d.degrees != 0.0)
+            canvas.copyTurned(view, d.source, d.target, d.degrees, d.centre.x, d.centre.y, d.flipX, d.flipY, d.tint, held);
         else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, held);
     }
 }
@@ -315,7 +339,14 @@ std::vector<Draw> randomDraws(unsigned seed) {
         look.flipY = between(0, 4) == 0;
         if (between(0, 1) == 0) look.tint = {byte(), byte(), byte(), byte()};
         look.clip = clip;
-        draws.push_back(copyOf(source, target, between(0, 4) != 0, look));
+        const bool turned = between(0, 3) == 0;
+        if (turned) {
+            // Any angle, or a whole number of quarter turns, about a point in or near the target.
+            const double degrees = between(0, 2) == 0 ? 90.0 * between(-4, 4) : between(-7200, 7200) / 10.0;
+            look = look.turned(degrees == 0.0 ? 1.0 : degrees,
+                               {static_cast<float>(between(-20, target.w + 20)) / 2, static_cast<float>(between(-20, target.h + 20)) / 2});
+        }
+        draws.push_back(copyOf(source, target, turned || between(0, 4) != 0, look));
     }
     return draws;
 }
