@@ -76,6 +76,7 @@ Renderer::~Renderer() {
 bool Renderer::onCanvas() const { return canvas_ && SDL_GetRenderTarget(renderer_) == nullptr; }
 
 SDL_Renderer* Renderer::sdl() {
+    if (canvas_) ++sdlDraws_;
     flush();
     return renderer_;
 }
@@ -172,6 +173,7 @@ bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& targ
 bool Renderer::copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint) {
     const RectF dst = onPixels(target);
     if (output_.x > 0.0f && !mayShow(sdlRect(dst), 0.0, {}, output_)) return true;
+    if (canvas_) ++sdlDraws_;
     flush();  // a picture made on the renderer is drawn by SDL
     SDL_SetTextureColorMod(picture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(picture, byte(tint.a));
@@ -239,6 +241,15 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     part(opaqueFrom, opaqueTo, false);
     part(opaqueTo, to, true);
     return drawn;
+}
+
+bool Renderer::drawPixels(const PixelView& pixels, const RectI& source, const RectF& target, Color tint,
+                          std::shared_ptr<const void> keep) {
+    if (!onCanvas() || !pixels) return false;
+    if (output_.x > 0.0f && !mayShow(sdlRect(target), 0.0, {}, output_)) return true;
+    const Rgba mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    canvas_->copy(pixels, source, truncated(target), true, false, false, mod, std::move(keep));
+    return true;
 }
 
 float Renderer::snapEdge(std::unordered_map<long long, std::pair<float, float>>& placed, float edge) const {

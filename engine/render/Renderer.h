@@ -66,6 +66,10 @@ public:
 
     /// For engine code that draws with SDL directly: whatever the canvas holds is drawn first.
     SDL_Renderer* sdl();
+    /// How many times SDL was handed the window while the engine draws the frame (sdl(), a
+    /// picture made on the renderer): each waits for the frame in flight and draws what the
+    /// canvas holds on the calling thread.
+    long long sdlDraws() const { return sdlDraws_; }
     /// The SDL renderer for making textures on and drawing into them (a target set, and put
     /// back after), not for drawing on the window: what the canvas holds, and the frame in
     /// flight, are left as they are (while a frame is in flight SDL holds no draw on the window).
@@ -94,6 +98,12 @@ public:
     /// pictures are copied without blending.
     bool drawTexture(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                      Vec2 centre, bool flipX, bool flipY, Color tint);
+    /// On the canvas, copies pixels that belong to no texture (a video frame) as SDL copies a
+    /// texture onto a float rectangle (its edges cut to whole pixels), tinted and blended;
+    /// `keep` holds them while a frame in flight reads them. False, and nothing drawn, when the
+    /// canvas does not take the draw (draw with SDL then).
+    bool drawPixels(const PixelView& pixels, const RectI& source, const RectF& target, Color tint,
+                    std::shared_ptr<const void> keep);
     /// Ends the frame: shows it (with overlap, once it is drawn).
     void present();
     /// Draws out what the canvas holds, the frame in flight first (a screenshot reads the
@@ -129,6 +139,7 @@ private:
     std::vector<Call>* record_ = nullptr;
     SoftwareCanvas* keptCanvas_ = nullptr;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    long long sdlDraws_ = 0;
 };
 
 }  // namespace engine
