@@ -181,7 +181,8 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
     std::vector<std::uint32_t> screen = backgroundPixels();
     SDL_Surface* const target = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), kWidth, kHeight, 32, kWidth * 4,
                                                                    SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* const pic = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kPicW, kPicH, 32, kPicW * 4,
+    const int pictureWidth = static_cast<int>(picture.size()) / kPicH;
+    SDL_Surface* const pic = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), pictureWidth, kPicH, 32, pictureWidth * 4,
                                                                 SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* const sdl = SDL_CreateSoftwareRenderer(target);
     EXPECT_TRUE(target && pic && sdl) << SDL_GetError();
@@ -225,10 +226,11 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
 /// are); each copy holds `keep` and the runs.
 void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
             const std::shared_ptr<const void>& keep = {}) {
-    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), kPicW, kPicW, kPicH));
+    const int pictureWidth = static_cast<int>(picture.size()) / kPicH;  // kPicH rows, of pictures or art
+    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), pictureWidth, pictureWidth, kPicH));
     const std::shared_ptr<const void> held =
         std::make_shared<const std::pair<std::shared_ptr<const PixelRuns>, std::shared_ptr<const void>>>(runs, keep);
-    const PixelView view{picture.data(), kPicW, kPicW, kPicH, runs.get()};
+    const PixelView view{picture.data(), pictureWidth, pictureWidth, kPicH, runs.get()};
     for (const Draw& d : draws) {
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
@@ -297,19 +299,28 @@ std::vector<std::uint32_t> drawnByReference(const std::vector<Draw>& draws, cons
     return screen;
 }
 
-/// A picture of `kPicW` x `kPicH` laid out as real art is: rows that start and end clear, runs
-/// of solid pixels of every length (some a whole vector wide, some not), soft edges between.
+constexpr int kArtW = 160;  // wide enough for runs of one colour
+
+/// A picture of `kArtW` x `kPicH` laid out as real art is: rows that start and end clear, runs
+/// of solid pixels of every length (some a whole vector wide, some not), soft edges between,
+/// stretches of one colour (opaque or not), some rows one colour throughout.
 std::vector<std::uint32_t> artPixels(unsigned seed) {
     std::mt19937 random(seed);
-    std::vector<std::uint32_t> p(static_cast<std::size_t>(kPicW * kPicH));
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(kArtW * kPicH));
     for (int y = 0; y < kPicH; ++y) {
+        if (random() % 5 == 0) {
+            const std::uint32_t a = random() % 2 == 0 ? 255u : 1u + random() % 254u;
+            std::fill_n(p.begin() + y * kArtW, kArtW, (a << 24) | (random() & 0xffffffu));
+            continue;
+        }
         int x = 0;
-        while (x < kPicW) {
-            const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
-            const int length = 1 + static_cast<int>(random() % 80);
-            for (int i = 0; i < length && x < kPicW; ++i, ++x) {
+        while (x < kArtW) {
+            const int kind = static_cast<int>(random() % 4);  // clear, solid, soft, one colour
+            const int length = 1 + static_cast<int>(random() % (kind == 3 ? 120 : 80));
+            const std::uint32_t plain = ((random() % 2 == 0 ? 255u : 1u + random() % 254u) << 24) | (random() & 0xffffffu);
+            for (int i = 0; i < length && x < kArtW; ++i, ++x) {
                 const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
-                p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
+                p[static_cast<std::size_t>(y * kArtW + x)] = kind == 3 ? plain : (a << 24) | (random() & 0xffffffu);
             }
         }
     }
@@ -330,7 +341,7 @@ std::vector<Draw> randomDraws(unsigned seed) {
             draws.push_back(fillOf({between(-10, 80), between(-10, 50), between(1, 70), between(1, 50)}, {byte(), byte(), byte(), byte()}, clip));
             continue;
         }
-        const RectI source{between(0, kPicW / 2), between(0, kPicH / 2), between(1, kPicW / 2), between(1, kPicH / 2)};
+        const RectI source{between(0, kArtW / 2), between(0, kPicH / 2), between(1, kArtW / 2), between(1, kPicH / 2)};
         const bool stretched = between(0, 2) == 0;
         const RectI target{between(-15, kWidth - 5), between(-10, kHeight - 5), stretched ? between(1, 80) : source.w,
                            stretched ? between(1, 50) : source.h};
@@ -543,12 +554,19 @@ TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
 namespace {
 
 // Runs as a picture's rows are laid out: long clear and solid stretches told apart, short ones
-// and everything else soft, the whole row covered.
+// and everything else soft, long solid stretches of one colour plain, the whole row covered.
 TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
     using Kind = PixelRuns::Kind;
     const auto row = [](std::initializer_list<std::pair<int, std::uint32_t>> parts) {
         std::vector<std::uint32_t> pixels;
         for (const auto& [count, alpha] : parts) pixels.insert(pixels.end(), static_cast<std::size_t>(count), alpha << 24 | 0x123456u);
+        return pixels;
+    };
+    // Opaque pixels of changing colours around `plain` pixels of one colour.
+    const auto solidAround = [](int before, int plain, int after) {
+        std::vector<std::uint32_t> pixels;
+        for (int i = 0; i < before + plain + after; ++i)
+            pixels.push_back(i >= before && i < before + plain ? 0xff00ff00u : 0xff000000u | static_cast<std::uint32_t>(i * 7919));
         return pixels;
     };
     constexpr int k = PixelRuns::kShortest;
@@ -565,6 +583,15 @@ TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
         {"a short run between soft ones joins them", row({{5, 80}, {k - 6, 255}, {5, 80}, {k, 255}}),
          {{0, k + 4, Kind::soft}, {k + 4, 2 * k + 4, Kind::solid}}},
         {"one pixel", row({{1, 0}}), {{0, 1, Kind::soft}}},
+        {"one colour across", row({{PixelRuns::kShortestPlain, 255}}),
+         {{0, PixelRuns::kShortestPlain, Kind::plain, 0xff123456u}}},
+        {"a soft stretch of one colour stays soft", row({{k, 0}, {PixelRuns::kShortestPlain + 6, 90}, {3, 12}}),
+         {{0, k, Kind::clear}, {k, k + PixelRuns::kShortestPlain + 9, Kind::soft}}},
+        {"one colour inside a solid run", solidAround(40, PixelRuns::kShortestPlain, 40),
+         {{0, 40, Kind::solid}, {40, 40 + PixelRuns::kShortestPlain, Kind::plain, 0xff00ff00u},
+          {40 + PixelRuns::kShortestPlain, 80 + PixelRuns::kShortestPlain, Kind::solid}}},
+        {"one colour too short to count", solidAround(40, PixelRuns::kShortestPlain - 1, 40),
+         {{0, 79 + PixelRuns::kShortestPlain, Kind::solid}}},
     };
     for (const auto& c : cases) {
         const int width = static_cast<int>(c.pixels.size());
