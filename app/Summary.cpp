@@ -111,7 +111,8 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     // stage (the audio mixer's thread and the drawing threads are not the simulation).
     summary["sim_us_per_frame"] = (frameStats.mainThreadSeconds - frameStats.renderSeconds) * 1e6 / frames;
     // The loop thread's CPU time in its render stage: recording the frame's calls (and any
-    // part it draws itself before SDL draws a turned picture), not the drawing threads' work.
+    // part it draws itself before SDL draws on the window, see sdl_draws), not the drawing
+    // threads' work.
     summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
     // Times SDL was handed the window while the engine drew the frame: each waited for the
     // frame being drawn and drew the canvas's calls on the loop thread (a screenshot is one).
