@@ -1,5 +1,7 @@
 #include "engine/render/PixelRuns.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -34,6 +36,7 @@ void addSplitByColour(const PixelRuns::Run& run, const std::uint32_t* row, std::
 PixelRuns PixelRuns::of(const std::uint32_t* pixels, int pitch, int width, int height) {
     PixelRuns runs;
     runs.rowStarts_.reserve(static_cast<std::size_t>(height) + 1);
+    runs.plainRows_.reserve(static_cast<std::size_t>(height));
     std::vector<Run> byAlpha;
     for (int y = 0; y < height; ++y) {
         runs.rowStarts_.push_back(static_cast<std::uint32_t>(runs.runs_.size()));
@@ -48,7 +51,10 @@ PixelRuns PixelRuns::of(const std::uint32_t* pixels, int pitch, int width, int h
             else byAlpha.push_back({x, end, kept});
             x = end;
         }
+        const std::size_t first = runs.runs_.size();
         for (const Run& run : byAlpha) addSplitByColour(run, row, runs.runs_);
+        runs.plainRows_.push_back(std::any_of(runs.runs_.begin() + static_cast<std::ptrdiff_t>(first), runs.runs_.end(),
+                                              [](const Run& r) { return r.kind == Kind::plain; }));
     }
     runs.rowStarts_.push_back(static_cast<std::uint32_t>(runs.runs_.size()));
     return runs;

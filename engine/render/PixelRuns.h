@@ -36,8 +36,12 @@ public:
                 runs_.data() + rowStarts_[static_cast<std::size_t>(y) + 1]};
     }
 
+    /// Whether row `y` has a plain run (else a copy as it is copies the row whole).
+    bool hasPlain(int y) const { return plainRows_[static_cast<std::size_t>(y)] != 0; }
+
 private:
     std::vector<Run> runs_;
+    std::vector<std::uint8_t> plainRows_;  // per row: 1 when it has a plain run
     std::vector<std::uint32_t> rowStarts_;  // first run of each row, and one past the last row's
 };
 

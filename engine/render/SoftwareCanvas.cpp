@@ -505,7 +505,7 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
             if (mode == Mode::clear || (least && mode == Mode::fill)) {
                 const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
                                         (std::uint32_t{op.colour.g} << 8) | op.colour.b;
-                std::fill(dst, dst + n, c);
+                loops.set(dst, n, c);
                 continue;
             }
             if (mode == Mode::fill) {
@@ -550,7 +550,7 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
                 const int* const columns = p.columns.data() + skipped;
                 for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
-            } else if (byRuns) {
+            } else if (byRuns && (mode != Mode::copy || op.picture.runs->hasPlain(pictureRow))) {
                 copyByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n, way, loops);
                 continue;
             }
