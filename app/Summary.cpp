@@ -10,6 +10,8 @@
 #include "app/RunStats.h"
 #include "core/States.h"
 #include "engine/loop/Engine.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/SettingsStore.h"
 #include "core/Singleton.h"
 #include "game/Cfg.h"
@@ -109,8 +111,13 @@ std::string runSummary(const engine::Engine& engine, const GameMng* manager, con
     // stage (the audio mixer's thread and the drawing threads are not the simulation).
     summary["sim_us_per_frame"] = (frameStats.mainThreadSeconds - frameStats.renderSeconds) * 1e6 / frames;
     // The loop thread's CPU time in its render stage: recording the frame's calls (and any
-    // part it draws itself before SDL draws a turned picture), not the drawing threads' work.
+    // part it draws itself before SDL draws on the window, see sdl_draws), not the drawing
+    // threads' work.
     summary["render_us_per_frame"] = frameStats.renderSeconds * 1e6 / frames;
+    // Times SDL was handed the window while the engine drew the frame: each waited for the
+    // frame being drawn and drew the canvas's calls on the loop thread (a screenshot is one).
+    if (engine::RenderService* const render = engine::RenderService::instance())
+        if (const engine::Renderer* const renderer = render->renderer()) summary["sdl_draws"] = renderer->sdlDraws();
     // How fast a whole run went, readable from outside: the real time spent in frames and
     // the frames per second of it.
     summary["wall_s"] = frameStats.wallSeconds;

@@ -56,8 +56,14 @@ struct Run {
 };
 
 std::string readText(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A thread that ends while its /proc file is read fails the read ("No such process"):
+    // nothing is read of it then.
+    try {
+        std::ifstream in(file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
 }
 
 /// CPU ticks each thread of a process has used so far, the drawing threads' apart.
@@ -67,7 +73,9 @@ struct ThreadTicks {
 
     void sample(pid_t pid) {
         std::error_code ec;
-        for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        // Stepped with an error code: the process may end while its threads are listed.
+        for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/task", ec), end; !ec && it != end; it.increment(ec)) {
+            const fs::directory_entry& task = *it;
             const std::string stat = readText(task.path() / "stat");
             const std::size_t close = stat.rfind(')');
             if (close == std::string::npos) continue;

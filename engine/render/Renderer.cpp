@@ -76,6 +76,7 @@ Renderer::~Renderer() {
 bool Renderer::onCanvas() const { return canvas_ && SDL_GetRenderTarget(renderer_) == nullptr; }
 
 SDL_Renderer* Renderer::sdl() {
+    if (canvas_) ++sdlDraws_;
     flush();
     return renderer_;
 }
@@ -172,6 +173,7 @@ bool Renderer::copy(SDL_Texture* texture, const RectI& source, const RectF& targ
 bool Renderer::copyPicture(SDL_Texture* picture, const RectI& source, const RectF& target, Color tint) {
     const RectF dst = onPixels(target);
     if (output_.x > 0.0f && !mayShow(sdlRect(dst), 0.0, {}, output_)) return true;
+    if (canvas_) ++sdlDraws_;
     flush();  // a picture made on the renderer is drawn by SDL
     SDL_SetTextureColorMod(picture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(picture, byte(tint.a));
@@ -182,23 +184,14 @@ bool Renderer::drawTurned(const Texture2D& texture, const RectI& source, const R
                           Vec2 centre, int flip, Color tint) {
     const PixelView pixels = texture.pixelView();
     if (!pixels) return false;
-    flush();
-    // A texture for this draw alone, so that the picture is not held twice.
-    SDL_Surface* const surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels.pixels), pixels.width,
-                                                                    pixels.height, 32, pixels.pitch * 4,
-                                                                    SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* const uploaded = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    SDL_FreeSurface(surface);
-    if (!uploaded) return false;
-    SDL_SetTextureColorMod(uploaded, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(uploaded, byte(tint.a));
-    const bool drawn = copy(uploaded, source, target, true, clockwiseDegrees, centre, flip);
-    if (record_) {
-        record_->back().texture = nullptr;
-        record_->back().picture = &texture;
-    }
-    SDL_DestroyTexture(uploaded);  // SDL draws what it queued with it first
-    return drawn;
+    const Rgba mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    if (record_)
+        record_->push_back({Call::Kind::copy, nullptr, &texture, source, target, clockwiseDegrees, centre, flip, true, mod.r,
+                            mod.g, mod.b, mod.a});
+    // Placed as the software renderer places it: the target cut to whole pixels, the centre as it is.
+    canvas_->copyTurned(pixels, source, truncated(target), clockwiseDegrees, centre.x, centre.y, (flip & SDL_FLIP_HORIZONTAL) != 0,
+                        (flip & SDL_FLIP_VERTICAL) != 0, mod, texture.pixelHold());
+    return true;
 }
 
 bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const RectF& target,
@@ -248,6 +241,15 @@ bool Renderer::drawTexture(const Texture2D& texture, const RectI& source, const 
     part(opaqueFrom, opaqueTo, false);
     part(opaqueTo, to, true);
     return drawn;
+}
+
+bool Renderer::drawPixels(const PixelView& pixels, const RectI& source, const RectF& target, Color tint,
+                          std::shared_ptr<const void> keep) {
+    if (!onCanvas() || !pixels) return false;
+    if (output_.x > 0.0f && !mayShow(sdlRect(target), 0.0, {}, output_)) return true;
+    const Rgba mod{byte(tint.r), byte(tint.g), byte(tint.b), byte(tint.a)};
+    canvas_->copy(pixels, source, truncated(target), true, false, false, mod, std::move(keep));
+    return true;
 }
 
 RectF Renderer::onPixels(const RectF& target) {

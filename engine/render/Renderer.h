@@ -24,8 +24,8 @@ class Texture2D;
 /// Drawing in screen pixels on the window's SDL renderer, which it owns.
 /// Handed to render passes; y goes down, (0, 0) is the top-left corner.
 /// On SDL's software renderer the frame is composed by the engine's own canvas, in parallel
-/// strips straight into the window's pixels; what SDL still draws itself (turned pictures,
-/// pictures made on the renderer, geometry, video) is put in order with it: the canvas is
+/// strips straight into the window's pixels; what SDL still draws itself (pictures made on
+/// the renderer, geometry, a caller of sdl()) is put in order with it: the canvas is
 /// drawn out before SDL is handed the renderer, and SDL's queue is flushed before the canvas
 /// touches the pixels again. With `overlap`, present() hands the frame's last calls to a
 /// drawing thread and returns: the frame is drawn while the caller goes on, and shown once it
@@ -65,6 +65,10 @@ public:
 
     /// For engine code that draws with SDL directly: whatever the canvas holds is drawn first.
     SDL_Renderer* sdl();
+    /// How many times SDL was handed the window while the engine draws the frame (sdl(), a
+    /// picture made on the renderer): each waits for the frame in flight and draws what the
+    /// canvas holds on the calling thread.
+    long long sdlDraws() const { return sdlDraws_; }
     /// The SDL renderer for making textures on and drawing into them (a target set, and put
     /// back after), not for drawing on the window: what the canvas holds, and the frame in
     /// flight, are left as they are (while a frame is in flight SDL holds no draw on the window).
@@ -93,6 +97,12 @@ public:
     /// pictures are copied without blending.
     bool drawTexture(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                      Vec2 centre, bool flipX, bool flipY, Color tint);
+    /// On the canvas, copies pixels that belong to no texture (a video frame) as SDL copies a
+    /// texture onto a float rectangle (its edges cut to whole pixels), tinted and blended;
+    /// `keep` holds them while a frame in flight reads them. False, and nothing drawn, when the
+    /// canvas does not take the draw (draw with SDL then).
+    bool drawPixels(const PixelView& pixels, const RectI& source, const RectF& target, Color tint,
+                    std::shared_ptr<const void> keep);
     /// Ends the frame: shows it (with overlap, once it is drawn).
     void present();
     /// Draws out what the canvas holds, the frame in flight first (a screenshot reads the
@@ -109,7 +119,7 @@ private:
     bool onCanvas() const;
     /// Waits for the frame in flight on the drawing thread, and shows it.
     void settle();
-    /// A turned picture on the software renderer: SDL draws it from a texture made for the draw.
+    /// A turned picture on the canvas, drawn as the software renderer would.
     bool drawTurned(const Texture2D& texture, const RectI& source, const RectF& target, double clockwiseDegrees,
                     Vec2 centre, int flip, Color tint);
 
@@ -125,6 +135,7 @@ private:
     std::vector<Call>* record_ = nullptr;
     SoftwareCanvas* keptCanvas_ = nullptr;
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    long long sdlDraws_ = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/jobs/JobSystem.h"
+#include "engine/render/NearestSteps.h"
 #include "engine/render/PixelRuns.h"
 
 namespace engine {
@@ -34,6 +35,22 @@ std::optional<RectI> intersect(const RectI& a, const RectI& b) {
 void copyRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
     std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
 }
+
+void setRowPlain(std::uint32_t* dst, int n, std::uint32_t c) { std::fill(dst, dst + n, c); }
+
+#if defined(__x86_64__)
+/// The same, 32 bytes a store (std::fill here stores 16, and loses to memcpy on rows in the cache).
+[[gnu::target("avx2")]] void setRowAvx2(std::uint32_t* dst, int n, std::uint32_t c) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), v);
+    }
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+    for (; i < n; ++i) dst[i] = c;
+}
+#endif
 
 /// Per-pixel alpha, no tint, one picture pixel per target pixel: each side weighed and cut
 /// in 1/256 steps on its own (the source's alpha weighed by 255).
@@ -206,12 +223,13 @@ struct RowLoops {
     void (*modulateBlend)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int, Rgba) = modulateBlendPlain;
     void (*modulateCopy)(std::uint32_t* __restrict, const std::uint32_t* __restrict, int, Rgba) = modulateCopyPlain;
     void (*fill)(std::uint32_t* __restrict, int, Rgba) = fillPlain;
+    void (*set)(std::uint32_t*, int, std::uint32_t) = setRowPlain;  // one value written as it is
 };
 
 RowLoops pickRowLoops() {
     RowLoops loops;
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) loops = {blendRowAvx2, modulateBlendAvx2, modulateCopyAvx2, fillAvx2};
+    if (__builtin_cpu_supports("avx2")) loops = {blendRowAvx2, modulateBlendAvx2, modulateCopyAvx2, fillAvx2, setRowAvx2};
 #endif
     return loops;
 }
@@ -220,35 +238,59 @@ const RowLoops kLoops = pickRowLoops();
 /// The loops the reference drawing runs: plain C++, one pixel after the other.
 const RowLoops kPlainLoops;
 
-/// Blends `n` picture pixels from column `first` of a row whose runs are `runs`: clear runs
-/// left as they are, solid ones copied (or, tinted, modulated), the rest blended; the same
-/// pixels as blending them all.
-void blendByRuns(std::uint32_t* dst, const std::uint32_t* src, std::span<const PixelRuns::Run> runs, int first, int n,
-                 const Rgba* tint, const RowLoops& loops) {
+/// modulate() of one pixel: its channels scaled by the tint's in / 255 steps.
+Rgba modulated(std::uint32_t s, const Rgba& tint) {
+    return {static_cast<std::uint8_t>(div255(((s >> 16) & 0xffu) * tint.r)), static_cast<std::uint8_t>(div255(((s >> 8) & 0xffu) * tint.g)),
+            static_cast<std::uint8_t>(div255((s & 0xffu) * tint.b)), static_cast<std::uint8_t>(div255((s >> 24) * tint.a))};
+}
+
+std::uint32_t packed(Rgba c) {
+    return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+/// How a copy lands: as it is, quick-blended, or modulated (then blended or as it is).
+struct CopyWay {
+    bool copied = false;      // written as it is, untinted
+    const Rgba* tint = nullptr;  // modulated by it (else the quick blend, or copied)
+    bool blend = true;        // modulated: blended, else written as it is
+};
+
+/// `n` pixels of one opaque colour `c` landing the way `way` says: the same pixels as copying
+/// `n` picture pixels that are all `c`, without reading them (a tinted or faded copy blends the
+/// colour in as a fill does, the same arithmetic).
+void fillAsCopied(std::uint32_t* dst, int n, std::uint32_t c, const CopyWay& way, const RowLoops& loops) {
+    if (!way.tint) {
+        loops.set(dst, n, c);  // opaque: blending it is writing it
+        return;
+    }
+    const Rgba m = modulated(c, *way.tint);
+    if (way.blend) loops.fill(dst, n, m);
+    else loops.set(dst, n, packed(m));
+}
+
+/// Copies `n` picture pixels from column `first` of a row whose runs are `runs`, the way `way`
+/// says: plain runs filled; blended, clear runs left as they are and (untinted) solid ones
+/// copied; the rest as the way says. The same pixels as copying them all that way.
+void copyByRuns(std::uint32_t* dst, const std::uint32_t* src, std::span<const PixelRuns::Run> runs, int first, int n,
+                const CopyWay& way, const RowLoops& loops) {
     const int end = first + n;
     auto run = std::upper_bound(runs.begin(), runs.end(), first, [](int column, const PixelRuns::Run& r) { return column < r.to; });
     for (; run != runs.end() && run->from < end; ++run) {
         const int from = std::max(first, run->from), to = std::min(end, run->to);
         std::uint32_t* const d = dst + (from - first);
         const std::uint32_t* const s = src + (from - first);
-        if (run->kind == PixelRuns::Kind::clear) continue;
-        if (tint) loops.modulateBlend(d, s, to - from, *tint);
-        else if (run->kind == PixelRuns::Kind::solid) copyRow(d, s, to - from);
-        else loops.blend(d, s, to - from);
+        const int count = to - from;
+        if (run->kind == PixelRuns::Kind::plain) fillAsCopied(d, count, run->colour, way, loops);
+        else if (way.copied) copyRow(d, s, count);
+        else if (way.tint && !way.blend) loops.modulateCopy(d, s, count, *way.tint);
+        else if (run->kind == PixelRuns::Kind::clear) continue;
+        else if (way.tint) loops.modulateBlend(d, s, count, *way.tint);
+        else if (run->kind == PixelRuns::Kind::solid) copyRow(d, s, count);
+        else loops.blend(d, s, count);
     }
 }
 
 bool identity(Rgba t) { return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255; }
-
-/// Nearest-neighbour steps over `count` target pixels from `from` picture pixels: 16.16 fixed
-/// point, starting half a step in.
-std::vector<int> nearest(int firstSource, int sourceCount, int count) {
-    std::vector<int> out(static_cast<std::size_t>(count));
-    const std::uint64_t step = (static_cast<std::uint64_t>(sourceCount) << 16) / static_cast<std::uint64_t>(count);
-    std::uint64_t at = step / 2;
-    for (int i = 0; i < count; ++i, at += step) out[static_cast<std::size_t>(i)] = firstSource + static_cast<int>(at >> 16);
-    return out;
-}
 
 }  // namespace
 
@@ -266,6 +308,20 @@ void SoftwareCanvas::copy(const PixelView& picture, const RectI& source, const R
     if (!picture || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) return;
     if (blend && tint.a == 0) return;
     ops_.push_back(Op{Mode::copy, blend, tint, picture, source, target, flipX, flipY, clip_, std::move(keep)});
+}
+
+void SoftwareCanvas::copyTurned(const PixelView& picture, const RectI& source, const RectI& target, double clockwiseDegrees,
+                                float centreX, float centreY, bool flipX, bool flipY, Rgba tint,
+                                std::shared_ptr<const void> keep) {
+    // Whole turns are no turn (the software renderer copies those the unturned way).
+    if (std::fmod(clockwiseDegrees, 360.0) == 0.0) return copy(picture, source, target, true, flipX, flipY, tint, std::move(keep));
+    if (!picture || source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0 || tint.a == 0) return;
+    Op op{Mode::copy, true, tint, picture, source, target, flipX, flipY, clip_, std::move(keep)};
+    op.turned = true;
+    op.degrees = clockwiseDegrees;
+    op.centreX = centreX;
+    op.centreY = centreY;
+    ops_.push_back(std::move(op));
 }
 
 std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int width, int height) {
@@ -287,6 +343,17 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
     const RectI pictureRect{0, 0, op.picture.width, op.picture.height};
     const RectI& s = op.source;
     const RectI& t = op.target;
+    if (op.turned) {
+        // Turned: always blended, tinted or not; the turned picture is clipped where it lands.
+        std::optional<TurnedCopy> turn = TurnedCopy::of(pictureRect, s, t, op.degrees, op.centreX, op.centreY, op.flipX, op.flipY);
+        if (!turn) return std::nullopt;
+        const std::optional<RectI> area = intersect(turn->landing(), *bounds);
+        if (!area) return std::nullopt;
+        p.area = *area;
+        p.mode = identity(op.colour) ? Mode::blend : Mode::modulate;
+        p.turn = std::move(turn);
+        return p;
+    }
     const bool scaled = s.w != t.w || s.h != t.h;
     // A mirrored copy, or a stretched one reaching past the target's edges, is first brought
     // to its drawn size whole, then mirrored, then placed and clipped at that size.
@@ -300,8 +367,8 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
         const std::optional<RectI> area = intersect(t, *bounds);
         if (!area) return std::nullopt;
         p.area = *area;
-        const std::vector<int> across = s.w == t.w ? std::vector<int>{} : nearest(s.x, s.w, t.w);
-        const std::vector<int> down = s.h == t.h ? std::vector<int>{} : nearest(s.y, s.h, t.h);
+        const std::vector<int> across = s.w == t.w ? std::vector<int>{} : nearestSteps(s.x, s.w, t.w);
+        const std::vector<int> down = s.h == t.h ? std::vector<int>{} : nearestSteps(s.y, s.h, t.h);
         p.columns.resize(static_cast<std::size_t>(area->w));
         for (int x = 0; x < area->w; ++x) {
             int j = area->x + x - t.x;
@@ -356,8 +423,8 @@ std::optional<SoftwareCanvas::Placed> SoftwareCanvas::place(const Op& op, int wi
     const std::optional<RectI> area = intersect(dst, *bounds);
     if (!area) return std::nullopt;
     p.area = *area;
-    const std::vector<int> across = nearest(src.x, src.w, dst.w);
-    const std::vector<int> down = nearest(src.y, src.h, dst.h);
+    const std::vector<int> across = nearestSteps(src.x, src.w, dst.w);
+    const std::vector<int> down = nearestSteps(src.y, src.h, dst.h);
     p.columns.assign(across.begin() + (area->x - dst.x), across.begin() + (area->x - dst.x + area->w));
     p.rows.assign(down.begin() + (area->y - dst.y), down.begin() + (area->y - dst.y + area->h));
     for (int& c : p.columns) c = std::clamp(c, 0, pictureRect.w - 1);
@@ -430,18 +497,32 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
         const int skipped = span.left - p.area.x;  // columns hidden on the left
         const int n = span.right - span.left;
         // Whether rows go through the picture's runs depends on the call, not the row.
-        const bool byRuns = drawing == Drawing::game && op.picture.runs && p.columns.empty() && op.blend &&
-                            (mode == Mode::blend || mode == Mode::modulate);
+        const bool byRuns = drawing == Drawing::game && op.picture.runs && !p.turn &&
+                            (mode == Mode::copy || mode == Mode::blend || mode == Mode::modulate);
+        const CopyWay way{mode == Mode::copy, mode == Mode::modulate ? &op.colour : nullptr, op.blend};
         for (int y = from; y < to; ++y) {
             std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
             if (mode == Mode::clear || (least && mode == Mode::fill)) {
                 const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
                                         (std::uint32_t{op.colour.g} << 8) | op.colour.b;
-                std::fill(dst, dst + n, c);
+                loops.set(dst, n, c);
                 continue;
             }
             if (mode == Mode::fill) {
                 loops.fill(dst, n, op.colour);
+                continue;
+            }
+            if (p.turn) {
+                // Turned: the row's pixels gathered from where they turn from, then blended.
+                gathered.resize(static_cast<std::size_t>(n));
+                if (least) {
+                    copyRow(dst, gathered.data(), n);
+                    continue;
+                }
+                const RectI& landing = p.turn->landing();
+                p.turn->gather(op.picture.pixels, op.picture.pitch, span.left - landing.x, y - landing.y, n, gathered.data());
+                if (mode == Mode::blend) loops.blend(dst, gathered.data(), n);
+                else loops.modulateBlend(dst, gathered.data(), n, op.colour);
                 continue;
             }
             const int pictureRow = p.rows[static_cast<std::size_t>(y - p.area.y)];
@@ -456,15 +537,21 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
                 copyRow(dst, src, n);
                 continue;
             }
+            if (byRuns && !p.columns.empty()) {
+                // Stretched or mirrored: a row of one colour is filled, others are gathered.
+                const std::span<const PixelRuns::Run> runs = op.picture.runs->row(pictureRow);
+                if (runs.size() == 1 && runs.front().kind == PixelRuns::Kind::plain) {
+                    fillAsCopied(dst, n, runs.front().colour, way, loops);
+                    continue;
+                }
+            }
             if (!p.columns.empty()) {
                 gathered.resize(static_cast<std::size_t>(n));
                 const int* const columns = p.columns.data() + skipped;
                 for (int x = 0; x < n; ++x) gathered[static_cast<std::size_t>(x)] = row[columns[x]];
                 src = gathered.data();
-            }
-            if (byRuns) {
-                blendByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n,
-                            mode == Mode::modulate ? &op.colour : nullptr, loops);
+            } else if (byRuns && (mode != Mode::copy || op.picture.runs->hasPlain(pictureRow))) {
+                copyByRuns(dst, src, op.picture.runs->row(pictureRow), p.firstColumn + skipped, n, way, loops);
                 continue;
             }
             switch (mode) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Rect.h"
+#include "engine/render/TurnedCopy.h"
 
 namespace engine {
 
@@ -52,6 +53,11 @@ public:
     /// `keep` (may be empty), what keeps the pixels alive, is held until the calls are forgotten.
     void copy(const PixelView& picture, const RectI& source, const RectI& target, bool blend, bool flipX, bool flipY,
               Rgba tint, std::shared_ptr<const void> keep = {});
+    /// Copies `source` onto `target` turned `clockwiseDegrees` about (`centreX`, `centreY`)
+    /// (pixels from the target's top-left corner), mirrored as asked, modulated by `tint` and
+    /// blended, as the software renderer turns a copy (see TurnedCopy).
+    void copyTurned(const PixelView& picture, const RectI& source, const RectI& target, double clockwiseDegrees,
+                    float centreX, float centreY, bool flipX, bool flipY, Rgba tint, std::shared_ptr<const void> keep = {});
     /// Limits later fills and copies to `clip` (target pixels); nullopt: the whole target.
     void clipTo(const std::optional<RectI>& clip) { clip_ = clip; }
 
@@ -88,6 +94,9 @@ private:
         bool flipX = false, flipY = false;
         std::optional<RectI> clip;
         std::shared_ptr<const void> keep;
+        bool turned = false;  // copies: turned by `degrees` about the centre
+        double degrees = 0.0;
+        float centreX = 0.0f, centreY = 0.0f;
     };
     /// An op resolved against the target: the pixels it writes and where each reads from.
     struct Placed {
@@ -97,6 +106,7 @@ private:
         std::vector<int> columns;  // picture column per written column (empty: contiguous)
         int firstColumn = 0;       // picture column of the first written column when contiguous
         std::vector<int> rows;     // picture row per written row
+        std::optional<TurnedCopy> turn;  // a turned copy: where its pixels come from instead
     };
     /// The columns [left, right) of a call's area that are drawn in a pass.
     struct Span {

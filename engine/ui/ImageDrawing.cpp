@@ -76,7 +76,9 @@ void RadialFillPictures::draw(Renderer& renderer, const Texture2D* texture, cons
     const Key key{texture, source, static_cast<int>(shown.w), static_cast<int>(shown.h), anticlockwise};
     const bool settled = key == lastAsked_;
     lastAsked_ = key;
-    if (!settled || key.w <= 0 || key.h <= 0) {
+    // A size asked for the first time is drawn straight, unless the engine draws the frame:
+    // then SDL would have to draw on the window, and the frame wait for it.
+    if ((!settled && !renderer.drawsItself()) || key.w <= 0 || key.h <= 0) {
         drawRadialFill(renderer, texture, source, target, stepped, anticlockwise, tint);
         return;
     }

@@ -26,7 +26,8 @@ void drawRadialFill(Renderer& renderer, const Texture2D* texture, const RectI& s
 /// far more than a copy. On a renderer that draws the frame itself the picture is read back
 /// once and copied by the engine's canvas, so that a frame showing it needs no SDL draw.
 /// Holds a few steps; a size that changes every frame (a jelly press) is drawn as geometry
-/// until it settles.
+/// until it settles, except on such a renderer: there a new size is a new picture, so that
+/// the frame still never waits for SDL.
 class RadialFillPictures {
 public:
     static constexpr int kSteps = 360;

@@ -36,7 +36,7 @@ void VideoPlayer::releaseTexture() {
 void VideoPlayer::setClip(std::shared_ptr<const VideoClip> clip) {
     stop();
     decoder_.reset();
-    frame_.clear();
+    frame_ = std::make_shared<std::vector<std::uint32_t>>();  // a frame in flight may hold the one shown
     frameChanged_ = true;
     clip_ = std::move(clip);
 }
@@ -80,7 +80,13 @@ bool VideoPlayer::catchUp() {
         }
         // A microsecond of slack: sixty steps of 1/60 s add up to a hair under one second.
         if (decoder_->frameTime() > time_ + 1e-6 && framesShown_ > 0) return true;
-        decoder_->takePixels(frame_);
+        // The frame in flight may still read the frame shown: the decoder is given the one
+        // shown before it to fill (its frame was drawn), or a new one.
+        if (frame_.use_count() > 1) {
+            if (!spare_ || spare_.use_count() > 1) spare_ = std::make_shared<std::vector<std::uint32_t>>();
+            std::swap(frame_, spare_);
+        }
+        decoder_->takePixels(*frame_);
         frameChanged_ = true;
         ++framesShown_;
         pending_ = false;
@@ -111,9 +117,15 @@ void VideoPlayer::Update() {
 }
 
 void VideoPlayer::drawUi(const UiDrawContext& context) {
-    if (!clip_ || frame_.empty() || color_.a <= 0.0f) return;
+    if (!clip_ || frame_->empty() || color_.a <= 0.0f) return;
     const int w = clip_->width(), h = clip_->height();
-    if (frame_.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+    if (frame_->size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) return;
+    // Cover: the clip's overflowing sides cropped; else the whole clip, letterboxed when asked.
+    const RectI source = cover_ ? coverSource(context.pixels, w, h) : RectI{0, 0, w, h};
+    const RectF target = cover_ || !preserveAspect_ ? context.pixels
+                                                    : fitAspect(context.pixels, static_cast<float>(w), static_cast<float>(h));
+    // On the engine's canvas the frame is copied from its pixels, which the frame in flight holds.
+    if (context.renderer.drawPixels({frame_->data(), w, w, h}, source, target, color_, frame_)) return;
     SDL_Renderer* const sdl = context.renderer.sdl();
     const std::weak_ptr<const void> token = context.renderer.lifeToken();
     const bool sameRenderer = !textureOn_.owner_before(token) && !token.owner_before(textureOn_) && !textureOn_.expired();
@@ -129,22 +141,14 @@ void VideoPlayer::drawUi(const UiDrawContext& context) {
         frameChanged_ = true;
     }
     if (frameChanged_) {
-        SDL_UpdateTexture(texture_, nullptr, frame_.data(), w * 4);
+        SDL_UpdateTexture(texture_, nullptr, frame_->data(), w * 4);
         frameChanged_ = false;
     }
     SDL_SetTextureColorMod(texture_, byte(color_.r), byte(color_.g), byte(color_.b));
     SDL_SetTextureAlphaMod(texture_, byte(color_.a));
-    if (cover_) {
-        const RectI crop = coverSource(context.pixels, w, h);
-        const SDL_Rect src{crop.x, crop.y, crop.w, crop.h};
-        const SDL_FRect dst{context.pixels.x, context.pixels.y, context.pixels.w, context.pixels.h};
-        SDL_RenderCopyF(sdl, texture_, &src, &dst);
-        return;
-    }
-    const RectF target = preserveAspect_ ? fitAspect(context.pixels, static_cast<float>(w), static_cast<float>(h))
-                                         : context.pixels;
+    const SDL_Rect src{source.x, source.y, source.w, source.h};
     const SDL_FRect dst{target.x, target.y, target.w, target.h};
-    SDL_RenderCopyF(sdl, texture_, nullptr, &dst);
+    SDL_RenderCopyF(sdl, texture_, &src, &dst);
 }
 
 }  // namespace engine::ui

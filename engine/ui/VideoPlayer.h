@@ -43,7 +43,7 @@ public:
     /// Frames shown since play().
     long framesShown() const { return framesShown_; }
     /// The frame on show (ARGB, clip width x height); empty before the first.
-    const std::vector<std::uint32_t>& currentFrame() const { return frame_; }
+    const std::vector<std::uint32_t>& currentFrame() const { return *frame_; }
 
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
@@ -91,7 +91,9 @@ private:
     double time_ = 0.0;
     double lastRealTime_ = 0.0;
     long framesShown_ = 0;
-    std::vector<std::uint32_t> frame_;
+    // The frame shown (held by a frame in flight that copies it), and the one shown before it.
+    std::shared_ptr<std::vector<std::uint32_t>> frame_ = std::make_shared<std::vector<std::uint32_t>>();
+    std::shared_ptr<std::vector<std::uint32_t>> spare_;
     bool frameChanged_ = false;
     UiEvent<> onFinished_;
 

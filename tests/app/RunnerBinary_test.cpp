@@ -37,6 +37,9 @@ TEST(RunnerBinary, HeadlessRunPrintsItsSummaryLast) {
     EXPECT_LT(summary.at("render_us_per_frame").get<double>(), summary.at("cpu_us_per_frame").get<double>() * 2.0);
     EXPECT_GT(summary.at("wall_s").get<double>(), 0.0);
     EXPECT_NEAR(summary.at("fps").get<double>() * summary.at("wall_s").get<double>(), 600.0, 1.0);
+    // The splash video, turned pictures and gauges are drawn on the engine's canvas: the loop
+    // never hands SDL the window, so it never waits there for the frame being drawn.
+    EXPECT_EQ(summary.at("sdl_draws"), 0);
 }
 
 TEST(RunnerBinary, HeadlessScreenshotShowsTheScene) {

@@ -64,6 +64,8 @@ struct Draw {
     bool flipX = false, flipY = false;
     Rgba tint;  // the colour of fills and clears
     std::optional<RectI> clip;
+    double degrees = 0.0;  // copies: turned clockwise about `centre` (from the target's corner)
+    SDL_FPoint centre{};
 };
 
 struct Case {
@@ -79,15 +81,18 @@ struct Look {
     bool flipX = false, flipY = false;
     Rgba tint;
     std::optional<RectI> clip;
+    double degrees = 0.0;
+    SDL_FPoint centre{};
     Look across() const { Look l = *this; l.flipX = true; return l; }
     Look down() const { Look l = *this; l.flipY = true; return l; }
     Look tinted(Rgba t) const { Look l = *this; l.tint = t; return l; }
     Look clipped(RectI c) const { Look l = *this; l.clip = c; return l; }
+    Look turned(double d, SDL_FPoint about) const { Look l = *this; l.degrees = d; l.centre = about; return l; }
 };
 const Look kPlain;
 
 Draw copyOf(const RectI& source, const RectI& target, bool blend, const Look& look = kPlain) {
-    return {Draw::Kind::copy, source, target, blend, look.flipX, look.flipY, look.tint, look.clip};
+    return {Draw::Kind::copy, source, target, blend, look.flipX, look.flipY, look.tint, look.clip, look.degrees, look.centre};
 }
 Draw fillOf(const RectI& target, Rgba colour, std::optional<RectI> clip = std::nullopt) {
     return {Draw::Kind::fill, {}, target, true, false, false, colour, clip};
@@ -148,6 +153,23 @@ std::vector<Case> cases() {
           copyOf(kWhole, {28, 14, 24, 12}, false, kPlain.across()),
           copyOf(kWhole, {-5, 40, 30, 20}, false, kPlain.tinted({120, 255, 200, 255})),
           copyOf(kWhole, {20, 30, kPicW, kPicH}, true)}},
+        // Turned copies: any angle and whole quarter turns, about the middle or elsewhere, at the
+        // picture's size or stretched, part of it, mirrored, tinted, clipped, off the edges.
+        {"turned", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(30, {30, 8}))}},
+        {"turned the other way, about a corner", {copyOf(kWhole, {30, 10, kPicW, kPicH}, true, kPlain.turned(-57.5, {0, 0}))}},
+        {"turned and stretched", {copyOf(kWhole, {20, 12, 47, 37}, true, kPlain.turned(200, {23.5f, 18.5f}))}},
+        {"turned part of the picture, tinted",
+         {copyOf({3, 2, 29, 11}, {30, 22, 29, 11}, true, kPlain.turned(75, {14.5f, 5.5f}).tinted({200, 90, 255, 180}))}},
+        {"turned and mirrored", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(12, {30, 8}).across().down())}},
+        {"a quarter turn", {copyOf(kWhole, {25, 10, kPicW, kPicH}, true, kPlain.turned(90, {30, 8}))}},
+        {"three quarter turns back, mirrored, stretched",
+         {copyOf(kWhole, {25, 10, 41, 23}, true, kPlain.turned(-270, {20.5f, 11.5f}).across())}},
+        {"half a turn, faded", {copyOf(kWhole, {20, 30, kPicW, kPicH}, true, kPlain.turned(180, {30, 8}).tinted({255, 255, 255, 120}))}},
+        {"turned off the edges", {copyOf(kWhole, {-20, -6, kPicW + 30, kPicH + 20}, true, kPlain.turned(-33, {45, 18}))}},
+        {"turned and clipped", {copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(140, {30, 8}).clipped({20, 12, 40, 30}))}},
+        {"turned between copies", {copyOf(kWhole, {0, 0, kWidth, kHeight}, false),
+                                   copyOf(kWhole, {18, 20, kPicW, kPicH}, true, kPlain.turned(45, {30, 8})),
+                                   copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
         {"drawn before a clear",
          {copyOf(kWhole, {3, 3, 47, 37}, true), fillOf({4, 5, 30, 20}, {255, 0, 0, 255}), clearTo({90, 20, 200, 255}, std::nullopt),
           copyOf(kWhole, {30, 30, kPicW, kPicH}, true)}},
@@ -159,7 +181,8 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
     std::vector<std::uint32_t> screen = backgroundPixels();
     SDL_Surface* const target = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), kWidth, kHeight, 32, kWidth * 4,
                                                                    SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* const pic = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), kPicW, kPicH, 32, kPicW * 4,
+    const int pictureWidth = static_cast<int>(picture.size()) / kPicH;
+    SDL_Surface* const pic = SDL_CreateRGBSurfaceWithFormatFrom(picture.data(), pictureWidth, kPicH, 32, pictureWidth * 4,
                                                                 SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* const sdl = SDL_CreateSoftwareRenderer(target);
     EXPECT_TRUE(target && pic && sdl) << SDL_GetError();
@@ -187,8 +210,8 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
             SDL_SetTextureAlphaMod(texture, d.tint.a);
             const SDL_Rect src{d.source.x, d.source.y, d.source.w, d.source.h};
             const int flip = (d.flipX ? SDL_FLIP_HORIZONTAL : 0) | (d.flipY ? SDL_FLIP_VERTICAL : 0);
-            if (flip == 0) SDL_RenderCopyF(sdl, texture, &src, &dst);
-            else SDL_RenderCopyExF(sdl, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            if (flip == 0 && d.degrees == 0.0) SDL_RenderCopyF(sdl, texture, &src, &dst);
+            else SDL_RenderCopyExF(sdl, texture, &src, &dst, d.degrees, &d.centre, static_cast<SDL_RendererFlip>(flip));
         }
     }
     SDL_RenderFlush(sdl);
@@ -203,14 +226,17 @@ std::vector<std::uint32_t> drawnBySdl(const std::vector<Draw>& draws, std::vecto
 /// are); each copy holds `keep` and the runs.
 void record(SoftwareCanvas& canvas, const std::vector<Draw>& draws, const std::vector<std::uint32_t>& picture,
             const std::shared_ptr<const void>& keep = {}) {
-    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), kPicW, kPicW, kPicH));
+    const int pictureWidth = static_cast<int>(picture.size()) / kPicH;  // kPicH rows, of pictures or art
+    const auto runs = std::make_shared<const PixelRuns>(PixelRuns::of(picture.data(), pictureWidth, pictureWidth, kPicH));
     const std::shared_ptr<const void> held =
         std::make_shared<const std::pair<std::shared_ptr<const PixelRuns>, std::shared_ptr<const void>>>(runs, keep);
-    const PixelView view{picture.data(), kPicW, kPicW, kPicH, runs.get()};
+    const PixelView view{picture.data(), pictureWidth, pictureWidth, kPicH, runs.get()};
     for (const Draw& d : draws) {
         canvas.clipTo(d.clip);
         if (d.kind == Draw::Kind::clear) canvas.clear(d.tint);
         else if (d.kind == Draw::Kind::fill) canvas.fill(d.target, d.tint);
+        else if (d.degrees != 0.0)
+            canvas.copyTurned(view, d.source, d.target, d.degrees, d.centre.x, d.centre.y, d.flipX, d.flipY, d.tint, held);
         else canvas.copy(view, d.source, d.target, d.blend, d.flipX, d.flipY, d.tint, held);
     }
 }
@@ -273,19 +299,28 @@ std::vector<std::uint32_t> drawnByReference(const std::vector<Draw>& draws, cons
     return screen;
 }
 
-/// A picture of `kPicW` x `kPicH` laid out as real art is: rows that start and end clear, runs
-/// of solid pixels of every length (some a whole vector wide, some not), soft edges between.
+constexpr int kArtW = 160;  // wide enough for runs of one colour
+
+/// A picture of `kArtW` x `kPicH` laid out as real art is: rows that start and end clear, runs
+/// of solid pixels of every length (some a whole vector wide, some not), soft edges between,
+/// stretches of one colour (opaque or not), some rows one colour throughout.
 std::vector<std::uint32_t> artPixels(unsigned seed) {
     std::mt19937 random(seed);
-    std::vector<std::uint32_t> p(static_cast<std::size_t>(kPicW * kPicH));
+    std::vector<std::uint32_t> p(static_cast<std::size_t>(kArtW * kPicH));
     for (int y = 0; y < kPicH; ++y) {
+        if (random() % 5 == 0) {
+            const std::uint32_t a = random() % 2 == 0 ? 255u : 1u + random() % 254u;
+            std::fill_n(p.begin() + y * kArtW, kArtW, (a << 24) | (random() & 0xffffffu));
+            continue;
+        }
         int x = 0;
-        while (x < kPicW) {
-            const int kind = static_cast<int>(random() % 3);  // clear, solid, soft
-            const int length = 1 + static_cast<int>(random() % 80);
-            for (int i = 0; i < length && x < kPicW; ++i, ++x) {
+        while (x < kArtW) {
+            const int kind = static_cast<int>(random() % 4);  // clear, solid, soft, one colour
+            const int length = 1 + static_cast<int>(random() % (kind == 3 ? 120 : 80));
+            const std::uint32_t plain = ((random() % 2 == 0 ? 255u : 1u + random() % 254u) << 24) | (random() & 0xffffffu);
+            for (int i = 0; i < length && x < kArtW; ++i, ++x) {
                 const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : 1u + random() % 254u;
-                p[static_cast<std::size_t>(y * kPicW + x)] = (a << 24) | (random() & 0xffffffu);
+                p[static_cast<std::size_t>(y * kArtW + x)] = kind == 3 ? plain : (a << 24) | (random() & 0xffffffu);
             }
         }
     }
@@ -306,7 +341,7 @@ std::vector<Draw> randomDraws(unsigned seed) {
             draws.push_back(fillOf({between(-10, 80), between(-10, 50), between(1, 70), between(1, 50)}, {byte(), byte(), byte(), byte()}, clip));
             continue;
         }
-        const RectI source{between(0, kPicW / 2), between(0, kPicH / 2), between(1, kPicW / 2), between(1, kPicH / 2)};
+        const RectI source{between(0, kArtW / 2), between(0, kPicH / 2), between(1, kArtW / 2), between(1, kPicH / 2)};
         const bool stretched = between(0, 2) == 0;
         const RectI target{between(-15, kWidth - 5), between(-10, kHeight - 5), stretched ? between(1, 80) : source.w,
                            stretched ? between(1, 50) : source.h};
@@ -315,7 +350,14 @@ std::vector<Draw> randomDraws(unsigned seed) {
         look.flipY = between(0, 4) == 0;
         if (between(0, 1) == 0) look.tint = {byte(), byte(), byte(), byte()};
         look.clip = clip;
-        draws.push_back(copyOf(source, target, between(0, 4) != 0, look));
+        const bool turned = between(0, 3) == 0;
+        if (turned) {
+            // Any angle, or a whole number of quarter turns, about a point in or near the target.
+            const double degrees = between(0, 2) == 0 ? 90.0 * between(-4, 4) : between(-7200, 7200) / 10.0;
+            look = look.turned(degrees == 0.0 ? 1.0 : degrees,
+                               {static_cast<float>(between(-20, target.w + 20)) / 2, static_cast<float>(between(-20, target.h + 20)) / 2});
+        }
+        draws.push_back(copyOf(source, target, turned || between(0, 4) != 0, look));
     }
     return draws;
 }
@@ -512,12 +554,19 @@ TEST(RenderCanvas, AFrameOfTheEngineMatchesTheOneSdlDrawsAlone) {
 namespace {
 
 // Runs as a picture's rows are laid out: long clear and solid stretches told apart, short ones
-// and everything else soft, the whole row covered.
+// and everything else soft, long solid stretches of one colour plain, the whole row covered.
 TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
     using Kind = PixelRuns::Kind;
     const auto row = [](std::initializer_list<std::pair<int, std::uint32_t>> parts) {
         std::vector<std::uint32_t> pixels;
         for (const auto& [count, alpha] : parts) pixels.insert(pixels.end(), static_cast<std::size_t>(count), alpha << 24 | 0x123456u);
+        return pixels;
+    };
+    // Opaque pixels of changing colours around `plain` pixels of one colour.
+    const auto solidAround = [](int before, int plain, int after) {
+        std::vector<std::uint32_t> pixels;
+        for (int i = 0; i < before + plain + after; ++i)
+            pixels.push_back(i >= before && i < before + plain ? 0xff00ff00u : 0xff000000u | static_cast<std::uint32_t>(i * 7919));
         return pixels;
     };
     constexpr int k = PixelRuns::kShortest;
@@ -534,6 +583,15 @@ TEST(RenderCanvas, PictureRowsSplitIntoClearSolidAndSoftRuns) {
         {"a short run between soft ones joins them", row({{5, 80}, {k - 6, 255}, {5, 80}, {k, 255}}),
          {{0, k + 4, Kind::soft}, {k + 4, 2 * k + 4, Kind::solid}}},
         {"one pixel", row({{1, 0}}), {{0, 1, Kind::soft}}},
+        {"one colour across", row({{PixelRuns::kShortestPlain, 255}}),
+         {{0, PixelRuns::kShortestPlain, Kind::plain, 0xff123456u}}},
+        {"a soft stretch of one colour stays soft", row({{k, 0}, {PixelRuns::kShortestPlain + 6, 90}, {3, 12}}),
+         {{0, k, Kind::clear}, {k, k + PixelRuns::kShortestPlain + 9, Kind::soft}}},
+        {"one colour inside a solid run", solidAround(40, PixelRuns::kShortestPlain, 40),
+         {{0, 40, Kind::solid}, {40, 40 + PixelRuns::kShortestPlain, Kind::plain, 0xff00ff00u},
+          {40 + PixelRuns::kShortestPlain, 80 + PixelRuns::kShortestPlain, Kind::solid}}},
+        {"one colour too short to count", solidAround(40, PixelRuns::kShortestPlain - 1, 40),
+         {{0, 79 + PixelRuns::kShortestPlain, Kind::solid}}},
     };
     for (const auto& c : cases) {
         const int width = static_cast<int>(c.pixels.size());
