@@ -16,6 +16,12 @@ Json entryJson(const BoardEntry& entry) {
     return Json{{"rank", entry.rank}, {"name", entry.name}, {"meter", entry.meter}, {"run", entry.run}, {"hash", entry.hash}};
 }
 
+Json entriesJson(const std::vector<BoardEntry>& entries) {
+    Json list = Json::array();
+    for (const BoardEntry& entry : entries) list.push_back(entryJson(entry));
+    return list;
+}
+
 std::string envelope(Json data) {
     const Json json{{"status", "200"}, {"message", ""}, {"data", std::move(data)}};
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -83,13 +89,9 @@ std::optional<RunCheck> runCheckOf(const std::string_view text) {
 
 std::string writeBoardAnswer(const Board& board) {
     Json data{{"board", board.board}};
-    Json top = Json::array();
-    for (const BoardEntry& entry : board.top) top.push_back(entryJson(entry));
-    data["top"] = std::move(top);
+    data["top"] = entriesJson(board.top);
     if (board.own) data["own"] = entryJson(*board.own);
-    Json near = Json::array();
-    for (const BoardEntry& entry : board.near) near.push_back(entryJson(entry));
-    data["near"] = std::move(near);
+    data["near"] = entriesJson(board.near);
     if (board.sent)
         data["sent"] = Json{{"run", board.sent->run}, {"check", runCheckText(board.sent->check)}, {"meter", board.sent->meter}};
     return envelope(std::move(data));

@@ -65,14 +65,15 @@ const char* usage() {
            "                      [--login-failures-per-name-and-address N] [--login-failures-per-account N]\n"
            "                      [--login-failures-per-address N]\n"
            "                      [--registrations-per-address N] [--quest-uploads-per-token N]\n"
+           "                      [--runs-per-account N] [--runner PATH] [--no-verifier]\n"
            "      URL: sqlite:FILE (default sqlite:DIR/runner.db) or postgresql://...\n"
            "      HOST:PORT defaults to 127.0.0.1:8443; FILE to the game's content/config/server.json;\n"
-           "      --threads: threads for sign-outs and readiness checks (default: one per usable core);\n"
+           "      --threads: threads for sign-outs, runs, boards, replays and readiness checks\n"
+           "      (default: one per usable core);\n"
            "      quest uploads go to writers that apply every upload waiting in one transaction;\n"
            "      --connections-per-address (default 64) does not bind a --trusted-proxy;\n"
            "      GET /healthz, /readyz and /metrics (this last from loopback or a --metrics-from ADDR);\n"
            "      SIGHUP reopens the access log, SIGTERM and SIGINT stop\n"
-           "                      [--runs-per-account N] [--runner PATH] [--no-verifier]\n"
            "      --runner: the game binary that plays sent runs (default: ../games/runner beside\n"
            "      this binary, else ./runner beside it); --no-verifier: leave the queue to\n"
            "      `verify` processes\n"
@@ -82,7 +83,7 @@ const char* usage() {
            "      one JSON line per account, quest and day\n"
            "  runner-server account NAME --db URL --end-sessions | --ban | --delete\n"
            "      ends every session of the account; or also refuses its sign-ins from now on;\n"
-           "      or removes it with its quest totals (its name is free again)\n"
+           "      or removes it with its quest totals, runs and board entries (its name is free again)\n"
            "  runner-server --help | --version\n";
 }
 

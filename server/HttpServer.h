@@ -22,7 +22,8 @@ struct ListenSettings {
     std::string host = "127.0.0.1";
     int port = 8443;  ///< 0: any free port (see HttpServer::port)
     TlsFiles tls;
-    /// Threads that run sign-outs and readiness checks (0: 4 per usable core, at least 8).
+    /// Threads that run sign-outs, sent runs, boards, replay downloads and readiness checks
+    /// (0: 4 per usable core, at least 8).
     /// Logins and registrations run on a pool of their own, one thread per usable core, their
     /// hashes on Requests' hashing threads; quest uploads go to the upload writers.
     std::size_t threads = 0;

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <variant>
 
-#include "protocol/Answer.h"
 #include "server/HashingThreads.h"
 #include "server/RateLimiter.h"
 #include "server/Replies.h"

@@ -94,7 +94,7 @@ struct NewRun {
     std::int64_t sentAt = 0;  ///< Unix seconds
 };
 
-/// A run a verifier has taken from the queue, leased to it until `leaseUntil`.
+/// A run a verifier has taken from the queue, leased to it for the lease takeRun was given.
 struct QueuedRun {
     std::int64_t id = 0;
     std::int64_t accountId = 0;
@@ -165,7 +165,7 @@ public:
     virtual int endSessions(std::int64_t accountId) = 0;
     /// Ends the account's sessions and refuses its sign-ins from now on.
     virtual void banAccount(std::int64_t accountId) = 0;
-    /// Removes the account with its sessions and quest totals; its name is free again.
+    /// Removes the account with its sessions, quest totals, runs and board entries; its name is free again.
     virtual void deleteAccount(std::int64_t accountId) = 0;
     /// Adds the upload's value to the quest's total of its day for the token's owner, in one
     /// transaction with the record of its id: signedOut when no live token matches, repeated

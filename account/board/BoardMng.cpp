@@ -83,12 +83,12 @@ void BoardMng::sendKept() {
     const std::optional<std::string> signToken = token();
     if (!signToken) return;
     chainRunning_ = true;
-    chain_ = startRoutine(sendChain(*signToken));
+    startRoutine(sendChain(*signToken));
 }
 
 engine::Routine BoardMng::sendChain(std::string signToken) {
     const engine::Ref<BoardMng> self(this);
-    std::size_t next = 0;  // runs before it were answered and stay for a later start
+    std::size_t next = 0;  // runs before it are another account's: kept for that account's sign-in
     while (true) {
         while (requestsWait()) co_await engine::NextFrame{};
         const std::string owner = userId();

@@ -91,8 +91,6 @@ public:
     void askReplay(const protocol::BoardEntry& entry, ReplayAnswered answered);
 
     Sending sending() const { return sending_; }
-    /// The verified distance once `sending()` is verified.
-    std::int64_t verifiedMeter() const { return verifiedMeter_; }
     /// The server's id of the last run it took; empty before.
     const std::string& sentRun() const { return sentRun_; }
     const std::vector<KeptRun>& keptRuns() const { return kept_.runs; }
@@ -129,7 +127,6 @@ private:
 
     RunUploadData kept_;
     std::vector<Ask> asks_;
-    engine::RoutineHandle chain_;
     bool chainRunning_ = false;
     Sending sending_ = Sending::none;
     std::int64_t verifiedMeter_ = 0;

@@ -37,8 +37,9 @@ std::vector<BoardMng::LocalRun> localBestRuns(const GameMng& manager) {
         const bool known = std::any_of(runs.begin(), runs.end(), [&replay](const BoardMng::LocalRun& run) {
             return run.replay == replay;
         });
+        if (known) return;
         const protocol::ReplayRead read = protocol::readReplay(bytes);
-        if (known || !read.replay) return;
+        if (!read.replay) return;
         runs.push_back(BoardMng::LocalRun{read.replay->claim.meter, label, std::move(replay)});
     };
     if (const std::optional<std::vector<std::uint8_t>> best = shelf->best()) add(*best, kBestLabel);

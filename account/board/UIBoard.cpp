@@ -51,11 +51,7 @@ void UIBoard::OnEnable() {
     allBinding.bind(btnAll.get(), [this] { choose(protocol::boardAll); });
     signInBinding.bind(btnSignIn.get(), [] { UISetting::show(); });
     signedIn_ = signedIn();
-    if (signedIn_) {
-        choose(chosen_.empty() ? protocol::boardDay : chosen_);
-    } else {
-        showSignedOut();
-    }
+    showForSignIn();
 }
 
 void UIBoard::OnDisable() {
@@ -70,11 +66,12 @@ void UIBoard::OnDisable() {
 void UIBoard::Update() {
     if (signedIn() == signedIn_) return;
     signedIn_ = !signedIn_;
-    if (signedIn_) {
-        choose(chosen_.empty() ? protocol::boardDay : chosen_);
-    } else {
-        showSignedOut();
-    }
+    showForSignIn();
+}
+
+void UIBoard::showForSignIn() {
+    if (signedIn_) choose(chosen_.empty() ? protocol::boardDay : chosen_);
+    else showSignedOut();
 }
 
 void UIBoard::choose(std::string_view board) {
@@ -118,11 +115,10 @@ void UIBoard::showSignedOut() {
     top_.clear();
     near_.clear();
     const BoardMng* const boards = Singleton<BoardMng>::Ins();
-    const std::vector<BoardMng::LocalRun> runs = boards && boards->localRuns ? boards->localRuns() : std::vector<BoardMng::LocalRun>{};
+    std::vector<BoardMng::LocalRun> runs = boards && boards->localRuns ? boards->localRuns() : std::vector<BoardMng::LocalRun>{};
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        const std::string replay = runs[i].replay;
         top_.push_back(Line{std::to_string(i + 1), shortName(runs[i].label, kTopNameLength), meterText(runs[i].meter), false,
-                            [this, replay] { play(replay); }});
+                            [this, replay = std::move(runs[i].replay)] { play(replay); }});
     }
     fillLists();
     setNote(top_.empty() ? kNoLocalRuns : "");

@@ -42,7 +42,6 @@ public:
     static constexpr const char* kNoLocalRuns = "Chưa có lượt chạy nào";
     static constexpr const char* kNotOnBoard = "Bạn chưa có trên bảng này";
     static constexpr const char* kSignedOut = "Đăng nhập để lên\nbảng xếp hạng";
-    static constexpr const char* kOwnName = "Bạn";
 
     engine::Ref<engine::ui::Button> btnClose;
     engine::Ref<engine::ui::Button> btnDay;
@@ -90,6 +89,8 @@ protected:
 
 private:
     void showSignedOut();
+    /// The board when signed in, the kept runs when not.
+    void showForSignIn();
     void showBoard(const protocol::Board& board);
     void showFailure(const std::string& message);
     void setNote(const std::string& note);

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "protocol/Form.h"
-#include "protocol/Requests.h"
 #include "server/Requests.h"
 #include "server/Secrets.h"
 #include "server/Store.h"

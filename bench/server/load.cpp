@@ -25,6 +25,7 @@
 #include "protocol/ServerSettings.h"
 #include "server/EventServer.h"
 #include "server/Metrics.h"
+#include "server/Requests.h"
 #include "server/TlsInit.h"
 #include "server/UsableCores.h"
 
@@ -87,16 +88,6 @@ struct Client {
     httplib::SSLClient http;
 };
 
-/// Today's date (UTC), "2027-01-15".
-std::string utcToday() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
-    return text;
-}
-
 double percentile(std::vector<double> values, const double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -131,7 +122,7 @@ int load(const std::vector<std::string>& args) {
     const std::string checksum =
         protocol::readServerSettings(RUNNER_SOURCE_DIR "/content/config/server.json").settings->checksum;
     const std::string run = std::to_string(std::chrono::system_clock::now().time_since_epoch().count() % 1000000007);
-    const std::string today = utcToday();
+    const std::string today = server::Requests::utcDay(std::time(nullptr));
 
     // Every client has an account of its own (registered before the clock starts).
     std::vector<std::string> tokens(static_cast<std::size_t>(clients));

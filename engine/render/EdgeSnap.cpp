@@ -39,25 +39,24 @@ void EdgeSnap::look(std::int64_t pixel, std::int64_t bucket, Near& found) const 
     }
 }
 
-void EdgeSnap::insert(std::int64_t bucket, float edge, float pixel) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
+std::size_t EdgeSnap::freeSlot(std::int64_t bucket) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = mix(pixelOf(bucket)) & mask;
     while (slots_[i].frame == frame_) i = (i + 1) & mask;
-    slots_[i] = {bucket, edge, pixel, frame_};
+    return i;
+}
+
+void EdgeSnap::insert(std::int64_t bucket, float edge, float pixel) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    slots_[freeSlot(bucket)] = {bucket, edge, pixel, frame_};
     ++used_;
 }
 
 void EdgeSnap::grow() {
     std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 256 : old.size() * 2, Slot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-        if (slot.frame != frame_) continue;
-        std::size_t i = mix(pixelOf(slot.bucket)) & mask;
-        while (slots_[i].frame == frame_) i = (i + 1) & mask;
-        slots_[i] = slot;
-    }
+    for (const Slot& slot : old)
+        if (slot.frame == frame_) slots_[freeSlot(slot.bucket)] = slot;
 }
 
 float EdgeSnap::place(float edge) {

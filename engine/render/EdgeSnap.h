@@ -35,6 +35,8 @@ private:
         const Slot* above = nullptr;
     };
     void look(std::int64_t pixel, std::int64_t bucket, Near& found) const;
+    /// The first free slot from the bucket's place on.
+    std::size_t freeSlot(std::int64_t bucket) const;
     void insert(std::int64_t bucket, float edge, float pixel);
     void grow();
 

@@ -102,6 +102,19 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+/// Reads exactly `size` bytes into `data`; false at an early end or an error.
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, bytes, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 std::uint64_t keySeed(RasterKey key) {
     return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(key.scale)) << 32) ^
            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(key.width)) << 16) ^
@@ -174,20 +187,9 @@ SharedSurface RasterCache::find(std::string_view document, RasterKey key, Vec2* 
     // Read straight into the pixels: through a stream buffer every byte was copied twice.
     const int fd = ::open(entryPath(document, key).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    const auto readExactly = [fd](void* into, std::size_t size) {
-        auto* bytes = static_cast<char*>(into);
-        while (size > 0) {
-            const ssize_t n = ::read(fd, bytes, size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    };
     Header header{};
     SharedSurface surface;
-    bool read = readExactly(&header, sizeof header) && headerFits(header, document, key);
+    bool read = readAll(fd, &header, sizeof header) && headerFits(header, document, key);
     if (read) {
         surface = shareSurface(SDL_CreateRGBSurfaceWithFormat(0, header.width, header.height, 32, SDL_PIXELFORMAT_ARGB8888));
         read = surface != nullptr;
@@ -195,10 +197,10 @@ SharedSurface RasterCache::find(std::string_view document, RasterKey key, Vec2* 
     if (read) {
         const std::size_t rowBytes = static_cast<std::size_t>(header.width) * 4;
         if (static_cast<std::size_t>(surface->pitch) == rowBytes) {
-            read = readExactly(surface->pixels, rowBytes * static_cast<std::size_t>(header.height));
+            read = readAll(fd, surface->pixels, rowBytes * static_cast<std::size_t>(header.height));
         } else {
             for (int y = 0; y < header.height && read; ++y)
-                read = readExactly(static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes);
+                read = readAll(fd, static_cast<char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch, rowBytes);
         }
     }
     // Nothing may follow the pixels, and they must be the ones written.

@@ -503,9 +503,7 @@ void SoftwareCanvas::drawPass(const std::vector<Placed>& placed, const CanvasTar
         for (int y = from; y < to; ++y) {
             std::uint32_t* const dst = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + span.left;
             if (mode == Mode::clear || (least && mode == Mode::fill)) {
-                const std::uint32_t c = (std::uint32_t{op.colour.a} << 24) | (std::uint32_t{op.colour.r} << 16) |
-                                        (std::uint32_t{op.colour.g} << 8) | op.colour.b;
-                loops.set(dst, n, c);
+                loops.set(dst, n, packed(op.colour));
                 continue;
             }
             if (mode == Mode::fill) {

@@ -18,6 +18,10 @@ namespace engine {
 
 namespace {
 
+/// The store's one table.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID";
+
 SettingsStore* installed = nullptr;
 
 /// Why an open failed: damage to the file or a file that is not ours (move it aside and
@@ -150,11 +154,7 @@ OpenResult openDatabase(const std::filesystem::path& file, bool fresh) {
         return OpenResult{nullptr, OpenFailure::Damaged, "integrity check: " + check, SQLITE_OK, {}, 0};
     }
 
-    code = sqlite3_exec(db,
-                        "CREATE TABLE IF NOT EXISTS settings ("
-                        " key TEXT PRIMARY KEY NOT NULL,"
-                        " value TEXT NOT NULL) WITHOUT ROWID",
-                        nullptr, nullptr, nullptr);
+    code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(db, code, "schema");
     if ((code = singleText(db, "PRAGMA synchronous=FULL", ignored)) != SQLITE_OK) return fail(db, code, "synchronous");
     return OpenResult{db, OpenFailure::None, {}, SQLITE_OK, {}, 0};
@@ -290,14 +290,11 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                             : "could not open " + file.string() + ": " + opened.reason);
 
     auto statements = std::make_unique<Statements>();
-    {
-        const int code = prepareStatements(opened.db, *statements);
-        if (code != SQLITE_OK) {
-            const std::string reason = describe(opened.db, code);
-            statements.reset();
-            sqlite3_close_v2(opened.db);
-            return failWith("could not prepare a statement on " + file.string() + ": " + reason);
-        }
+    if (const int code = prepareStatements(opened.db, *statements); code != SQLITE_OK) {
+        const std::string reason = describe(opened.db, code);
+        statements.reset();
+        sqlite3_close_v2(opened.db);
+        return failWith("could not prepare a statement on " + file.string() + ": " + reason);
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(folder, opened.db, std::move(statements)));
     store->freshFile_ = fresh;
@@ -339,8 +336,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openInMemory(std::string* error) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK)
-        code = sqlite3_exec(db, "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
-                            nullptr, nullptr, nullptr);
+        code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
     auto statements = std::make_unique<Statements>();
     if (code == SQLITE_OK) code = prepareStatements(db, *statements);
     if (code != SQLITE_OK) {

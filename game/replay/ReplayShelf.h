@@ -28,8 +28,6 @@ public:
     /// The best run's bytes; absent when none is kept or it cannot be read.
     std::optional<std::vector<std::uint8_t>> best() const;
 
-    const std::filesystem::path& folder() const { return folder_; }
-
 private:
     /// The kept runs' files, oldest first.
     std::vector<std::filesystem::path> runFiles() const;

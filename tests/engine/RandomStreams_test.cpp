@@ -17,7 +17,7 @@ std::vector<int> drawRun(int count) {
 }
 
 TEST(RandomStreams, TheRunsStreamRestoredRepeatsItsDrawsWhateverWasDrawnAside) {
-    for (const bool seeded : {true, false}) {
+    for (const bool seeded : {false, true}) {  // unseeded first: nothing has seeded it in this process yet
         SCOPED_TRACE(seeded ? "seeded" : "from the random device");
         if (seeded) Random::seed(77);
         drawRun(13);

@@ -60,6 +60,14 @@ public:
     void banAccount(std::int64_t) override { throw unused(); }
     void deleteAccount(std::int64_t) override { throw unused(); }
     std::vector<server::QuestTotal> questTotals() override { throw unused(); }
+    std::optional<std::int64_t> tokenAccount(std::string_view, std::int64_t) override { throw unused(); }
+    std::int64_t addRun(const server::NewRun&) override { throw unused(); }
+    std::optional<server::QueuedRun> takeRun(std::int64_t, std::int64_t) override { throw unused(); }
+    bool finishRun(const server::FinishedRun&) override { throw unused(); }
+    std::optional<server::RunState> lastRun(std::int64_t) override { throw unused(); }
+    std::vector<server::BoardRow> boardTop(std::string_view, int) override { throw unused(); }
+    std::optional<server::BoardPlace> boardPlace(std::string_view, std::int64_t, int) override { throw unused(); }
+    std::optional<server::StoredReplay> verifiedReplay(std::int64_t) override { throw unused(); }
     int schemaVersion() override { throw unused(); }
     server::AttemptCounters& counters() override { throw unused(); }
 
