@@ -55,7 +55,7 @@ std::vector<std::filesystem::path> ReplayShelf::runFiles() const {
     return files;
 }
 
-bool ReplayShelf::keep(std::span<const std::uint8_t> bytes, std::int32_t meter) {
+bool ReplayShelf::keep(std::span<const std::uint8_t> bytes, std::int32_t meter, bool died) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error) {
@@ -71,6 +71,7 @@ bool ReplayShelf::keep(std::span<const std::uint8_t> bytes, std::int32_t meter) 
     if (written && kept.size() + 1 > kLastRuns)
         for (std::size_t i = 0; i + kLastRuns < kept.size() + 1; ++i) std::filesystem::remove(kept[i], error);
 
+    if (!died) return written;
     const std::optional<std::vector<std::uint8_t>> bestBytes = best();
     const protocol::ReplayRead keptBest = bestBytes ? protocol::readReplay(*bestBytes) : protocol::ReplayRead{};
     if (!keptBest.replay || meter > keptBest.replay->claim.meter) written = write(folder_ / kBestFile, bytes) && written;

@@ -18,10 +18,11 @@ public:
     /// The shelf in `dataFolder`/replays.
     explicit ReplayShelf(std::filesystem::path dataFolder);
 
-    /// Keeps `bytes` as the newest run, and as the best run's when its metres (`meter`) are
-    /// beyond the kept best's (or no best is kept). False when a file could not be written:
-    /// the reason is logged, and the run is kept in memory by the caller all the same.
-    bool keep(std::span<const std::uint8_t> bytes, std::int32_t meter);
+    /// Keeps `bytes` as the newest run, and as the best run's when it ended in a death (`died`:
+    /// the game's record counts only those) and its metres (`meter`) are beyond the kept best's
+    /// (or no best is kept). False when a file could not be written: the reason is logged, and
+    /// the run is kept in memory by the caller all the same.
+    bool keep(std::span<const std::uint8_t> bytes, std::int32_t meter, bool died);
 
     /// The kept runs' bytes, newest first.
     std::vector<std::vector<std::uint8_t>> lastRuns() const;

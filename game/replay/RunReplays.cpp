@@ -7,5 +7,5 @@ void RunReplays::finish(const protocol::ReplayOutcome& outcome, bool isNewBest) 
     lastReplay_ = protocol::writeReplay(*replay);
     lastWasNewBest_ = isNewBest;
     lastOutcome_ = outcome;
-    if (shelf_) shelf_->keep(lastReplay_, outcome.meter);
+    if (shelf_) shelf_->keep(lastReplay_, outcome.meter, outcome.deathStep >= 0);
 }

@@ -69,11 +69,11 @@ TEST_F(BoardReplays, OnlyAReplayThisGameCanPlayIsAskedToPlay) {
 TEST_F(BoardReplays, TheLocalBestRunsAreTheShelfsEachOnceTheFarthestFirst) {
     EXPECT_TRUE(localBestRuns(*game).empty()) << "no shelf without a data folder";
     ReplayShelf shelf(temp.path());
-    ASSERT_TRUE(shelf.keep(replayOf(900), 900));   // the best, and a last run
-    ASSERT_TRUE(shelf.keep(replayOf(400), 400));
-    ASSERT_TRUE(shelf.keep(replayOf(1500), 1500));  // the new best
+    ASSERT_TRUE(shelf.keep(replayOf(900), 900, true));  // the best, and a last run
+    ASSERT_TRUE(shelf.keep(replayOf(400), 400, true));
+    ASSERT_TRUE(shelf.keep(replayOf(1500), 1500, true));  // the new best
     const std::vector<std::uint8_t> damaged{'R', 'U', 'N'};
-    ASSERT_TRUE(shelf.keep(damaged, 0));
+    ASSERT_TRUE(shelf.keep(damaged, 0, true));
     game->replays().keepOn(ReplayShelf(temp.path()));
     const std::vector<BoardMng::LocalRun> runs = localBestRuns(*game);
     ASSERT_EQ(runs.size(), 3u);

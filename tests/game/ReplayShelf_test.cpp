@@ -33,7 +33,7 @@ TEST(ReplayShelf, KeepsTheLastFiveRunsNewestFirstAndTheBestOne) {
     const TempFolder data("runner-shelf");
     ReplayShelf shelf(data.path());
     const std::vector<int> runs{40, 120, 75, 10, 120, 30, 90};
-    for (const int meter : runs) EXPECT_TRUE(shelf.keep(runOf(meter), meter));
+    for (const int meter : runs) EXPECT_TRUE(shelf.keep(runOf(meter), meter, true));
 
     std::vector<int> kept;
     for (const std::vector<std::uint8_t>& bytes : shelf.lastRuns()) kept.push_back(meterOf(bytes));
@@ -48,12 +48,24 @@ TEST(ReplayShelf, KeepsTheLastFiveRunsNewestFirstAndTheBestOne) {
                                                "run-000006.rpl", "run-000007.rpl"}));
 }
 
+TEST(ReplayShelf, ARunLeftBeforeItsDeathIsKeptButNeverTheBest) {
+    // The game's record counts runs that died: one left by closing the game goes no farther.
+    const TempFolder data("runner-shelf-left");
+    ReplayShelf shelf(data.path());
+    EXPECT_TRUE(shelf.keep(runOf(60), 60, true));
+    EXPECT_TRUE(shelf.keep(runOf(900), 900, false));
+    ASSERT_TRUE(shelf.best());
+    EXPECT_EQ(meterOf(*shelf.best()), 60);
+    ASSERT_EQ(shelf.lastRuns().size(), 2U);
+    EXPECT_EQ(meterOf(shelf.lastRuns().front()), 900);
+}
+
 TEST(ReplayShelf, ABestFileThatDoesNotReadIsReplacedAndABlockedFolderIsToldNotThrown) {
     const TempFolder data("runner-shelf-bad");
     fs::create_directories(data / "replays");
     std::ofstream(data / "replays" / "best.rpl") << "not a replay";
     ReplayShelf shelf(data.path());
-    EXPECT_TRUE(shelf.keep(runOf(5), 5));
+    EXPECT_TRUE(shelf.keep(runOf(5), 5, true));
     ASSERT_TRUE(shelf.best());
     EXPECT_EQ(meterOf(*shelf.best()), 5);
 
@@ -61,7 +73,7 @@ TEST(ReplayShelf, ABestFileThatDoesNotReadIsReplacedAndABlockedFolderIsToldNotTh
     const TempFolder other("runner-shelf-file");
     std::ofstream(other / "replays") << "in the way";
     ReplayShelf blocked(other.path());
-    EXPECT_FALSE(blocked.keep(runOf(50), 50));
+    EXPECT_FALSE(blocked.keep(runOf(50), 50, true));
     EXPECT_TRUE(blocked.lastRuns().empty());
     EXPECT_FALSE(blocked.best());
 }
