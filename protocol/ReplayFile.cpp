@@ -29,6 +29,9 @@ std::int64_t unzigzag(std::uint64_t value) {
 
 class Writer {
 public:
+    // Room for a short run's whole file at once (GCC 12's overflow check also misreads the
+    // first growths of an empty vector at -O3).
+    Writer() { bytes_.reserve(1024); }
     void byte(std::uint8_t value) { bytes_.push_back(value); }
     void raw(std::span<const std::uint8_t> values) { bytes_.insert(bytes_.end(), values.begin(), values.end()); }
     void varint(std::uint64_t value) {
