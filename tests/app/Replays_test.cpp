@@ -69,8 +69,11 @@ TEST_P(ReplayPlaysBack, EveryKeptRunGivesItsClaimAtEveryWindowSize) {
 
     const std::vector<fs::path> files = keptReplays(data.path());
     const int runs = recorded.summary.at("runs").get<int>();
-    // The last five runs and the best one (a copy of one of them).
-    ASSERT_EQ(files.size(), static_cast<std::size_t>(std::min(runs, 5) + 1)) << recorded.summary.dump();
+    // The last five runs and the best one (a copy of one of them), once a run has died: the
+    // record counts only runs that did.
+    const bool died = recorded.summary.at("deaths").get<int>() > 0;
+    ASSERT_EQ(files.size(), static_cast<std::size_t>(std::min(runs, 5) + (died ? 1 : 0))) << recorded.summary.dump();
+    EXPECT_EQ(fs::exists(data / "replays/best.rpl"), died);
     int deaths = 0;
     for (const fs::path& file : files) {
         const protocol::ReplayRead read = protocol::readReplay(readBytes(file));
