@@ -77,6 +77,24 @@ protected:
         EXPECT_NE(readBytes(summary).find("\"best_meter\":" + std::to_string(best)), std::string::npos) << readBytes(summary);
         return newestRun(data.path());
     }
+
+    /// Sends the replays as one new account, has the verifier play each with the real game
+    /// under the server's own limits, and reads the "all" board afterwards.
+    std::optional<protocol::Board> boardAfterPlaying(TestServer& server, const std::string& name,
+                                                     const std::vector<std::string>& replays) {
+        server::VerifierSettings settings = verifierSettings(RUNNER_BINARY);
+        settings.sandbox.limits = server::SandboxLimits{};
+        settings.clock = [&server] { return server.now(); };
+        server::RunVerifier verifier(server.store(), server.metrics(), settings);
+        const std::string token = signedIn(server, name);
+        for (const std::string& replay : replays) {
+            const Got sent = server.sendRun(token, replay);
+            EXPECT_EQ(sent.status(), "200") << sent.message();
+            EXPECT_TRUE(verifier.verifyOne());
+        }
+        server.advance(10);
+        return protocol::readBoard(server.board(token, "all").body);
+    }
 };
 RUN_ON_EVERY_BACKEND(RealReplays);
 
@@ -91,21 +109,8 @@ TEST_P(RealReplays, TheHonestRunEntersWithItsPlayedDistanceAndEditedOnesAreRefus
     otherVersion.gameVersion = "9.9.9";
 
     TestServer& server = start();
-    const server::VerifierSettings settings = verifierSettings(RUNNER_BINARY);
-    server::RunVerifier verifier(server.store(), server.metrics(), [&] {
-        server::VerifierSettings mine = settings;
-        mine.sandbox.limits = server::SandboxLimits{};  // the server's own limits
-        mine.clock = [&server] { return server.now(); };
-        return mine;
-    }());
-    const std::string token = signedIn(server, "Người Thật 1");
-    for (const std::string& replay : {honest, bytesOf(longer), bytesOf(otherVersion)}) {
-        const Got sent = server.sendRun(token, replay);
-        ASSERT_EQ(sent.status(), "200") << sent.message();
-        EXPECT_TRUE(verifier.verifyOne());
-    }
-    server.advance(10);
-    const std::optional<protocol::Board> board = protocol::readBoard(server.board(token, "all").body);
+    const std::optional<protocol::Board> board =
+        boardAfterPlaying(server, "Người Thật 1", {honest, bytesOf(longer), bytesOf(otherVersion)});
     ASSERT_TRUE(board);
     ASSERT_EQ(board->top.size(), 1U);
     EXPECT_EQ(board->top[0].meter, recorded.claim.meter);
@@ -125,18 +130,7 @@ TEST_P(RealReplays, AStoreEditedToALargerBestEntersOnlyWhatItsRunWasPlayedTo) {
     ASSERT_GT(recorded.claim.meter, 0);
     ASSERT_LT(recorded.claim.meter, editedBest);
 
-    TestServer& server = start();
-    server::RunVerifier verifier(server.store(), server.metrics(), [&] {
-        server::VerifierSettings mine = verifierSettings(RUNNER_BINARY);
-        mine.clock = [&server] { return server.now(); };
-        return mine;
-    }());
-    const std::string token = signedIn(server, "Người Sửa Tệp");
-    const Got sent = server.sendRun(token, run);
-    ASSERT_EQ(sent.status(), "200") << sent.message();
-    EXPECT_TRUE(verifier.verifyOne());
-    server.advance(10);
-    const std::optional<protocol::Board> board = protocol::readBoard(server.board(token, "all").body);
+    const std::optional<protocol::Board> board = boardAfterPlaying(start(), "Người Sửa Tệp", {run});
     ASSERT_TRUE(board);
     ASSERT_EQ(board->top.size(), 1U);
     EXPECT_EQ(board->top[0].meter, recorded.claim.meter);
