@@ -43,7 +43,7 @@ void GameMng::beginRecording() {
     start.combo = cfg.onlyCombo;
     start.startSpeed = cfg.startSpeed;
     start.reducedMotion = display_.reduceMotion();
-    replays_.recorder.begin(currentStep(), start);
+    replays_.recorder.startRecording(currentStep(), start);
     // A store that keeps nothing on a disk (a playback's) keeps no replays either.
     const engine::SettingsStore* const store = engine::SettingsStore::current();
     if (!replays_.shelf() && store && !store->inMemory() && !playback) replays_.keepOn(ReplayShelf(store->folder()));

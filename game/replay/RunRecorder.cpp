@@ -5,7 +5,7 @@
 #include "game/replay/ContentHash.h"
 #include "protocol/GameVersion.h"
 
-void RunRecorder::begin(long step, const protocol::ReplayStart& start) {
+void RunRecorder::startRecording(long step, const protocol::ReplayStart& start) {
     replay_.emplace();
     replay_->gameVersion = std::string(protocol::gameVersion());
     replay_->contentHash = runContentHash();

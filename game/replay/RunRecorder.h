@@ -10,7 +10,7 @@
 class RunRecorder {
 public:
     /// A new run starts at `step` of the engine: what was being recorded is dropped.
-    void begin(long step, const protocol::ReplayStart& start);
+    void startRecording(long step, const protocol::ReplayStart& start);
     /// The start as it stands (what was worn and ridden is known only once `play` comes).
     protocol::ReplayStart* start() { return replay_ ? &replay_->start : nullptr; }
     /// An input at engine `step`; nothing when no run is being recorded.
