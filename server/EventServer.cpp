@@ -88,7 +88,7 @@ private:
     /// path's, known once the head is read.
     void readRequest() {
         parser_.emplace();
-        parser_->body_limit(server_.largestBody());
+        parser_->body_limit(server_.largestBody_);
         parser_->header_limit(8 * 1024);
         lowest().expires_after(server_.settings_.requestDeadline);
         http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](const beast::error_code problem, std::size_t) {
@@ -189,7 +189,7 @@ private:
 };
 
 EventServer::EventServer(const EventServerSettings& settings, EventHandlers handlers, Metrics& metrics)
-    : settings_(settings), handlers_(std::move(handlers)), metrics_(metrics), loop_(std::make_unique<Loop>()) {
+    : settings_(settings), largestBody_(largestBodyOf(settings)), handlers_(std::move(handlers)), metrics_(metrics), loop_(std::make_unique<Loop>()) {
     SSL_CTX* const tls = loop_->tls.native_handle();
     SSL_CTX_set_min_proto_version(tls, TLS1_2_VERSION);
     SSL_CTX_set_options(tls, SSL_OP_NO_RENEGOTIATION | SSL_OP_NO_COMPRESSION);
@@ -222,9 +222,9 @@ std::size_t EventServer::bodyLimitOf(const std::string_view target) const {
     return settings_.bodyLimit;
 }
 
-std::size_t EventServer::largestBody() const {
-    std::size_t largest = settings_.bodyLimit;
-    for (const auto& [path, limit] : settings_.largerBodies) largest = std::max(largest, limit);
+std::size_t EventServer::largestBodyOf(const EventServerSettings& settings) {
+    std::size_t largest = settings.bodyLimit;
+    for (const auto& [path, limit] : settings.largerBodies) largest = std::max(largest, limit);
     return largest;
 }
 

@@ -85,11 +85,12 @@ private:
     /// The body limit of a request's target (its query aside).
     std::size_t bodyLimitOf(std::string_view target) const;
     /// The largest body any path takes.
-    std::size_t largestBody() const;
+    static std::size_t largestBodyOf(const EventServerSettings& settings);
     void giveSlot(const std::string& address);
     void accept();
 
     const EventServerSettings settings_;
+    const std::size_t largestBody_;  // the head is read under it, the body under its path's own
     const EventHandlers handlers_;
     Metrics& metrics_;
     std::unique_ptr<Loop> loop_;

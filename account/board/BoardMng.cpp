@@ -247,8 +247,14 @@ void BoardMng::followEndScreen() {
         }
     }
     endShown_ = shown;
-    if (!shown) return;
-    end->showSent(sendingLine());
+    if (!shown) {
+        lineShownFor_.reset();
+        return;
+    }
+    if (const std::pair state{sending_, verifiedMeter_}; lineShownFor_ != state) {
+        end->showSent(sendingLine());
+        lineShownFor_ = state;
+    }
     if (sending_ != Sending::queued) return;
     queuedFor_ += engine::Time::kStep;  // one update a step, in real time
     if (!checkOut_ && checksAsked_ < static_cast<int>(kCheckTimes.size()) &&

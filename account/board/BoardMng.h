@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,4 +137,6 @@ private:
     int checksAsked_ = 0;
     bool checkOut_ = false;
     bool endShown_ = false;
+    /// What the end screen's line was last set from, so it is made again only when that changes.
+    std::optional<std::pair<Sending, std::int64_t>> lineShownFor_;
 };
